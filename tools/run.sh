@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Windows programs and starts the main program under Wine.
+# Without a display it starts one (Xvfb) and leaves a screenshot in the
+# build tree when the program ends.
+set -euo pipefail
+src="$(cd "$(dirname "$0")/.." && pwd)"
+root="${BUILD_ROOT:-$src/build}"
+bash "$src/tools/setup.sh"
+bash "$src/tools/build.sh" win
+prog="$root/win/Tavenor"
+exe=""
+for candidate in "$prog/Tavenor.exe" "$prog/demo/controls_demo.exe" "$prog/demo/host_demo.exe"; do
+  if [ -f "$candidate" ]; then exe="$candidate"; break; fi
+done
+if [ -z "$exe" ]; then
+  echo "run: no program has been built yet; the program folder holds:" >&2
+  ls -1 "$prog" >&2
+  exit 1
+fi
+. "$src/tools/wine-env.sh"
+wine_env "$root/win"
+wine_prefix_ready
+cd "$(dirname "$exe")"
+exec "$src/tools/wine-run" "$root/win" "$exe" "$@"

@@ -1,0 +1,133 @@
+// Reed-Solomon decoder: syndromes, Berlekamp-Massey started from the erasure
+// locator, Chien search and Forney's formula.
+#include "dcd_rs.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "enc_tables.h"
+
+namespace dcd {
+namespace {
+
+constexpr int kMaxEc = 68;   // the longest generator the encoder tables hold
+
+struct Gf {
+  const uint8_t* exp;
+  const uint8_t* log;
+  uint8_t Mul(uint8_t a, uint8_t b) const {
+    if (!a || !b) return 0;
+    return exp[(log[a] + log[b]) % 255];
+  }
+  uint8_t Div(uint8_t a, uint8_t b) const {   // b != 0
+    if (!a) return 0;
+    return exp[(log[a] + 255 - log[b]) % 255];
+  }
+  uint8_t Pow(int e) const { return exp[((e % 255) + 255) % 255]; }
+};
+
+// Polynomials are stored lowest degree first: p[0] + p[1] x + ...
+uint8_t Eval(const Gf& gf, const uint8_t* p, int len, uint8_t x) {
+  uint8_t r = 0;
+  for (int i = len - 1; i >= 0; --i) r = gf.Mul(r, x) ^ p[i];
+  return r;
+}
+
+bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
+  bool any = false;
+  for (int j = 0; j < ec; ++j) {
+    const uint8_t x = gf.Pow(j);
+    uint8_t r = 0;
+    for (int i = 0; i < n; ++i) r = gf.Mul(r, x) ^ block[i];   // Horner, block[0] highest
+    s[j] = r;
+    any |= r != 0;
+  }
+  return any;
+}
+
+}  // namespace
+
+int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures) {
+  if (n <= 0 || ec < 0 || ec >= n || ec > kMaxEc || n > 255) return -1;
+  const Enc_GfTables& t = Enc_Gf();
+  const Gf gf{t.exp, t.log};
+  uint8_t s[kMaxEc];
+  if (!Syndromes(gf, block, n, ec, s)) return 0;
+
+  // Distinct, valid erasure positions; more than ec cannot be solved.
+  std::vector<int> era;
+  for (int p : erasures)
+    if (p >= 0 && p < n && std::find(era.begin(), era.end(), p) == era.end()) era.push_back(p);
+  const int f = static_cast<int>(era.size());
+  if (f > ec) return -1;
+
+  // Erasure locator: product of (1 + X_i x), X_i = alpha^(n - 1 - position).
+  uint8_t lambda[kMaxEc + 2] = {1};
+  for (int p : era) {
+    const uint8_t x = gf.Pow(n - 1 - p);
+    for (int k = f; k >= 1; --k) lambda[k] ^= gf.Mul(lambda[k - 1], x);
+  }
+  uint8_t b[kMaxEc + 2];
+  std::memcpy(b, lambda, sizeof b);
+  int len = f;          // current locator degree bound L
+  int m = 1;
+  uint8_t bDisc = 1;
+  for (int r = f; r < ec; ++r) {
+    uint8_t d = 0;
+    for (int i = 0; i <= len && i <= r; ++i) d ^= gf.Mul(lambda[i], s[r - i]);
+    if (d == 0) {
+      ++m;
+      continue;
+    }
+    uint8_t tmp[kMaxEc + 2];
+    std::memcpy(tmp, lambda, sizeof tmp);
+    const uint8_t coef = gf.Div(d, bDisc);
+    for (int i = 0; i + m <= kMaxEc + 1; ++i) lambda[i + m] ^= gf.Mul(coef, b[i]);
+    if (2 * len <= r + f) {
+      len = r + 1 + f - len;
+      std::memcpy(b, tmp, sizeof b);
+      bDisc = d;
+      m = 1;
+    } else {
+      ++m;
+    }
+  }
+  int deg = kMaxEc + 1;
+  while (deg > 0 && lambda[deg] == 0) --deg;
+  // Errors count twice, erasures once: beyond the check codewords nothing is certain.
+  if (deg != len || 2 * (len - f) + f > ec) return -1;
+
+  // Chien search over the n positions of this block.
+  std::vector<int> pos;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t xinv = gf.Pow(-(n - 1 - i));
+    if (Eval(gf, lambda, deg + 1, xinv) == 0) pos.push_back(i);
+  }
+  if (static_cast<int>(pos.size()) != deg) return -1;
+
+  // Error evaluator omega = S(x) lambda(x) mod x^ec; Forney with first root alpha^0.
+  uint8_t omega[kMaxEc] = {};
+  for (int i = 0; i < ec; ++i)
+    for (int k = 0; k <= deg && k <= i; ++k) omega[i] ^= gf.Mul(s[i - k], lambda[k]);
+  uint8_t fixed[kMaxEc + 1];
+  for (size_t k = 0; k < pos.size(); ++k) {
+    const int e = n - 1 - pos[k];
+    const uint8_t x = gf.Pow(e), xinv = gf.Pow(-e);
+    uint8_t dl = 0;   // formal derivative: odd terms only
+    for (int i = 1; i <= deg; i += 2) dl ^= gf.Mul(lambda[i], gf.Pow(-e * (i - 1)));
+    if (dl == 0) return -1;
+    fixed[k] = gf.Mul(x, gf.Div(Eval(gf, omega, ec, xinv), dl));
+  }
+  int changed = 0;
+  for (size_t k = 0; k < pos.size(); ++k) {
+    block[pos[k]] ^= fixed[k];
+    changed += fixed[k] != 0;
+  }
+  if (Syndromes(gf, block, n, ec, s)) {   // not a codeword after all: undo
+    for (size_t k = 0; k < pos.size(); ++k) block[pos[k]] ^= fixed[k];
+    return -1;
+  }
+  return changed;
+}
+
+}  // namespace dcd

@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+"""Draws the framework's built-in pictures and the program icon.
+
+    tools/resources/make_artwork.py          (Debian's python3-pil)
+
+Writes into resources/; the results are committed, so a build needs no Python.
+Pictures under resources/framework/bare/ are compiled into the framework
+without their 8-byte PNG signature, those directly under resources/framework/
+whole (see framework/CMakeLists.txt). Each picture has its own function below;
+add new ones to PICTURES.
+
+Everything is drawn at SCALE times its size and reduced, which gives smooth
+anti-aliased edges without a vector library.
+"""
+import os
+import struct
+
+from PIL import Image, ImageDraw
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+RESOURCES = os.path.join(ROOT, "resources")
+SCALE = 4
+
+
+def canvas(width, height):
+    """A transparent RGBA canvas at SCALE x the size, with its drawing context."""
+    image = Image.new("RGBA", (width * SCALE, height * SCALE), (0, 0, 0, 0))
+    return image, ImageDraw.Draw(image)
+
+
+def reduce(image):
+    return image.resize((image.width // SCALE, image.height // SCALE), Image.LANCZOS)
+
+
+def s(*values):
+    """Coordinates in final pixels to canvas coordinates."""
+    return [v * SCALE for v in values]
+
+
+def save_png(image, *path):
+    target = os.path.join(RESOURCES, *path)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    # No metadata chunks: the file changes only when the picture does.
+    image.save(target, "PNG", optimize=True)
+    return target
+
+
+# ---------------------------------------------------------------------------
+# Default image: the caption-button glyph strip
+
+CELL_Y = 2
+CELL_HEIGHT = 19
+CLOSE_WIDTH = 39
+CLOSE_STEP = 40
+OTHER_WIDTH = 28
+OTHER_STEP = 29
+DEFAULT_IMAGE_WIDTH = 729
+# 21 high, so that the cells (y 2, 19 high) lie wholly inside the picture.
+DEFAULT_IMAGE_HEIGHT = CELL_Y + CELL_HEIGHT
+
+# kind name -> base x of its three state cells (normal, hover, pressed)
+OTHER_BASES = {
+    "maximise": 120,
+    "restore": 207,
+    "minimise": 294,
+    "kind32": 381,
+    "kind64": 468,
+    "kind128": 555,
+    "kind256": 642,
+}
+
+GLYPH = (255, 255, 255, 235)
+GLYPH_SHADOW = (0, 0, 0, 70)
+
+
+def cell_background(draw, x, width, state, close):
+    """Hover and pressed looks: a rounded plate behind the glyph."""
+    if state == 0:
+        return
+    if close:
+        fill = (232, 17, 35, 215) if state == 1 else (160, 10, 24, 235)
+    else:
+        fill = (255, 255, 255, 60) if state == 1 else (0, 0, 0, 70)
+    draw.rounded_rectangle(s(x + 0.5, CELL_Y + 0.5, x + width - 0.5, CELL_Y + CELL_HEIGHT - 0.5),
+                           radius=3 * SCALE, fill=fill)
+
+
+def glyph_close(draw, cx, cy, color, dy):
+    r = 4.0
+    w = 1.6 * SCALE
+    draw.line(s(cx - r, cy - r + dy, cx + r, cy + r + dy), fill=color, width=int(w))
+    draw.line(s(cx - r, cy + r + dy, cx + r, cy - r + dy), fill=color, width=int(w))
+
+
+def glyph_maximise(draw, cx, cy, color, dy):
+    draw.rectangle(s(cx - 4.5, cy - 4 + dy, cx + 4.5, cy + 4 + dy), outline=color, width=int(1.3 * SCALE))
+    draw.rectangle(s(cx - 4.5, cy - 4 + dy, cx + 4.5, cy - 2.6 + dy), fill=color)
+
+
+def glyph_restore(draw, cx, cy, color, dy):
+    width = int(1.3 * SCALE)
+    draw.rectangle(s(cx - 2, cy - 5 + dy, cx + 5, cy + 1 + dy), outline=color, width=width)
+    draw.rectangle(s(cx - 5, cy - 2 + dy, cx + 2, cy + 4.5 + dy), fill=(0, 0, 0, 0))
+    draw.rectangle(s(cx - 5, cy - 2 + dy, cx + 2, cy + 4.5 + dy), outline=color, width=width)
+
+
+def glyph_minimise(draw, cx, cy, color, dy):
+    draw.rectangle(s(cx - 4.5, cy + 2.5 + dy, cx + 4.5, cy + 4 + dy), fill=color)
+
+
+def glyph_kind32(draw, cx, cy, color, dy):
+    # a menu arrow
+    draw.polygon(s(cx - 4, cy - 2 + dy, cx + 4, cy - 2 + dy, cx, cy + 2.5 + dy), fill=color)
+
+
+def glyph_kind64(draw, cx, cy, color, dy):
+    # a settings ring
+    draw.ellipse(s(cx - 4.5, cy - 4.5 + dy, cx + 4.5, cy + 4.5 + dy), outline=color, width=int(1.5 * SCALE))
+    draw.ellipse(s(cx - 1.3, cy - 1.3 + dy, cx + 1.3, cy + 1.3 + dy), fill=color)
+
+
+def glyph_kind128(draw, cx, cy, color, dy):
+    # a plus
+    draw.rectangle(s(cx - 4.5, cy - 0.7 + dy, cx + 4.5, cy + 0.7 + dy), fill=color)
+    draw.rectangle(s(cx - 0.7, cy - 4.5 + dy, cx + 0.7, cy + 4.5 + dy), fill=color)
+
+
+def glyph_kind256(draw, cx, cy, color, dy):
+    # an up chevron
+    w = int(1.5 * SCALE)
+    draw.line(s(cx - 4.5, cy + 2 + dy, cx, cy - 2.5 + dy), fill=color, width=w)
+    draw.line(s(cx, cy - 2.5 + dy, cx + 4.5, cy + 2 + dy), fill=color, width=w)
+
+
+GLYPHS = {
+    "close": glyph_close,
+    "maximise": glyph_maximise,
+    "restore": glyph_restore,
+    "minimise": glyph_minimise,
+    "kind32": glyph_kind32,
+    "kind64": glyph_kind64,
+    "kind128": glyph_kind128,
+    "kind256": glyph_kind256,
+}
+
+
+def draw_cell(image, x, width, state, kind):
+    layer, draw = canvas(DEFAULT_IMAGE_WIDTH, DEFAULT_IMAGE_HEIGHT)
+    cell_background(draw, x, width, state, kind == "close")
+    cx = x + width / 2.0
+    cy = CELL_Y + CELL_HEIGHT / 2.0
+    press = 0.5 if state == 2 else 0.0
+    glyph = GLYPHS[kind]
+    shadow, sdraw = canvas(DEFAULT_IMAGE_WIDTH, DEFAULT_IMAGE_HEIGHT)
+    glyph(sdraw, cx + 0.5, cy + 0.5, GLYPH_SHADOW, press)
+    layer = Image.alpha_composite(layer, shadow)
+    draw = ImageDraw.Draw(layer)
+    glyph(draw, cx, cy, GLYPH, press)
+    return Image.alpha_composite(image, layer)
+
+
+def default_image():
+    image, _ = canvas(DEFAULT_IMAGE_WIDTH, DEFAULT_IMAGE_HEIGHT)
+    for state in range(3):
+        image = draw_cell(image, CLOSE_STEP * state, CLOSE_WIDTH, state, "close")
+        for kind, base in OTHER_BASES.items():
+            image = draw_cell(image, base + OTHER_STEP * state, OTHER_WIDTH, state, kind)
+    return save_png(reduce(image), "framework", "bare", "default_image.png")
+
+
+# ---------------------------------------------------------------------------
+# Program icon (resource 129): a QR-like mark, 16 and 32 pixels
+
+def icon_picture(size):
+    image, draw = canvas(size, size)
+    pad = size / 16.0
+    draw.rounded_rectangle(s(pad, pad, size - pad, size - pad), radius=int(size / 5.0 * SCALE),
+                           fill=(32, 111, 214, 255))
+    inner = size - 2 * pad
+    module = inner / 8.0
+    ox = oy = pad + module * 0.5
+    white = (255, 255, 255, 255)
+
+    def finder(mx, my):
+        x, y = ox + mx * module, oy + my * module
+        draw.rectangle(s(x, y, x + 3 * module, y + 3 * module), fill=white)
+        draw.rectangle(s(x + 0.6 * module, y + 0.6 * module, x + 2.4 * module, y + 2.4 * module),
+                       fill=(32, 111, 214, 255))
+        draw.rectangle(s(x + module, y + module, x + 2 * module, y + 2 * module), fill=white)
+
+    finder(0, 0)
+    finder(4, 0)
+    finder(0, 4)
+    for mx, my in ((4, 4), (5.5, 5.5), (4, 5.5), (5.5, 4)):
+        x, y = ox + mx * module, oy + my * module
+        draw.rectangle(s(x, y, x + 1.5 * module, y + 1.5 * module), fill=white)
+    return reduce(image)
+
+
+def ico_entry(image):
+    """One icon image in the DIB form every Windows version reads: a
+    BITMAPINFOHEADER of twice the height, 32-bit BGRA rows bottom-up, then the
+    1-bit AND mask."""
+    width, height = image.size
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = bytearray()
+    mask = bytearray()
+    row_bytes = ((width + 31) // 32) * 4
+    for y in range(height - 1, -1, -1):
+        bits = bytearray(row_bytes)
+        for x in range(width):
+            r, g, b, a = image.getpixel((x, y))
+            pixels += bytes((b, g, r, a))
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    return header + bytes(pixels) + bytes(mask)
+
+
+def program_icon():
+    entries = [ico_entry(icon_picture(size)) for size in (16, 32)]
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for size, entry in zip((16, 32), entries):
+        data += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(entry), offset)
+        offset += len(entry)
+    data += b"".join(entries)
+    target = os.path.join(RESOURCES, "tavenor.ico")
+    with open(target, "wb") as f:
+        f.write(data)
+    return target
+
+
+PICTURES = [default_image, program_icon]
+
+if __name__ == "__main__":
+    for make in PICTURES:
+        print("wrote", os.path.relpath(make(), ROOT))

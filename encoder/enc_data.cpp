@@ -1,0 +1,480 @@
+// Data encoding: segmentation, bit stream, version choice, Reed-Solomon error correction
+// and interleaving.
+#include <cstring>
+#include <optional>
+
+#include "enc_encoder.h"
+#include "enc_tables.h"
+
+namespace {
+
+// Character-count field widths: [mode][version group]
+constexpr int kCountWidth[4][3] = {
+    {10, 12, 14},   // numeric
+    {9, 11, 13},    // alphanumeric
+    {8, 16, 16},    // byte
+    {8, 10, 12},    // Kanji
+};
+
+constexpr int kFirstVersion[3] = {1, 10, 27};
+constexpr int kLastVersion[3] = {9, 26, 40};
+
+struct SegmentTable {
+    Enc_Encoder& e;
+    int group;
+
+    int Cost(int i) const { return Enc_SegmentBitCost(e.segmentModes[i], e.segmentLengths[i], group); }
+    int Cost(int mode, int length) const { return Enc_SegmentBitCost(mode, length, group); }
+    int Mode(int i) const { return e.segmentModes[i]; }
+    int Length(int i) const { return e.segmentLengths[i]; }
+    int Count() const { return e.segmentCount; }
+
+    // Segment `into` takes in segment `from`, which is removed.
+    void Absorb(int into, int from)
+    {
+        e.segmentLengths[into] += e.segmentLengths[from];
+        const int tail = e.segmentCount - from - 1;
+        std::memmove(e.segmentModes + from, e.segmentModes + from + 1, tail);
+        std::memmove(e.segmentLengths + from, e.segmentLengths + from + 1, tail * sizeof(int32_t));
+        --e.segmentCount;
+    }
+};
+
+void FirstSplit(Enc_Encoder& e, const uint8_t* data, int length, bool kanjiAllowed)
+{
+    int count = 0;
+    int current = -1;
+    for (int i = 0; i < length;) {
+        int mode;
+        int take = 1;
+        if (kanjiAllowed && i + 1 < length && Enc_IsKanjiPair(data[i], data[i + 1])) {
+            mode = ENC_MODE_KANJI;
+            take = 2;
+        } else if (Enc_IsNumericChar(data[i])) {
+            mode = ENC_MODE_NUMERIC;
+        } else if (Enc_IsAlphanumericChar(data[i])) {
+            mode = ENC_MODE_ALPHANUMERIC;
+        } else {
+            mode = ENC_MODE_BYTE;
+        }
+        if (mode != current) {
+            e.segmentModes[count] = static_cast<uint8_t>(mode);
+            e.segmentLengths[count] = 0;
+            ++count;
+            current = mode;
+        }
+        e.segmentLengths[count - 1] += take;
+        i += take;
+    }
+    e.segmentCount = count;
+}
+
+bool IsNumericAlphanumericPair(int a, int b)
+{
+    return (a == ENC_MODE_NUMERIC && b == ENC_MODE_ALPHANUMERIC) ||
+           (a == ENC_MODE_ALPHANUMERIC && b == ENC_MODE_NUMERIC);
+}
+
+// Joins numeric and alphanumeric neighbours where that saves bits, or lets one of them
+// go into a neighbouring byte segment.
+void MergeNumericAlphanumeric(SegmentTable& t)
+{
+    int i = 0;
+    while (i < t.Count() - 1) {
+        if (!IsNumericAlphanumericPair(t.Mode(i), t.Mode(i + 1))) {
+            ++i;
+            continue;
+        }
+        const int src = t.Cost(i) + t.Cost(i + 1);
+        const int dst = t.Cost(ENC_MODE_ALPHANUMERIC, t.Length(i) + t.Length(i + 1));
+        if (src <= dst) {
+            ++i;
+            continue;
+        }
+        int front = 0;
+        if (i >= 1 && t.Mode(i - 1) == ENC_MODE_BYTE) {
+            front = t.Cost(ENC_MODE_BYTE, t.Length(i - 1) + t.Length(i)) + t.Cost(i + 1);
+            if (front > dst + t.Cost(ENC_MODE_BYTE, t.Length(i - 1)))
+                front = 0;
+        }
+        int behind = 0;
+        if (i + 2 < t.Count() && t.Mode(i + 2) == ENC_MODE_BYTE) {
+            behind = t.Cost(i) + t.Cost(ENC_MODE_BYTE, t.Length(i + 1) + t.Length(i + 2));
+            if (behind > dst + t.Cost(ENC_MODE_BYTE, t.Length(i + 2)))
+                behind = 0;
+        }
+        bool useFront = false;
+        bool useBehind = false;
+        if (front && behind) {
+            useFront = front < behind;
+            useBehind = !useFront;
+        } else {
+            useFront = front != 0;
+            useBehind = behind != 0;
+        }
+        if (useFront) {
+            t.Absorb(i - 1, i);
+        } else if (useBehind) {
+            t.e.segmentModes[i + 1] = ENC_MODE_BYTE;
+            t.Absorb(i + 1, i + 2);
+        } else {
+            if (i + 2 < t.Count() && t.Mode(i + 2) == ENC_MODE_ALPHANUMERIC)
+                t.Absorb(i + 1, i + 2);
+            t.e.segmentModes[i] = ENC_MODE_ALPHANUMERIC;
+            t.Absorb(i, i + 1);
+            if (i >= 1 && t.Mode(i - 1) == ENC_MODE_ALPHANUMERIC)
+                t.Absorb(i - 1, i);
+        }
+    }
+}
+
+// Lets neighbours go into byte mode where one byte segment costs fewer bits.
+void MergeIntoBytes(SegmentTable& t)
+{
+    const int header = 4 + kCountWidth[ENC_MODE_BYTE][t.group];
+    int i = 0;
+    while (i < t.Count() - 1) {
+        const int src = t.Cost(i) + t.Cost(i + 1);
+        int dst = t.Cost(ENC_MODE_BYTE, t.Length(i) + t.Length(i + 1));
+        if (i >= 1 && t.Mode(i - 1) == ENC_MODE_BYTE)
+            dst -= header;
+        if (i + 2 < t.Count() && t.Mode(i + 2) == ENC_MODE_BYTE)
+            dst -= header;
+        if (src <= dst) {
+            ++i;
+            continue;
+        }
+        if (i >= 1 && t.Mode(i - 1) == ENC_MODE_BYTE) {
+            t.Absorb(i - 1, i);
+            --i;
+        }
+        if (i + 2 < t.Count() && t.Mode(i + 2) == ENC_MODE_BYTE)
+            t.Absorb(i + 1, i + 2);
+        t.e.segmentModes[i] = ENC_MODE_BYTE;
+        t.Absorb(i, i + 1);
+        if (i >= 1)
+            --i;
+    }
+}
+
+int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group)
+{
+    int pos = 0;
+    const uint8_t* p = data;
+    for (int s = 0; s < e.segmentCount && pos != -1; ++s) {
+        const int mode = e.segmentModes[s];
+        const int n = e.segmentLengths[s];
+        pos = Enc_AppendBits(e, pos, 1u << mode, 4);
+        pos = Enc_AppendBits(e, pos, mode == ENC_MODE_KANJI ? n / 2 : n, kCountWidth[mode][group]);
+        switch (mode) {
+        case ENC_MODE_NUMERIC: {
+            int i = 0;
+            for (; i + 3 <= n && pos != -1; i += 3)
+                pos = Enc_AppendBits(e, pos, (p[i] - '0') * 100 + (p[i + 1] - '0') * 10 + (p[i + 2] - '0'), 10);
+            if (n - i == 2)
+                pos = Enc_AppendBits(e, pos, (p[i] - '0') * 10 + (p[i + 1] - '0'), 7);
+            else if (n - i == 1)
+                pos = Enc_AppendBits(e, pos, p[i] - '0', 4);
+            break;
+        }
+        case ENC_MODE_ALPHANUMERIC: {
+            int i = 0;
+            for (; i + 2 <= n && pos != -1; i += 2)
+                pos = Enc_AppendBits(e, pos, Enc_AlphanumericValue(p[i]) * 45 + Enc_AlphanumericValue(p[i + 1]), 11);
+            if (n - i == 1)
+                pos = Enc_AppendBits(e, pos, Enc_AlphanumericValue(p[i]), 6);
+            break;
+        }
+        case ENC_MODE_BYTE: {
+            int i = 0;
+            for (; i + 4 <= n && pos != -1; i += 4)   // four bytes per call: same bits, fewer calls
+                pos = Enc_AppendBits(e, pos, (uint32_t(p[i]) << 24) | (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3], 32);
+            for (; i < n && pos != -1; ++i)
+                pos = Enc_AppendBits(e, pos, p[i], 8);
+            break;
+        }
+        default:
+            for (int i = 0; i + 2 <= n && pos != -1; i += 2)
+                pos = Enc_AppendBits(e, pos, Enc_KanjiValue(p[i] << 8 | p[i + 1]), 13);
+            break;
+        }
+        p += n;
+    }
+    return pos;
+}
+
+} // namespace
+
+bool Enc_IsNumericChar(uint8_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int Enc_AlphanumericValue(uint8_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 10;
+    switch (c) {
+    case ' ': return 36;
+    case '$': return 37;
+    case '%': return 38;
+    case '*': return 39;
+    case '+': return 40;
+    case '-': return 41;
+    case '.': return 42;
+    case '/': return 43;
+    case ':': return 44;
+    default: return -1;
+    }
+}
+
+bool Enc_IsAlphanumericChar(uint8_t c)
+{
+    return Enc_AlphanumericValue(c) >= 0;
+}
+
+bool Enc_IsKanjiPair(uint8_t first, uint8_t second)
+{
+    if (second < 0x40 || second == 0x7F || second > 0xFC)
+        return false;
+    const int w = first << 8 | second;
+    return (w >= 0x8140 && w <= 0x9FFC) || (w >= 0xE040 && w <= 0xEBBF);
+}
+
+int Enc_KanjiValue(int pair)
+{
+    const int d = (pair >= 0x8140 && pair <= 0x9FFC) ? pair - 0x8140 : pair - 0xC140;
+    return (d >> 8) * 0xC0 + (d & 0xFF);
+}
+
+bool Enc_IsWellFormedUtf8(const uint8_t* s, int length)
+{
+    int i = 0;
+    while (i < length) {
+        const uint8_t c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        uint8_t lo = 0x80, hi = 0xBF;   // range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            if (c == 0xE0) lo = 0xA0;        // no overlong forms
+            else if (c == 0xED) hi = 0x9F;   // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            if (c == 0xF0) lo = 0x90;
+            else if (c == 0xF4) hi = 0x8F;   // nothing above U+10FFFF
+        } else {
+            return false;
+        }
+        if (i + extra >= length)
+            return false;
+        if (s[i + 1] < lo || s[i + 1] > hi)
+            return false;
+        for (int k = 2; k <= extra; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+int Enc_CountWidth(int mode, int group)
+{
+    return kCountWidth[mode][group];
+}
+
+int Enc_SegmentBitCost(int mode, int n, int group)
+{
+    const int head = 4 + kCountWidth[mode][group];
+    switch (mode) {
+    case ENC_MODE_NUMERIC:
+        return head + 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
+    case ENC_MODE_ALPHANUMERIC:
+        return head + 11 * (n / 2) + 6 * (n % 2);
+    case ENC_MODE_BYTE:
+        return head + 8 * n;
+    default:
+        return head + 13 * (n / 2);
+    }
+}
+
+int Enc_AppendBits(Enc_Encoder& e, int pos, uint32_t value, int count)
+{
+    if (pos < 0 || pos + count > ENC_MAX_BITS)
+        return -1;
+    if (count < 32)
+        value &= (1u << count) - 1;
+    // Write byte by byte: the part of value that falls into each byte of the buffer.
+    int remaining = count;
+    while (remaining > 0) {
+        const int byte = pos >> 3;
+        const int room = 8 - (pos & 7);
+        const int take = remaining < room ? remaining : room;
+        const uint32_t bits = (value >> (remaining - take)) & ((1u << take) - 1);
+        e.dataCodewords[byte] |= static_cast<uint8_t>(bits << (room - take));
+        pos += take;
+        remaining -= take;
+    }
+    return pos;
+}
+
+bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group)
+{
+    std::memset(e.dataCodewords, 0, sizeof e.dataCodewords);
+    e.bitCount = 0;
+    e.segmentCount = 0;
+    if (length > ENC_MAX_SEGMENTS) {   // the segment table holds one segment per byte at most
+        e.bitCount = -1;
+        return false;
+    }
+    // Kanji mode only for text that is not UTF-8: readers turn Kanji mode into Shift-JIS.
+    FirstSplit(e, data, length, !Enc_IsWellFormedUtf8(data, length));
+    SegmentTable t{e, group};
+    MergeNumericAlphanumeric(t);
+    MergeIntoBytes(t);
+    e.bitCount = WriteSegments(e, data, group);
+    return e.bitCount != -1;
+}
+
+int Enc_ChooseVersion(Enc_Encoder& e, int requested, const uint8_t* data, int length)
+{
+    const int start = requested >= 27 ? 2 : requested >= 10 ? 1 : 0;
+    for (int g = start; g < 3; ++g) {
+        if (!Enc_BuildBitStream(e, data, length, g))
+            continue;
+        const int need = (e.bitCount + 7) / 8;
+        for (int v = kFirstVersion[g]; v <= kLastVersion[g]; ++v)
+            if (Enc_VersionTable[v][ENC_VT_DATA + e.level] >= need)
+                return v;
+    }
+    return 0;
+}
+
+void Enc_ComputeEcc(uint8_t* work, int d, int e)
+{
+    const Enc_GfTables& gf = Enc_Gf();
+    const uint8_t* g = Enc_GeneratorExponents(e);
+    for (int step = 0; step < d; ++step) {
+        const uint8_t lead = work[0];
+        if (lead) {
+            const int z = gf.log[lead];
+            for (int j = 0; j < e; ++j)
+                work[j] = work[j + 1] ^ gf.exp[(z + g[j]) % 255];
+        } else {
+            for (int j = 0; j < e; ++j)
+                work[j] = work[j + 1];
+        }
+        std::memmove(work + e, work + e + 1, d - 1 > 0 ? d - 1 : 0);
+        work[e + d - 1] = 0;
+    }
+}
+
+namespace {
+
+// Error correction of many blocks with one generator: a product table per call makes each
+// division step a row of XORs. Same codewords as Enc_ComputeEcc.
+struct EccTable {
+    uint8_t product[256][32];
+
+    explicit EccTable(int e)
+    {
+        const Enc_GfTables& gf = Enc_Gf();
+        const uint8_t* g = Enc_GeneratorExponents(e);
+        std::memset(product[0], 0, sizeof product[0]);
+        for (int f = 1; f < 256; ++f) {
+            const int z = gf.log[f];
+            for (int j = 0; j < e; ++j)
+                product[f][j] = gf.exp[(z + g[j]) % 255];
+            for (int j = e; j < 32; ++j)
+                product[f][j] = 0;
+        }
+    }
+
+    void Remainder(const uint8_t* data, int d, int e, uint8_t* out) const
+    {
+        uint8_t rem[33] = {};
+        for (int i = 0; i < d; ++i) {
+            const uint8_t* row = product[data[i] ^ rem[0]];
+            for (int j = 0; j < 32; ++j)
+                rem[j] = rem[j + 1] ^ row[j];
+        }
+        std::memcpy(out, rem, e);
+    }
+};
+
+} // namespace
+
+bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int mask,
+                    const uint8_t* data, int length)
+{
+    if (level < 0 || level > 3 || version < 0 || version > ENC_MAX_VERSION || mask < -1 || mask > 7 || !data)
+        return false;
+    if (length <= 0) {   // NUL-terminated; stop counting once it is too long anyway
+        length = 0;
+        while (length <= ENC_MAX_TEXT && data[length])
+            ++length;
+    }
+    if (length == 0 || length > ENC_MAX_TEXT)
+        return false;
+    e.level = level;
+    e.mask = mask;
+
+    const int chosen = Enc_ChooseVersion(e, version, data, length);
+    if (!chosen)
+        return false;
+    if (version == 0 || version < chosen) {
+        if (version != 0 && !autoExtend)
+            return false;
+        version = chosen;
+    }
+    e.version = version;
+    const int32_t* row = Enc_VersionTable[version];
+    const int dataCount = row[ENC_VT_DATA + level];
+
+    // terminator, then pad codewords
+    const int room = 8 * dataCount - e.bitCount;
+    e.bitCount = Enc_AppendBits(e, e.bitCount, 0, room > 4 ? 4 : room);
+    for (int i = (e.bitCount + 7) / 8, k = 0; i < dataCount; ++i, ++k)
+        e.dataCodewords[i] = (k & 1) ? 0x11 : 0xEC;
+
+    // blocks, interleaving, error correction
+    const int b1 = row[ENC_VT_GROUP1 + 3 * level];
+    const int n1 = row[ENC_VT_GROUP1 + 3 * level + 1];
+    const int d1 = row[ENC_VT_GROUP1 + 3 * level + 2];
+    const int b2 = row[ENC_VT_GROUP2 + 3 * level];
+    const int blocks = b1 + b2;
+    const int eccCount = n1 - d1;
+    std::optional<EccTable> table;
+    if (dataCount >= 512)   // the product table pays for itself only on longer data
+        table.emplace(eccCount);
+
+    const uint8_t* block = e.dataCodewords;
+    for (int k = 0; k < blocks; ++k) {
+        const int dk = k < b1 ? d1 : d1 + 1;
+        for (int j = 0; j < d1; ++j)
+            e.finalCodewords[j * blocks + k] = block[j];
+        if (k >= b1)
+            e.finalCodewords[d1 * blocks + (k - b1)] = block[d1];
+        if (table) {
+            table->Remainder(block, dk, eccCount, e.workArea);
+        } else {
+            std::memset(e.workArea, 0, sizeof e.workArea);
+            std::memcpy(e.workArea, block, dk);
+            Enc_ComputeEcc(e.workArea, dk, eccCount);
+        }
+        for (int j = 0; j < eccCount; ++j)
+            e.finalCodewords[dataCount + j * blocks + k] = e.workArea[j];
+        block += dk;
+    }
+    e.codewordCount = row[ENC_VT_TOTAL];
+    e.moduleCount = 4 * version + 17;
+    Enc_BuildSymbol(e);
+    return true;
+}

@@ -1,0 +1,111 @@
+// QR Code encoder core (ISO/IEC 18004, model 2, versions 1 to 40): data encoding and
+// symbol construction on one working record. Platform-free.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum {
+    ENC_MAX_VERSION = 40,
+    ENC_MAX_MODULES = 177,          // module count of version 40
+    ENC_MAX_DATA_CODEWORDS = 2956,  // 40-L
+    ENC_MAX_CODEWORDS = 3706,
+    ENC_MAX_BLOCK = 153,            // longest block (data + error correction)
+    ENC_MAX_BITS = ENC_MAX_DATA_CODEWORDS * 8,
+    ENC_MAX_TEXT = 7089,            // most characters any symbol holds (numeric, 40-L)
+    ENC_MAX_SEGMENTS = ENC_MAX_TEXT // the first split makes at most one segment per byte
+};
+
+enum Enc_Mode { ENC_MODE_NUMERIC = 0, ENC_MODE_ALPHANUMERIC = 1, ENC_MODE_BYTE = 2, ENC_MODE_KANJI = 3 };
+
+// Module flags while the symbol is built.
+enum {
+    ENC_FUNCTION = 0x20,    // finder, separator, timing, alignment, format/version area, dark module
+    ENC_FUNCTION_DARK = 0x10,
+    ENC_DATA_BIT = 0x02,    // the data bit placed here is 1
+    ENC_DATA_DARK = 0x01    // the data module is dark after masking
+};
+
+// The working record of one encoding. Construction does no work; every field is
+// written before it is read.
+struct Enc_Encoder {
+    int32_t level;          // 0 L, 1 M, 2 Q, 3 H
+    int32_t version;        // 1 to 40
+    int32_t mask;           // -1 until chosen, then 0 to 7
+    int32_t moduleCount;    // N = 4 * version + 17
+    uint8_t matrix[ENC_MAX_MODULES * ENC_MAX_MODULES];   // column by column: x * 177 + y
+    int32_t bitCount;       // bits in dataCodewords; -1 after an overflow
+    uint8_t dataCodewords[ENC_MAX_DATA_CODEWORDS];
+    int32_t segmentCount;
+    uint8_t segmentModes[ENC_MAX_SEGMENTS];
+    int32_t segmentLengths[ENC_MAX_SEGMENTS];   // characters; a Kanji segment counts bytes
+    int32_t codewordCount;
+    uint8_t finalCodewords[ENC_MAX_CODEWORDS];  // interleaved data and error correction
+    uint8_t workArea[ENC_MAX_BLOCK];            // Reed-Solomon division of one block
+};
+
+inline uint8_t& Enc_Module(Enc_Encoder& e, int x, int y) { return e.matrix[x * ENC_MAX_MODULES + y]; }
+inline uint8_t Enc_Module(const Enc_Encoder& e, int x, int y) { return e.matrix[x * ENC_MAX_MODULES + y]; }
+inline bool Enc_IsDark(uint8_t module) { return (module & (ENC_FUNCTION_DARK | ENC_DATA_DARK)) != 0; }
+
+// ---- data encoding -------------------------------------------------------------------
+
+// The whole encoding: arguments as TavenorEcd. Refuses (false) arguments outside the
+// contract (level 0-3, version 0-40, mask -1..7, data not NULL), an empty text, a text
+// longer than ENC_MAX_TEXT bytes and data that does not fit. On success the matrix holds
+// 1 (dark) or 0 (light) per module.
+bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int mask,
+                    const uint8_t* data, int length);
+// The version to use for the record's level, 0 when the data fits no version.
+int Enc_ChooseVersion(Enc_Encoder& e, int requestedVersion, const uint8_t* data, int length);
+// Segments and bit stream with the count widths of version group 0 (1-9), 1 (10-26) or
+// 2 (27-40); false when the stream passes ENC_MAX_BITS.
+bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group);
+int Enc_SegmentBitCost(int mode, int length, int group);
+int Enc_CountWidth(int mode, int group);
+// Writes the lowest `count` bits of value at bit position pos; the new position, or -1.
+int Enc_AppendBits(Enc_Encoder& e, int pos, uint32_t value, int count);
+
+bool Enc_IsNumericChar(uint8_t c);
+bool Enc_IsAlphanumericChar(uint8_t c);
+// A Shift-JIS double-byte code of the Kanji-mode ranges.
+bool Enc_IsKanjiPair(uint8_t first, uint8_t second);
+bool Enc_IsWellFormedUtf8(const uint8_t* data, int length);
+int Enc_AlphanumericValue(uint8_t c);
+int Enc_KanjiValue(int pair);
+
+// Reed-Solomon: work holds d data codewords followed by room for e (d + e <= 153);
+// afterwards its first e bytes are the error-correction codewords.
+void Enc_ComputeEcc(uint8_t* work, int d, int e);
+
+// ---- symbol construction -------------------------------------------------------------
+
+void Enc_BuildSymbol(Enc_Encoder& e);
+void Enc_PlaceFunctionPatterns(Enc_Encoder& e);
+void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y);
+void Enc_PlaceAlignmentPattern(Enc_Encoder& e, int x, int y);
+void Enc_PlaceVersionInfo(Enc_Encoder& e);
+void Enc_PlaceCodewords(Enc_Encoder& e);
+void Enc_ApplyMask(Enc_Encoder& e, int mask);
+void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask);
+// Penalty of the current matrix, module by module.
+int Enc_ScorePenalty(const Enc_Encoder& e);
+
+uint32_t Enc_FormatWord(int level, int mask);   // 15 bits, XOR 0x5412 applied
+uint32_t Enc_VersionWord(int version);          // 18 bits
+bool Enc_MaskCondition(int mask, int row, int column);
+
+// Packed form of a dark/light matrix for fast penalty scoring: rows[4 + y] holds row y
+// (bit x&63 of word x>>6 is module (x, y)), cols[4 + x] holds column x (bit y of word y>>6).
+// Four light lines on each side stand for "outside the symbol"; bits past N are 0.
+enum { ENC_PACK_WORDS = 3, ENC_PACK_MARGIN = 4, ENC_PACK_LINES = ENC_MAX_MODULES + 2 * ENC_PACK_MARGIN };
+struct Enc_PackedMatrix {
+    uint64_t rows[ENC_PACK_LINES][ENC_PACK_WORDS];
+    uint64_t cols[ENC_PACK_LINES][ENC_PACK_WORDS];
+};
+// Packs the record's N x N matrix (dark as Enc_IsDark).
+void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p);
+// The same penalty as Enc_ScorePenalty, computed on packed lines.
+int Enc_ScorePacked(const Enc_PackedMatrix& p, int n);
+// The mask of lowest penalty for the record's placed codewords (ties keep the lower mask).
+int Enc_ChooseMask(const Enc_Encoder& e);

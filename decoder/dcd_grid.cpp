@@ -2,6 +2,7 @@
 #include "dcd_grid.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "dcd_bits.h"
 #include "dcd_charset.h"
@@ -65,6 +66,49 @@ std::vector<int> FormatCandidates(const ModuleGrid& g) {
   std::vector<int> out;
   for (const auto& p : c) out.push_back(p.second);
   return out;
+}
+
+// Mask conditions repeat every 12 rows and 12 columns: one table for all masks.
+struct MaskTable {
+  uint8_t bit[8][144];
+  MaskTable() {
+    for (int m = 0; m < 8; ++m)
+      for (int i = 0; i < 12; ++i)
+        for (int j = 0; j < 12; ++j) bit[m][i * 12 + j] = MaskBit(m, i, j) ? 1 : 0;
+  }
+};
+
+// The data modules of a version in zig-zag order, two columns at a time from the
+// bottom-right corner, with their place in the 12 x 12 mask period.
+struct ReadOrder {
+  std::vector<int32_t> module;
+  std::vector<uint8_t> period;
+};
+
+const ReadOrder& OrderOf(int version) {
+  static std::once_flag once[41];
+  static ReadOrder orders[41];
+  std::call_once(once[version], [version] {
+    const int n = 4 * version + 17, bits = Enc_VersionTable[version][ENC_VT_TOTAL] * 8;
+    const std::vector<uint8_t> func = FunctionMap(version);
+    ReadOrder& o = orders[version];
+    o.module.reserve(bits);
+    o.period.reserve(bits);
+    for (int right = n - 1; right >= 1; right -= 2) {
+      if (right == 6) right = 5;
+      const bool upward = ((right + 1) & 2) == 0;
+      for (int v = 0; v < n; ++v) {
+        const int y = upward ? n - 1 - v : v;
+        for (int j = 0; j < 2; ++j) {
+          const int x = right - j;
+          if (func[y * n + x] || static_cast<int>(o.module.size()) == bits) continue;
+          o.module.push_back(y * n + x);
+          o.period.push_back(static_cast<uint8_t>((y % 12) * 12 + x % 12));
+        }
+      }
+    }
+  });
+  return orders[version];
 }
 
 bool DecodeOriented(const ModuleGrid& g, CharsetConverter conv, SymbolResult* out) {
@@ -200,30 +244,21 @@ bool ReadCodewords(const ModuleGrid& g, int version, int level, int mask, Codewo
   if (version < 1 || version > 40 || level < 0 || level > 3 || g.size != 4 * version + 17 ||
       !ValidGrid(g))
     return false;
-  const int n = g.size;
   const int32_t* row = Enc_VersionTable[version];
   const int total = row[ENC_VT_TOTAL];
-  const std::vector<uint8_t> func = FunctionMap(version);
 
-  // Zig-zag read-out of the unmasked data modules, two columns at a time.
+  // Unmasked data bits in read-out order.
+  static const MaskTable masks;
+  const ReadOrder& order = OrderOf(version);
+  if (order.module.size() != static_cast<size_t>(total) * 8) return false;
+  const uint8_t* mbit = masks.bit[mask & 7];
   std::vector<uint8_t> raw(total, 0), unsure(total, 0);
-  int bit = 0;
-  for (int right = n - 1; right >= 1 && bit < total * 8; right -= 2) {
-    if (right == 6) right = 5;
-    const bool upward = ((right + 1) & 2) == 0;
-    for (int v = 0; v < n && bit < total * 8; ++v) {
-      const int y = upward ? n - 1 - v : v;
-      for (int j = 0; j < 2 && bit < total * 8; ++j) {
-        const int x = right - j, idx = y * n + x;
-        if (func[idx]) continue;
-        const int value = (g.dark[idx] ? 1 : 0) ^ (MaskBit(mask, y, x) ? 1 : 0);
-        raw[bit >> 3] |= value << (7 - (bit & 7));
-        if (!g.unsure.empty() && g.unsure[idx]) unsure[bit >> 3] = 1;
-        ++bit;
-      }
-    }
+  for (int bit = 0; bit < total * 8; ++bit) {
+    const int idx = order.module[bit];
+    const int value = (g.dark[idx] ? 1 : 0) ^ mbit[order.period[bit]];
+    raw[bit >> 3] |= value << (7 - (bit & 7));
+    if (!g.unsure.empty() && g.unsure[idx]) unsure[bit >> 3] = 1;
   }
-  if (bit != total * 8) return false;
 
   // De-interleave into blocks: data codewords column by column over all blocks,
   // the longer blocks of the second group last, then the check codewords.

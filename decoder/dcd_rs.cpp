@@ -12,19 +12,26 @@ namespace {
 
 constexpr int kMaxEc = 68;   // the longest generator the encoder tables hold
 
+// GF(256) with a doubled exponent table, so that products need no modulo.
 struct Gf {
-  const uint8_t* exp;
-  const uint8_t* log;
-  uint8_t Mul(uint8_t a, uint8_t b) const {
-    if (!a || !b) return 0;
-    return exp[(log[a] + log[b]) % 255];
+  uint8_t exp[512];
+  uint8_t log[256];
+  Gf() {
+    const Enc_GfTables& t = Enc_Gf();
+    for (int i = 0; i < 512; ++i) exp[i] = t.exp[i % 255];
+    for (int i = 0; i < 256; ++i) log[i] = t.log[i];
   }
+  uint8_t Mul(uint8_t a, uint8_t b) const { return a && b ? exp[log[a] + log[b]] : 0; }
   uint8_t Div(uint8_t a, uint8_t b) const {   // b != 0
-    if (!a) return 0;
-    return exp[(log[a] + 255 - log[b]) % 255];
+    return a ? exp[log[a] + 255 - log[b]] : 0;
   }
   uint8_t Pow(int e) const { return exp[((e % 255) + 255) % 255]; }
 };
+
+const Gf& Field() {
+  static const Gf gf;
+  return gf;
+}
 
 // Polynomials are stored lowest degree first: p[0] + p[1] x + ...
 uint8_t Eval(const Gf& gf, const uint8_t* p, int len, uint8_t x) {
@@ -36,9 +43,9 @@ uint8_t Eval(const Gf& gf, const uint8_t* p, int len, uint8_t x) {
 bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
   bool any = false;
   for (int j = 0; j < ec; ++j) {
-    const uint8_t x = gf.Pow(j);
+    // Horner with x = alpha^j, block[0] the highest coefficient.
     uint8_t r = 0;
-    for (int i = 0; i < n; ++i) r = gf.Mul(r, x) ^ block[i];   // Horner, block[0] highest
+    for (int i = 0; i < n; ++i) r = (r ? gf.exp[gf.log[r] + j] : 0) ^ block[i];
     s[j] = r;
     any |= r != 0;
   }
@@ -49,8 +56,7 @@ bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
 
 int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures) {
   if (n <= 0 || ec < 0 || ec >= n || ec > kMaxEc || n > 255) return -1;
-  const Enc_GfTables& t = Enc_Gf();
-  const Gf gf{t.exp, t.log};
+  const Gf& gf = Field();
   uint8_t s[kMaxEc];
   if (!Syndromes(gf, block, n, ec, s)) return 0;
 

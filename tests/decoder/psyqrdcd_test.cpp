@@ -1,0 +1,235 @@
+// PsyQrDcd.dll as the main program uses it: loaded by name, six functions bound by
+// their plain names, pictures written by GDI+'s own encoders.
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dcd_test_util.h"
+
+namespace {
+
+using DecodePictureFileFn = int(__stdcall*)(const char*);
+using IndexFn = int(__stdcall*)(int);
+using ConcatFn = int(__stdcall*)(int, int*, int*);
+using StringFn = const char*(__stdcall*)(int);
+using FreeFn = int(__stdcall*)();
+
+struct Dll {
+  HMODULE module = nullptr;
+  DecodePictureFileFn decode = nullptr;
+  IndexFn version = nullptr, level = nullptr;
+  ConcatFn concat = nullptr;
+  StringFn text = nullptr;
+  FreeFn release = nullptr;
+};
+
+class PsyQrDcd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Gdiplus::GdiplusStartupInput in;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &in, nullptr), Gdiplus::Ok);
+    dll_.module = LoadLibraryA("PsyQrDcd");
+    ASSERT_NE(dll_.module, nullptr) << "PsyQrDcd.dll not on the search path";
+    Bind(&dll_.decode, "DecodePictureFile");
+    Bind(&dll_.version, "GetDecodeVersion");
+    Bind(&dll_.level, "GetDecodeLevel");
+    Bind(&dll_.concat, "GetConcatenationInfo");
+    Bind(&dll_.text, "GetDecodeDataString");
+    Bind(&dll_.release, "FreeAllocateMemory");
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    dir_ = std::string(dir) + "psyqrdcd_test\\";
+    CreateDirectoryA(dir_.c_str(), nullptr);
+  }
+  static void TearDownTestSuite() {
+    if (dll_.module) FreeLibrary(dll_.module);
+    Gdiplus::GdiplusShutdown(token_);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(dll_.decode && dll_.version && dll_.level && dll_.concat && dll_.text &&
+                dll_.release)
+        << "an export is missing";
+  }
+
+  template <typename Fn>
+  static void Bind(Fn* fn, const char* name) {
+    *fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(dll_.module, name)));
+  }
+
+  static std::string Path(const char* name) { return dir_ + name; }
+
+  static CLSID Encoder(const wchar_t* mime) {
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    std::vector<uint8_t> buf(bytes);
+    auto* info = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    Gdiplus::GetImageEncoders(count, bytes, info);
+    for (UINT i = 0; i < count; ++i)
+      if (wcscmp(info[i].MimeType, mime) == 0) return info[i].Clsid;
+    ADD_FAILURE() << "no GDI+ encoder";
+    return CLSID{};
+  }
+
+  // Draws grids side by side (dark on white, 4-module quiet zones) and saves the
+  // picture with GDI+'s encoder of the given type.
+  static void Save(const std::vector<dcd::ModuleGrid>& grids, int scale, const wchar_t* mime,
+                   const std::string& path) {
+    int w = 0, h = 0;
+    for (const auto& g : grids) {
+      w += (g.size + 8) * scale;
+      h = std::max(h, (g.size + 8) * scale);
+    }
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0xFFFFFFFFu);
+    int x0 = 0;
+    for (const auto& g : grids) {
+      for (int y = 0; y < g.size * scale; ++y)
+        for (int x = 0; x < g.size * scale; ++x)
+          if (g.dark[(y / scale) * g.size + x / scale])
+            px[(y + 4 * scale) * w + x0 + x + 4 * scale] = 0xFF000000u;
+      x0 += (g.size + 8) * scale;
+    }
+    const CLSID clsid = Encoder(mime);
+    const std::wstring wpath(path.begin(), path.end());
+    if (wcscmp(mime, L"image/gif") == 0) {
+      // GIF is written from a two-colour palette picture.
+      Gdiplus::Bitmap bmp(w, h, PixelFormat8bppIndexed);
+      std::vector<uint8_t> pal(sizeof(Gdiplus::ColorPalette) + sizeof(Gdiplus::ARGB));
+      auto* cp = reinterpret_cast<Gdiplus::ColorPalette*>(pal.data());
+      cp->Flags = 0;
+      cp->Count = 2;
+      cp->Entries[0] = 0xFF000000u;
+      cp->Entries[1] = 0xFFFFFFFFu;
+      bmp.SetPalette(cp);
+      Gdiplus::Rect rect(0, 0, w, h);
+      Gdiplus::BitmapData data;
+      ASSERT_EQ(bmp.LockBits(&rect, Gdiplus::ImageLockModeWrite, PixelFormat8bppIndexed, &data),
+                Gdiplus::Ok);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          static_cast<BYTE*>(data.Scan0)[y * data.Stride + x] = px[y * w + x] == 0xFFFFFFFFu;
+      bmp.UnlockBits(&data);
+      ASSERT_EQ(bmp.Save(wpath.c_str(), &clsid, nullptr), Gdiplus::Ok);
+      return;
+    }
+    Gdiplus::Bitmap bmp(w, h, w * 4, PixelFormat32bppARGB, reinterpret_cast<BYTE*>(px.data()));
+    ASSERT_EQ(bmp.Save(wpath.c_str(), &clsid, nullptr), Gdiplus::Ok);
+  }
+
+  static void WriteBytes(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD done = 0;
+    if (!bytes.empty()) WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(f);
+  }
+
+  static ULONG_PTR token_;
+  static Dll dll_;
+  static std::string dir_;
+};
+
+ULONG_PTR PsyQrDcd::token_ = 0;
+Dll PsyQrDcd::dll_;
+std::string PsyQrDcd::dir_;
+
+TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
+  const std::string text = u8"Tavenor 二维码 https://example.com/?q=1";
+  const dcd::ModuleGrid g = dcdtest::SymbolFromText(text, 2);
+  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
+  for (const wchar_t* mime : mimes) {
+    const std::string path = Path("NULLQR.TMP");   // the name says nothing of the format
+    Save({g}, 4, mime, path);
+    ASSERT_EQ(dll_.decode(path.c_str()), 1) << "format " << std::string(mime, mime + wcslen(mime));
+    EXPECT_STREQ(dll_.text(0), text.c_str());
+    EXPECT_EQ(dll_.level(0), 2);
+    EXPECT_GE(dll_.version(0), 1);
+    int pos = -7, parity = -7;
+    EXPECT_EQ(dll_.concat(0, &pos, &parity), 0);
+    dll_.release();
+    // The file was closed: it can be deleted at once, as the main program does.
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+  }
+}
+
+TEST_F(PsyQrDcd, TwoSymbolsInReadingOrder) {
+  const std::string path = Path("two.png");
+  Save({dcdtest::SymbolFromText("left", 1), dcdtest::SymbolFromText("right", 3)}, 4, L"image/png",
+       path);
+  ASSERT_EQ(dll_.decode(path.c_str()), 2);
+  EXPECT_STREQ(dll_.text(0), "left");
+  EXPECT_EQ(dll_.level(0), 1);
+  EXPECT_STREQ(dll_.text(1), "right");
+  EXPECT_EQ(dll_.level(1), 3);
+  dll_.release();
+}
+
+TEST_F(PsyQrDcd, StructuredAppendSymbol) {
+  dcdtest::BitStream bs;
+  bs.Structured(1, 3, 0x3A).Bytes("second of three");
+  const std::string path = Path("sa.bmp");
+  Save({dcdtest::SymbolFromCodewords(2, 1, 6, bs.Codewords(2, 1))}, 5, L"image/bmp", path);
+  ASSERT_EQ(dll_.decode(path.c_str()), 1);
+  int pos = -1, parity = -1;
+  EXPECT_EQ(dll_.concat(0, &pos, &parity), 3);
+  EXPECT_EQ(pos, 1);
+  EXPECT_EQ(parity, 0x3A);
+  EXPECT_EQ(dll_.version(0), 2);
+  EXPECT_STREQ(dll_.text(0), "second of three");
+  dll_.release();
+}
+
+TEST_F(PsyQrDcd, ErrorCodes) {
+  EXPECT_EQ(dll_.decode(Path("no such file.png").c_str()), -1);
+  EXPECT_EQ(dll_.decode(Path("no such folder\\x.png").c_str()), -1);
+  EXPECT_EQ(dll_.decode(nullptr), -1);
+  const struct { const char* name; std::string bytes; } unreadable[] = {
+      {"empty.tmp", ""},                                        // a failed download
+      {"text.tmp", "<html>404 Not Found</html>\r\n"},
+      {"cut.tmp", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},   // a truncated PNG
+      {"junk.tmp", std::string("BM") + std::string(300, '\x7F')},
+  };
+  for (const auto& u : unreadable) {
+    WriteBytes(Path(u.name), u.bytes);
+    EXPECT_EQ(dll_.decode(Path(u.name).c_str()), -3) << u.name;
+  }
+  // A file that another process holds open without sharing.
+  const std::string locked = Path("locked.png");
+  Save({dcdtest::SymbolFromText("locked", 0)}, 4, L"image/png", locked);
+  HANDLE f = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(dll_.decode(locked.c_str()), -4);
+  CloseHandle(f);
+  EXPECT_EQ(dll_.decode(locked.c_str()), 1);
+  dll_.release();
+  // A picture without a symbol.
+  Save({dcd::ModuleGrid{21, std::vector<uint8_t>(21 * 21, 0), {}}}, 4, L"image/png", Path("blank.png"));
+  EXPECT_EQ(dll_.decode(Path("blank.png").c_str()), 0);
+}
+
+TEST_F(PsyQrDcd, ResultsLiveUntilFreedAndBadIndexesAreSafe) {
+  const std::string path = Path("one.png");
+  Save({dcdtest::SymbolFromText("kept", 0)}, 4, L"image/png", path);
+  ASSERT_EQ(dll_.decode(path.c_str()), 1);
+  const char* s = dll_.text(0);
+  EXPECT_STREQ(s, "kept");
+  for (int bad : {-1, 1, 1000}) {
+    ASSERT_NE(dll_.text(bad), nullptr);
+    EXPECT_STREQ(dll_.text(bad), "");
+    EXPECT_EQ(dll_.version(bad), 0);
+    EXPECT_EQ(dll_.concat(bad, nullptr, nullptr), 0);
+  }
+  EXPECT_STREQ(dll_.text(0), "kept");   // unchanged by the other calls
+  dll_.release();
+  ASSERT_NE(dll_.text(0), nullptr);
+  EXPECT_STREQ(dll_.text(0), "");
+  // A new decoding replaces the results of one that was never freed.
+  ASSERT_EQ(dll_.decode(path.c_str()), 1);
+  EXPECT_EQ(dll_.decode(Path("missing.png").c_str()), -1);
+  EXPECT_STREQ(dll_.text(0), "");
+}
+
+}  // namespace

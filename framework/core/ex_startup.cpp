@@ -116,15 +116,19 @@ char* Ex_GetSystemFontFace(Ex_Opt kind) {
   const LOGFONTA& font = which == 1   ? metrics.lfMenuFont
                          : which == 2 ? metrics.lfCaptionFont
                                       : metrics.lfMessageFont;
-  char* face = Ex_NewTextN(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
-  if (std::strcmp(face, "Tahoma") == 0) Ex_SetText(face, kSongTi);
-  GpFont* probe = Ex_CreateFont(face, 12.0f, 0);
-  if (!probe) {
-    Ex_SetText(face, kSongTi);
-  } else {
-    GdipDeleteFont(probe);
-  }
+  char* raw = Ex_NewTextN(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE));
+  char* face = Ex_FaceForSystemFont(raw);
+  Ex_FreeText(raw);
   return face;
+}
+
+char* Ex_FaceForSystemFont(const char* face) {
+  if (!face || std::strcmp(face, "Tahoma") == 0) return Ex_NewText(kSongTi);
+  // The face itself: Ex_CreateFont would answer with the default face instead.
+  GpFont* probe = FontFromFace(face, 12.0f, 0);
+  if (!probe) return Ex_NewText(kSongTi);
+  GdipDeleteFont(probe);
+  return Ex_NewText(face);
 }
 
 GpFont* Ex_CreateFont(const char* face, float size, int style) {

@@ -215,12 +215,22 @@ struct WordList {
 };
 }  // namespace ex_detail
 
-// Ex_CallSlot(handle, n, args...): at most nine argument words after the handle.
+namespace ex_detail {
+template <class T>
+constexpr uint32_t SlotWords() {
+  return std::is_same_v<T, Ex_Opt> ? 2 : 1;
+}
+}  // namespace ex_detail
+
+// Ex_CallSlot(handle, n, args...): at most nine argument words after the
+// handle (an Ex_Opt takes two).
 template <class... Args>
 uint32_t Ex_CallSlot(ControlHandle handle, uint32_t n, Args... args) {
+  static_assert((0 + ... + ex_detail::SlotWords<Args>()) <= 9,
+                "a slot takes at most nine argument words after the handle");
   ex_detail::WordList<true> list;
   (list.Add(args), ...);
-  return Ex_CallSlotWords(handle, n, list.words, list.count > 9 ? 9 : list.count);
+  return Ex_CallSlotWords(handle, n, list.words, list.count);
 }
 
 // Ex_CallSubroutine(address, args...): at most ten arguments.

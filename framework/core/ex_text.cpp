@@ -81,14 +81,7 @@ uint32_t __stdcall Ex_StringFormat::SetTrimming(ControlHandle self, Ex_Opt trimm
 
 uint32_t __stdcall Ex_StringFormat::SetHotkeyPrefix(ControlHandle self, Ex_Opt mode) {
   auto* o = Ex_ObjectOf<Ex_StringFormatFields>(self);
-  if (!o || !o->format) return 0;
-  if (mode.given) {
-    GdipSetStringFormatHotkeyPrefix(o->format, static_cast<INT>(mode.value));
-    return mode.value;
-  }
-  INT current = 0;
-  GdipGetStringFormatHotkeyPrefix(o->format, &current);
-  return static_cast<uint32_t>(current);
+  return o ? Ex_SetFormatHotkeyPrefix(o->format, mode) : 0;
 }
 
 uint32_t __stdcall Ex_StringFormat::SetFlags(ControlHandle self, Ex_Opt flags) {
@@ -129,34 +122,39 @@ int32_t Ex_GetFontStyle(GpFont* font) {
   return style;
 }
 
-uint32_t Ex_SetFormatAlign(GpStringFormat* format, Ex_Opt align) {
-  if (align.given) {
-    GdipSetStringFormatAlign(format, static_cast<Gdiplus::StringAlignment>(align.value));
-    return align.value;
+namespace {
+// The string-format accessors: given = set and return the value, not given =
+// return the current setting unchanged.
+template <class T>
+uint32_t SetOrGetFormat(GpStringFormat* format, Ex_Opt value,
+                        GpStatus(WINAPI* set)(GpStringFormat*, T),
+                        GpStatus(WINAPI* get)(const GpStringFormat*, T*)) {
+  if (value.given) {
+    set(format, static_cast<T>(value.value));
+    return value.value;
   }
-  Gdiplus::StringAlignment current = Gdiplus::StringAlignmentNear;
-  GdipGetStringFormatAlign(format, &current);
+  T current = static_cast<T>(0);
+  get(format, &current);
   return static_cast<uint32_t>(current);
+}
+}  // namespace
+
+uint32_t Ex_SetFormatAlign(GpStringFormat* format, Ex_Opt align) {
+  return SetOrGetFormat(format, align, GdipSetStringFormatAlign, GdipGetStringFormatAlign);
 }
 
 uint32_t Ex_SetFormatTrimming(GpStringFormat* format, Ex_Opt trimming) {
-  if (trimming.given) {
-    GdipSetStringFormatTrimming(format, static_cast<Gdiplus::StringTrimming>(trimming.value));
-    return trimming.value;
-  }
-  Gdiplus::StringTrimming current = Gdiplus::StringTrimmingNone;
-  GdipGetStringFormatTrimming(format, &current);
-  return static_cast<uint32_t>(current);
+  return SetOrGetFormat(format, trimming, GdipSetStringFormatTrimming,
+                        GdipGetStringFormatTrimming);
 }
 
 uint32_t Ex_SetFormatFlags(GpStringFormat* format, Ex_Opt flags) {
-  if (flags.given) {
-    GdipSetStringFormatFlags(format, static_cast<INT>(flags.value));
-    return flags.value;
-  }
-  INT current = 0;
-  GdipGetStringFormatFlags(format, &current);
-  return static_cast<uint32_t>(current);
+  return SetOrGetFormat(format, flags, GdipSetStringFormatFlags, GdipGetStringFormatFlags);
+}
+
+uint32_t Ex_SetFormatHotkeyPrefix(GpStringFormat* format, Ex_Opt mode) {
+  return SetOrGetFormat(format, mode, GdipSetStringFormatHotkeyPrefix,
+                        GdipGetStringFormatHotkeyPrefix);
 }
 
 void Ex_SetClipPath(GpGraphics* graphics, GpPath* path, int32_t combineMode) {

@@ -73,6 +73,7 @@ int32_t Ex_GetFontStyle(GpFont* font);
 uint32_t Ex_SetFormatAlign(GpStringFormat* format, Ex_Opt align);
 uint32_t Ex_SetFormatTrimming(GpStringFormat* format, Ex_Opt trimming);
 uint32_t Ex_SetFormatFlags(GpStringFormat* format, Ex_Opt flags);
+uint32_t Ex_SetFormatHotkeyPrefix(GpStringFormat* format, Ex_Opt mode);
 
 void Ex_SetClipPath(GpGraphics* graphics, GpPath* path, int32_t combineMode);
 // Fills the rounded rectangle (corner size in whole pixels as arc size).

@@ -73,6 +73,7 @@ BOOL Ex_SetTopmost(HWND window) {
 
 BOOL Ex_StartThread(SubroutinePtr procedure, Ex_Opt parameter, HANDLE* handle, DWORD* threadId) {
   if (handle) *handle = nullptr;
+  if (procedure == 0) return FALSE;  // a thread at address 0 would only crash
   HANDLE thread = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(procedure),
                                reinterpret_cast<void*>(static_cast<uintptr_t>(parameter.value)),
                                0, threadId);

@@ -239,6 +239,10 @@ TEST(Threads, StartThreadWithAndWithoutHandleVariable) {
   EXPECT_TRUE(Ex_StartThread(Ex_SubroutineOf(&RecordParameter), Ex_Given(&other), nullptr, nullptr));
   for (int i = 0; i < 500 && other == 0; ++i) Sleep(10);
   EXPECT_EQ(0xBEEFu, other);
+
+  handle = INVALID_HANDLE_VALUE;
+  EXPECT_FALSE(Ex_StartThread(0, EX_NONE, &handle, nullptr));
+  EXPECT_EQ(nullptr, handle);
 }
 
 TEST(Threads, MessageLoopReturnsTheQuitCode) {

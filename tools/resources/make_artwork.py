@@ -172,28 +172,27 @@ def default_image():
 # Program icon (resource 129): a QR-like mark, 16 and 32 pixels
 
 def icon_picture(size):
-    image, draw = canvas(size, size)
-    pad = size / 16.0
-    draw.rounded_rectangle(s(pad, pad, size - pad, size - pad), radius=int(size / 5.0 * SCALE),
-                           fill=(32, 111, 214, 255))
-    inner = size - 2 * pad
-    module = inner / 8.0
-    ox = oy = pad + module * 0.5
+    """A white rounded tile with a thin blue edge, and on it a 7 x 7 module
+    mark: three finder rings in the corners and a few data modules."""
+    blue = (32, 111, 214, 255)
     white = (255, 255, 255, 255)
+    image, draw = canvas(size, size)
+    module = size // 8           # 2 pixels at 16, 4 at 32: crisp edges
+    pad = (size - 7 * module) // 2
+    draw.rounded_rectangle(s(0, 0, size - 0.01, size - 0.01), radius=int(size / 5.0 * SCALE),
+                           fill=white, outline=blue, width=max(1, SCALE * size // 32))
 
-    def finder(mx, my):
-        x, y = ox + mx * module, oy + my * module
-        draw.rectangle(s(x, y, x + 3 * module, y + 3 * module), fill=white)
-        draw.rectangle(s(x + 0.6 * module, y + 0.6 * module, x + 2.4 * module, y + 2.4 * module),
-                       fill=(32, 111, 214, 255))
-        draw.rectangle(s(x + module, y + module, x + 2 * module, y + 2 * module), fill=white)
+    def cell(mx, my, color=blue):
+        x, y = pad + mx * module, pad + my * module
+        draw.rectangle(s(x, y, x + module - 0.01, y + module - 0.01), fill=color)
 
-    finder(0, 0)
-    finder(4, 0)
-    finder(0, 4)
-    for mx, my in ((4, 4), (5.5, 5.5), (4, 5.5), (5.5, 4)):
-        x, y = ox + mx * module, oy + my * module
-        draw.rectangle(s(x, y, x + 1.5 * module, y + 1.5 * module), fill=white)
+    for fx, fy in ((0, 0), (4, 0), (0, 4)):
+        for mx in range(3):
+            for my in range(3):
+                if (mx, my) != (1, 1):
+                    cell(fx + mx, fy + my)
+    for mx, my in ((4, 4), (6, 4), (5, 5), (4, 6), (6, 6)):
+        cell(mx, my)
     return reduce(image)
 
 

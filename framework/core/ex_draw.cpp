@@ -14,6 +14,10 @@ ARGB Ex_ArgbFromColor(uint32_t bgr, Ex_Opt alpha) {
   return (a << 24) | (red << 16) | (green << 8) | blue;
 }
 
+uint32_t Ex_ArgbToColor(ARGB color) {
+  return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+}
+
 uint32_t Ex_SplitArgb(ARGB color, uint32_t* red, uint32_t* green, uint32_t* blue) {
   if (red) *red = (color >> 16) & 0xFF;
   if (green) *green = (color >> 8) & 0xFF;

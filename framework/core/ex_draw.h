@@ -12,6 +12,8 @@
 
 // BGR to ARGB; an alpha that is not given or is 255 becomes 254.
 ARGB Ex_ArgbFromColor(uint32_t bgr, Ex_Opt alpha);
+// ARGB to BGR: red and blue swapped, the alpha dropped.
+uint32_t Ex_ArgbToColor(ARGB color);
 // Returns the alpha byte; stores the red, green and blue bytes (each pointer may be null).
 uint32_t Ex_SplitArgb(ARGB color, uint32_t* red, uint32_t* green, uint32_t* blue);
 // Luminance 0.299 R + 0.587 G + 0.114 B below 192; the alpha is ignored.

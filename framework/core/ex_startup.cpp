@@ -181,7 +181,7 @@ void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt 
 }
 
 LRESULT CALLBACK Ex_ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+  return Ex_CallDefWindowProc(window, message, wParam, lParam);
 }
 
 ULONG_PTR Ex_GetGdiplusToken() { return g_state.gdiplusToken; }

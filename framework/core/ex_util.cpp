@@ -97,6 +97,10 @@ uint32_t Ex_RunMessageLoop() {
   return static_cast<uint32_t>(msg.message == WM_QUIT ? msg.wParam : 0);
 }
 
+LRESULT Ex_CallDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
 ControlHandle Ex_GetWindowHost(HWND window) {
   if (!window) return 0;
   return reinterpret_cast<ControlHandle>(GetPropW(window, EX_PROP_CONTROL));

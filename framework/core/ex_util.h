@@ -44,6 +44,9 @@ BOOL Ex_StartThread(SubroutinePtr procedure, Ex_Opt parameter, HANDLE* handle, D
 // GetMessageW / TranslateMessage / DispatchMessageW until WM_QUIT; returns its wParam.
 uint32_t Ex_RunMessageLoop();
 
+// DefWindowProcW: the default handling of a framework window's message.
+LRESULT Ex_CallDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // The host's ControlHandle in the window's property "Ex_Wnd_Control", or 0.
 ControlHandle Ex_GetWindowHost(HWND window);
 // Fields of the window host that the utilities read (the full layout is

@@ -50,6 +50,7 @@ TEST(Colours, ArgbFromColorAndDarkness) {
                        {0xFFFFFF, Ex_Given(85), 0x55FFFFFF}};
   for (const Argb& c : argb) {
     EXPECT_EQ(c.expected, Ex_ArgbFromColor(c.bgr, c.alpha)) << std::hex << c.bgr;
+    EXPECT_EQ(c.bgr, Ex_ArgbToColor(c.expected)) << std::hex << c.bgr;
   }
 
   struct Dark {

@@ -1,0 +1,32 @@
+// Window animations: show effects, close effects and the fade-in of a repaint,
+// drawn with GdiAlphaBlend into a scratch canvas presented with
+// UpdateLayeredWindow. Between frames the thread's pending messages are
+// processed; the host's busy flag keeps input and partial redraws away.
+#pragma once
+
+#include "ex_host.h"
+
+// Processes the thread's pending messages (removing each). A WM_QUIT found
+// here is put back with its exit code for the program's own loop, and ends
+// the processing; returns false then.
+bool Ex_ProcessPendingMessages();
+
+void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, uint32_t blur,
+                    int32_t frameStyle, uint32_t duration);
+void Ex_AnimateClose(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, uint32_t blur,
+                     int32_t frameStyle);
+// One frame of a reveal (show effects 2 to 6) / of a vanishing slide (close
+// effects 3 to 6, presented).
+void Ex_DrawShowFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* size,
+                      uint32_t alpha, int32_t extent, uint32_t effect);
+void Ex_DrawCloseFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* size,
+                       uint32_t alpha, int32_t extent, uint32_t effect);
+
+// Whether a show or close animation of the host runs now.
+bool Ex_HostAnimating(ControlHandle host);
+
+// The blend every animation frame goes through (GdiAlphaBlend, bound by name).
+// Tests replace it to watch the frames; returns the previous function.
+typedef BOOL (*Ex_AlphaBlendFn)(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy,
+                                int sw, int sh, BLENDFUNCTION blend);
+Ex_AlphaBlendFn Ex_SetAnimationBlend(Ex_AlphaBlendFn blend);

@@ -1,0 +1,553 @@
+// Window host: construction, attach and detach, size changes, caption layout
+// and the simple setters.
+#include "ex_host.h"
+
+#include "ex_anim.h"
+#include "ex_canvas.h"
+#include "ex_control.h"
+#include "ex_host_caption.h"
+#include "ex_queue.h"
+#include "ex_repaint.h"
+#include "ex_startup.h"
+#include "ex_util.h"
+
+EX_PIN_FIELD(Ex_HostFields, window, 1);
+EX_PIN_FIELD(Ex_HostFields, self, 2);
+EX_PIN_FIELD(Ex_HostFields, previousProc, 3);
+EX_PIN_FIELD(Ex_HostFields, procedure, 4);
+EX_PIN_FIELD(Ex_HostFields, focused, 5);
+EX_PIN_FIELD(Ex_HostFields, hovered, 6);
+EX_PIN_FIELD(Ex_HostFields, pressed, 7);
+EX_PIN_FIELD(Ex_HostFields, capture, 8);
+EX_PIN_FIELD(Ex_HostFields, busy, 9);
+EX_PIN_FIELD(Ex_HostFields, windowDC, 10);
+EX_PIN_FIELD(Ex_HostFields, canvasDC, 11);
+EX_PIN_FIELD(Ex_HostFields, canvasDib, 12);
+EX_PIN_FIELD(Ex_HostFields, canvasPrevious, 13);
+EX_PIN_FIELD(Ex_HostFields, canvasGraphics, 14);
+EX_PIN_FIELD(Ex_HostFields, backDC, 15);
+EX_PIN_FIELD(Ex_HostFields, skinSource, 16);
+EX_PIN_FIELD(Ex_HostFields, backDib, 17);
+EX_PIN_FIELD(Ex_HostFields, backPrevious, 18);
+EX_PIN_FIELD(Ex_HostFields, picture, EX_HOST_FIELD_BACKIMAGE);
+EX_PIN_FIELD(Ex_HostFields, extra, 20);
+EX_PIN_FIELD(Ex_HostFields, backColor, EX_HOST_FIELD_BACKCOLOR);
+EX_PIN_FIELD(Ex_HostFields, firstControl, 22);
+EX_PIN_FIELD(Ex_HostFields, lastControl, 23);
+EX_PIN_FIELD(Ex_HostFields, style, 24);
+EX_PIN_FIELD(Ex_HostFields, tooltip, 25);
+EX_PIN_FIELD(Ex_HostFields, frameStyle, 26);
+EX_PIN_FIELD(Ex_HostFields, alpha, 27);
+EX_PIN_FIELD(Ex_HostFields, layout, 28);
+EX_PIN_FIELD(Ex_HostFields, borderColor, 29);
+EX_PIN_FIELD(Ex_HostFields, resizable, 30);
+EX_PIN_FIELD(Ex_HostFields, dragMove, 31);
+EX_PIN_FIELD(Ex_HostFields, softEdges, 32);
+EX_PIN_FIELD(Ex_HostFields, closeEffect, 33);
+EX_PIN_FIELD(Ex_HostFields, size, 34);
+EX_PIN_FIELD(Ex_HostFields, clipRegion, 35);
+EX_PIN_FIELD(Ex_HostFields, focusCue, 36);
+EX_PIN_FIELD(Ex_HostFields, blur, 37);
+EX_PIN_FIELD(Ex_HostFields, keepValue, 38);
+EX_PIN_FIELD(Ex_HostFields, cursor, 39);
+EX_PIN_FIELD(Ex_HostFields, nineGrid, 40);
+EX_PIN_FIELD(Ex_HostFields, fadeDC, 41);
+EX_PIN_FIELD(Ex_HostFields, fadeDib, 42);
+EX_PIN_FIELD(Ex_HostFields, fadePrevious, 43);
+EX_PIN_FIELD(Ex_HostFields, fadeAlpha, 44);
+EX_PIN_FIELD(Ex_HostFields, trackingLeave, 45);
+EX_PIN_FIELD(Ex_HostFields, hotkeys, 46);
+EX_PIN_FIELD(Ex_HostFields, captionButtons, 47);
+EX_PIN_FIELD(Ex_HostFields, icon, 48);
+EX_PIN_FIELD(Ex_HostFields, captionLabel, 49);
+EX_PIN_FIELD(Ex_HostFields, queue, 50);
+EX_PIN_FIELD(Ex_HostFields, tooltipRecord, 51);
+EX_PIN_FIELD(Ex_HostFields, onPaint, 52);
+EX_PIN_FIELD(Ex_HostFields, onMessage, 53);
+EX_PIN_FIELD(Ex_HostFields, onMouseDown, 54);
+EX_PIN_FIELD(Ex_HostFields, onMouseUp, 55);
+EX_PIN_FIELD(Ex_HostFields, onClick, 56);
+EX_PIN_FIELD(Ex_HostFields, onDoubleClick, 57);
+EX_PIN_FIELD(Ex_HostFields, onRightDown, 58);
+EX_PIN_FIELD(Ex_HostFields, onRightUp, 59);
+EX_PIN_FIELD(Ex_HostFields, onMouseEnter, 60);
+EX_PIN_FIELD(Ex_HostFields, onMouseLeave, 61);
+EX_PIN_FIELD(Ex_HostFields, onFocusGained, 62);
+EX_PIN_FIELD(Ex_HostFields, onFocusLost, 63);
+EX_PIN_FIELD(Ex_HostFields, onSizeChanged, 64);
+EX_PIN_COUNT(Ex_HostFields, 65);
+
+namespace {
+
+template <class T>
+T* NewRecord() {
+  return static_cast<T*>(Ex_Alloc(sizeof(T)));
+}
+
+template <class T>
+T* CopyRecord(const T* source) {
+  T* copy = NewRecord<T>();
+  if (source) *copy = *source;
+  return copy;
+}
+
+TOOLINFOA* NewTooltipRecord() {
+  auto* record = NewRecord<TOOLINFOA>();
+  record->cbSize = 44;  // the size without the reserved pointer of later versions
+  record->uFlags = TTF_SUBCLASS;
+  return record;
+}
+
+void FreeTooltipRecord(TOOLINFOA*& record) {
+  if (!record) return;
+  Ex_Free(record->lpszText);
+  Ex_Free(record);
+  record = nullptr;
+}
+
+Ex_HandleArray* EmptyHandleArray() { return NewRecord<Ex_HandleArray>(); }
+Ex_HotkeyTable* EmptyHotkeyTable() { return NewRecord<Ex_HotkeyTable>(); }
+
+void ReleaseCaptionButtons(Ex_HostFields* h) {
+  if (!h->captionButtons) return;
+  for (uint32_t i = 0; i < h->captionButtons->count; ++i) {
+    Ex_DeleteObject(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]));
+  }
+  h->captionButtons->count = 0;
+}
+
+int32_t OptInt(const Ex_Opt& opt, int32_t fallback) { return opt.OrInt(fallback); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and slots 0 and 1
+
+const Ex_SlotTable& Ex_HostSlots() {
+  static const Ex_SlotTable table = Ex_SlotTable(EX_HOST_SLOT_COUNT)
+                                        .Set(0, &Ex_Host::Release)
+                                        .Set(1, &Ex_Host::Clone)
+                                        .Set(2, &Ex_Host::WindowProc)
+                                        .Set(3, &Ex_Host::QueueRedraw)
+                                        .Set(4, &Ex_Host::RefreshTooltip)
+                                        .Set(5, &Ex_Host::FadeInTimerProc)
+                                        .Set(6, &Ex_Host::HandleHotkey)
+                                        .Set(7, &Ex_Host::HandleKeyDown)
+                                        .Set(8, &Ex_Host::Detach)
+                                        .Set(9, &Ex_Host::HandleSize)
+                                        .Set(10, &Ex_Host::SetHotkey)
+                                        .Set(11, &Ex_Host::RouteMouse)
+                                        .Set(12, &Ex_Host::HandleResizeBorder)
+                                        .Set(13, &Ex_Host::Attach)
+                                        .Set(14, &Ex_Host::SetDragMove)
+                                        .Set(15, &Ex_Host::SetFrameStyle)
+                                        .Set(16, &Ex_Host::Repaint)
+                                        .Set(17, &Ex_Host::LayoutCaption)
+                                        .Set(18, &Ex_Host::SetBorderColor)
+                                        .Set(19, &Ex_Host::SetFocus)
+                                        .Set(20, &Ex_Host::PresentRect)
+                                        .Set(21, &Ex_Host::ShowAnimated)
+                                        .Set(22, &Ex_Host::SetCloseEffect)
+                                        .Set(23, &Ex_Host::SetCursor)
+                                        .Set(24, &Ex_Host::SetOnPaint)
+                                        .Set(25, &Ex_Host::SetOnMessage)
+                                        .Set(26, &Ex_Host::SetOnSizeChanged)
+                                        .Set(27, &Ex_Host::SetOnMouseDown)
+                                        .Set(28, &Ex_Host::SetOnMouseUp)
+                                        .Set(29, &Ex_Host::SetOnClick)
+                                        .Set(30, &Ex_Host::SetOnDoubleClick)
+                                        .Set(31, &Ex_Host::SetOnRightDown)
+                                        .Set(32, &Ex_Host::SetOnRightUp)
+                                        .Set(33, &Ex_Host::SetOnMouseLeave)
+                                        .Set(34, &Ex_Host::SetOnMouseEnter)
+                                        .Set(35, &Ex_Host::SetOnFocusGained)
+                                        .Set(36, &Ex_Host::SetOnFocusLost);
+  return table;
+}
+
+void Ex_NewHost(Ex_HostFields*& variable) {
+  Ex_HostFields* h = Ex_NewObject<Ex_HostFields>(Ex_HostSlots());
+  h->size = NewRecord<Ex_SizeRecord>();
+  h->nineGrid = NewRecord<RECT>();
+  h->hotkeys = EmptyHotkeyTable();
+  h->captionButtons = EmptyHandleArray();
+  h->extra = NewRecord<Ex_HostPrivate>();
+  Ex_HostNewCaptionMembers(h);
+  Ex_NewRedrawQueue(h->queue);
+  h->tooltipRecord = NewTooltipRecord();
+  variable = h;
+}
+
+namespace Ex_Host {
+
+uint32_t __stdcall Release(ControlHandle host) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  Ex_Free(h->size);
+  h->size = nullptr;
+  Ex_Free(h->nineGrid);
+  h->nineGrid = nullptr;
+  Ex_Free(h->hotkeys);
+  h->hotkeys = nullptr;
+  ReleaseCaptionButtons(h);
+  Ex_Free(h->captionButtons);
+  h->captionButtons = nullptr;
+  Ex_HostReleaseCaptionMembers(h);
+  Ex_DeleteObject(reinterpret_cast<ControlHandle>(&h->queue));
+  FreeTooltipRecord(h->tooltipRecord);
+  Ex_Free(h->extra);
+  h->extra = nullptr;
+  return 0;
+}
+
+uint32_t __stdcall Clone(ControlHandle host) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  auto* copy = NewRecord<Ex_HostFields>();
+  *copy = *h;
+  copy->size = CopyRecord(h->size);
+  copy->nineGrid = CopyRecord(h->nineGrid);
+  const uint32_t keys = h->hotkeys ? h->hotkeys->count : 0;
+  copy->hotkeys = static_cast<Ex_HotkeyTable*>(
+      Ex_Alloc(sizeof(Ex_HotkeyTable) + keys * sizeof(Ex_HotkeyRecord)));
+  if (keys) std::memcpy(copy->hotkeys, h->hotkeys, sizeof(uint32_t) + keys * sizeof(Ex_HotkeyRecord));
+  // Caption buttons belong to one window: the copy starts without them.
+  copy->captionButtons = EmptyHandleArray();
+  copy->extra = NewRecord<Ex_HostPrivate>();
+  Ex_HostCloneCaptionMembers(h, copy);
+  copy->queue = reinterpret_cast<Ex_RedrawQueueFields*>(
+      Ex_CallSlot(reinterpret_cast<ControlHandle>(&h->queue), EX_SLOT_CLONE));
+  copy->tooltipRecord = CopyRecord(h->tooltipRecord);
+  copy->tooltipRecord->lpszText = h->tooltipRecord && h->tooltipRecord->lpszText
+                                      ? Ex_NewText(h->tooltipRecord->lpszText)
+                                      : nullptr;
+  return reinterpret_cast<uint32_t>(copy);
+}
+
+// ---------------------------------------------------------------------------
+// Attach and detach
+
+uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Opt color,
+                          Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle,
+                          Ex_Opt keep, Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges,
+                          Ex_Opt blur, Ex_Opt nineGrid, Ex_Opt skinSource) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h || !window || !IsWindow(window)) return 0;
+  // A host serves one window at a time, and a window has one host.
+  if (h->procedure) return 0;
+  ControlHandle owner = Ex_GetWindowHost(window);
+  if (owner && owner != host) return 0;
+
+  // 1. Settings.
+  h->window = window;
+  h->alpha = OptInt(alpha, -1);
+  h->layout = OptInt(layout, 0);
+  h->softEdges = softEdges.Or(1);
+  h->frameStyle = OptInt(frameStyle, 7);
+  h->resizable = resizable.Or(Ex_HasWindowStyle(window, WS_THICKFRAME, false) ? 1 : 0);
+  h->dragMove = dragMove.Or(1);
+  if (blur.IsGiven()) {
+    h->blur = h->alpha == -1 ? 0 : blur.value;
+  } else {
+    h->blur = Ex_GetOsMajorVersion() == 6 ? 1 : 0;
+  }
+  h->keepValue = keep.Or(1);
+  if (nineGrid.value) {
+    *h->nineGrid = *reinterpret_cast<const RECT*>(static_cast<uintptr_t>(nineGrid.value));
+  }
+  if (skinSource.IsGiven()) h->skinSource = reinterpret_cast<HWND>(skinSource.value);
+
+  // 2. Style bits.
+  uint32_t bits = style.Or(EX_HOST_COMPLETE);
+  if (!style.IsGiven() || style.value != 0) {
+    Ex_SetWindowStyle(window, WS_SYSMENU, false);
+    if (!style.IsGiven() || (bits & EX_HOST_COMPLETE)) {
+      bits |= EX_HOST_ICON | EX_HOST_CAPTION | EX_HOST_CLOSE;
+      if (Ex_HasWindowStyle(window, WS_MAXIMIZEBOX, false)) bits |= EX_HOST_MAXIMIZE;
+      if (Ex_HasWindowStyle(window, WS_MINIMIZEBOX, false)) bits |= EX_HOST_MINIMIZE;
+    }
+  }
+  bits &= ~EX_HOST_COMPLETE;
+  h->style = bits | EX_HOST_SOFT_FRAME;
+
+  // 3. Popup window, handle, property, cursor.
+  Ex_SetWindowStyle(window, WS_POPUP, false);
+  h->self = host;
+  SetPropW(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
+  h->cursor = Ex_GetDefaultCursor();
+
+  // 4. No system frame.
+  Ex_ClearWindowStyle(window, WS_THICKFRAME, false);
+  Ex_ClearWindowStyle(window, WS_DLGFRAME, false);
+  Ex_ClearWindowStyle(window, WS_BORDER, false);
+  if (!(h->style & EX_HOST_MINIMIZE)) Ex_ClearWindowStyle(window, WS_MINIMIZEBOX, false);
+  if (!(h->style & EX_HOST_MAXIMIZE)) Ex_ClearWindowStyle(window, WS_MAXIMIZEBOX, false);
+
+  // 5.
+  SetDragMove(host, Ex_Given(h->dragMove));
+
+  // 6. Size and canvases.
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  h->size->width = rect.right - rect.left;
+  h->size->height = rect.bottom - rect.top;
+  h->windowDC = GetDC(window);
+  Ex_BuildHostCanvases(host);
+
+  // 7.
+  if (h->alpha != -1) Ex_SetWindowStyle(window, WS_EX_LAYERED, true);
+
+  // 8.
+  Ex_RedrawQueue::SetTarget(reinterpret_cast<ControlHandle>(&h->queue), window, host,
+                            static_cast<GpGraphics*>(h->canvasGraphics));
+
+  // 9. The window's messages now enter the host.
+  h->procedure = reinterpret_cast<uintptr_t>(&Ex_HostWindowEntry);
+  h->previousProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window, GWLP_WNDPROC, static_cast<LONG_PTR>(h->procedure)));
+
+  // 10, 11. Caption elements, built while busy.
+  h->busy = 1;
+  if (h->style) Ex_HostCreateCaption(host);
+
+  // 12.
+  h->busy = 0;
+  Repaint(host, Ex_Given(picture.value), Ex_Given(color.OrInt(-1)), Ex_Given(-1), EX_NONE);
+
+  // 13.
+  if (h->alpha != -1) {
+    Ex_RectF whole = {0, 0, static_cast<float>(h->size->width),
+                      static_cast<float>(h->size->height)};
+    Ex_PresentCanvas(window, host, &whole, 255);
+  }
+
+  // 14. The window's one tooltip.
+  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (h->tooltip) {
+    SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
+  }
+  h->tooltipRecord->cbSize = 44;
+  h->tooltipRecord->uFlags = TTF_SUBCLASS;
+  h->tooltipRecord->hwnd = window;
+
+  // 15.
+  if (h->resizable) Ex_SetWindowStyle(window, WS_THICKFRAME, false);
+  return 1;
+}
+
+uint32_t __stdcall Detach(ControlHandle host, HWND window) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  // Only an attached host: the installed procedure marks it.
+  if (!h || !h->procedure) return 0;
+  if (!window) window = h->window;
+  h->busy = 1;
+  KillTimer(window, host);  // a fade-in under way
+
+  // The tooltip first: removing a subclassing tool restores the procedure it
+  // saw, which must still be ours when that happens.
+  if (h->tooltip) {
+    SendMessageW(h->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(h->tooltipRecord));
+    DestroyWindow(h->tooltip);
+    h->tooltip = nullptr;
+  }
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(h->previousProc));
+
+  Ex_RedrawQueue::Clear(reinterpret_cast<ControlHandle>(&h->queue));
+  Ex_DestroyControlChain(h->firstControl);
+  if (h->clipRegion) GdipDeleteRegion(static_cast<GpRegion*>(h->clipRegion));
+  h->clipRegion = nullptr;
+  if (!h->skinSource && h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
+  h->picture = nullptr;
+
+  if (h->capture || h->trackingLeave) {
+    h->capture = 0;
+    h->trackingLeave = 0;
+    ReleaseCapture();
+  }
+  h->pressed = 0;
+  h->focused = 0;
+  h->hovered = 0;
+  h->focusCue = 0;
+  h->lastControl = 0;
+  h->firstControl = 0;
+  h->style = 0;
+
+  Ex_ReleaseCanvasBitmap(window, h->fadeDC, h->fadeDib, h->fadePrevious);
+  Ex_ReleaseHostCanvases(host);
+  if (h->windowDC) ReleaseDC(window, h->windowDC);
+  h->windowDC = nullptr;
+
+  if (h->hotkeys) h->hotkeys->count = 0;
+  ReleaseCaptionButtons(h);
+
+  RemovePropW(window, EX_PROP_CONTROL);
+  Ex_DropMessageBlocks(window);
+  h->procedure = 0;
+  if (h->extra) h->extra->closing = h->extra->showing = 0;
+  h->busy = 0;
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Size and caption layout
+
+uint32_t __stdcall HandleSize(ControlHandle host, HWND window, uint32_t wParam, uint32_t) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h || wParam == SIZE_MINIMIZED) return 0;
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  const int32_t w = rect.right - rect.left, ht = rect.bottom - rect.top;
+  if (w == h->size->width && ht == h->size->height) return 0;
+  h->size->width = w;
+  h->size->height = ht;
+  Ex_CallSubroutine(h->onSizeChanged, window, w, ht);
+  h = Ex_HostOf(host);
+  if (!h || !h->procedure) return 0;  // the handler closed the window
+  Ex_BuildHostCanvases(host);
+  Repaint(host, EX_NONE, Ex_Given(h->backColor), Ex_Given(0), Ex_Given(1));
+  return 1;
+}
+
+uint32_t __stdcall LayoutCaption(ControlHandle host) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h || !h->style) return 0;
+  int32_t x = h->size->width - 5;
+  if (h->style & EX_HOST_CLOSE) x -= 12;
+  for (uint32_t i = 0; h->captionButtons && i < h->captionButtons->count; ++i) {
+    x -= 28;
+    Ex_Control::Move(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]), Ex_Given(x),
+                     Ex_Given(7), EX_NONE, EX_NONE, EX_NONE);
+  }
+  if (h->style & EX_HOST_CAPTION) {
+    const int32_t left = (h->style & EX_HOST_ICON) ? 28 : 11;
+    Ex_Control::Move(Ex_HostCaptionLabel(host), Ex_Given(left), Ex_Given(10),
+                     Ex_Given(x - left), Ex_Given(20), EX_NONE);
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Setters
+
+uint32_t __stdcall SetDragMove(ControlHandle host, Ex_Opt value) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  if (value.IsGiven()) h->dragMove = value.value;
+  return h->dragMove;
+}
+
+uint32_t __stdcall SetFrameStyle(ControlHandle host, Ex_Opt value) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  if (value.IsGiven()) h->frameStyle = static_cast<int32_t>(value.value);
+  return static_cast<uint32_t>(h->frameStyle);
+}
+
+uint32_t __stdcall SetBorderColor(ControlHandle host, uint32_t color) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  h->borderColor = static_cast<int32_t>(color);
+  return color;
+}
+
+uint32_t __stdcall SetCloseEffect(ControlHandle host, uint32_t effect) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  h->closeEffect = effect;
+  return effect;
+}
+
+uint32_t __stdcall SetCursor(ControlHandle host, uint32_t cursor, uint32_t isHandle) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h) return 0;
+  h->cursor = isHandle ? reinterpret_cast<HCURSOR>(cursor)
+                       : LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor));
+  return reinterpret_cast<uint32_t>(h->cursor);
+}
+
+#define EX_HOST_EVENT_SETTER(Name, member)                         \
+  uint32_t __stdcall Name(ControlHandle host, SubroutinePtr handler) { \
+    Ex_HostFields* h = Ex_HostOf(host);                            \
+    if (!h) return 0;                                              \
+    h->member = handler;                                           \
+    return handler;                                                \
+  }
+EX_HOST_EVENT_SETTER(SetOnPaint, onPaint)
+EX_HOST_EVENT_SETTER(SetOnMessage, onMessage)
+EX_HOST_EVENT_SETTER(SetOnSizeChanged, onSizeChanged)
+EX_HOST_EVENT_SETTER(SetOnMouseDown, onMouseDown)
+EX_HOST_EVENT_SETTER(SetOnMouseUp, onMouseUp)
+EX_HOST_EVENT_SETTER(SetOnClick, onClick)
+EX_HOST_EVENT_SETTER(SetOnDoubleClick, onDoubleClick)
+EX_HOST_EVENT_SETTER(SetOnRightDown, onRightDown)
+EX_HOST_EVENT_SETTER(SetOnRightUp, onRightUp)
+EX_HOST_EVENT_SETTER(SetOnMouseLeave, onMouseLeave)
+EX_HOST_EVENT_SETTER(SetOnMouseEnter, onMouseEnter)
+EX_HOST_EVENT_SETTER(SetOnFocusGained, onFocusGained)
+EX_HOST_EVENT_SETTER(SetOnFocusLost, onFocusLost)
+#undef EX_HOST_EVENT_SETTER
+
+uint32_t __stdcall QueueRedraw(ControlHandle host, const Ex_RectF* rect, uint32_t mode) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h || !rect) return 0;
+  return Ex_RedrawQueue::AddRect(reinterpret_cast<ControlHandle>(&h->queue), rect, mode);
+}
+
+}  // namespace Ex_Host
+
+// ---------------------------------------------------------------------------
+// Window helpers
+
+char* Ex_GetWindowText(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return Ex_WideStrToText(text);
+}
+
+namespace {
+int StyleIndex(bool extended) { return extended ? GWL_EXSTYLE : GWL_STYLE; }
+}  // namespace
+
+void Ex_SetWindowStyle(HWND window, uint32_t bit, bool extended) {
+  const LONG style = GetWindowLongW(window, StyleIndex(extended));
+  if ((static_cast<uint32_t>(style) & bit) != bit) {
+    SetWindowLongW(window, StyleIndex(extended), static_cast<LONG>(style | bit));
+  }
+}
+
+uint32_t Ex_ClearWindowStyle(HWND window, uint32_t bit, bool extended) {
+  const LONG style = GetWindowLongW(window, StyleIndex(extended));
+  if (static_cast<uint32_t>(style) & bit) {
+    return static_cast<uint32_t>(
+        SetWindowLongW(window, StyleIndex(extended), static_cast<LONG>(style & ~bit)));
+  }
+  return 0;
+}
+
+bool Ex_HasWindowStyle(HWND window, uint32_t bit, bool extended) {
+  return (static_cast<uint32_t>(GetWindowLongW(window, StyleIndex(extended))) & bit) == bit;
+}
+
+namespace {
+bool ChainHolds(ControlHandle first, ControlHandle control, int depth) {
+  // Trees are shallow; the bound only guards against a corrupted chain.
+  if (depth > 64) return false;
+  uint32_t steps = 0;
+  for (ControlHandle c = first; c && steps < 100000; ++steps) {
+    if (c == control) return true;
+    const Ex_ControlFields* f = Ex_ControlOf(c);
+    if (!f) return false;
+    if (f->firstChild && ChainHolds(f->firstChild, control, depth + 1)) return true;
+    c = f->nextSibling;
+  }
+  return false;
+}
+}  // namespace
+
+bool Ex_HostOwnsControl(ControlHandle host, ControlHandle control) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h || !control) return false;
+  return ChainHolds(h->firstControl, control, 0);
+}

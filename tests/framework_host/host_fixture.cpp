@@ -1,0 +1,118 @@
+#include "host_fixture.h"
+
+#include <cstring>
+
+std::vector<EventCall> g_events[13];
+
+namespace {
+
+uint32_t __stdcall ProbeHandler(ControlHandle control, uint32_t message, uint32_t wParam,
+                                uint32_t lParam) {
+  auto* probe = Ex_ObjectOf<ProbeFields>(control);
+  if (!probe) return EX_UNHANDLED;
+  if (probe->log) probe->log->push_back(ProbeMessage{message, wParam, lParam});
+  if (message == EXM_PRESSQUERY) return probe->pressAnswer;
+  return EX_UNHANDLED;
+}
+
+const Ex_SlotTable& ProbeSlots() {
+  static const Ex_SlotTable table =
+      Ex_SlotTable(Ex_ControlSlots(), EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &ProbeHandler);
+  return table;
+}
+
+}  // namespace
+
+ControlHandle Probe::Create(uintptr_t parent, float x, float y, float w, float h, bool focusable,
+                            uint32_t type, uint32_t id) {
+  if (!object) {
+    object = Ex_NewObject<ProbeFields>(ProbeSlots());
+    object->log = &log;
+    object->pressAnswer = EX_UNHANDLED;
+  }
+  object->id = id;
+  Ex_RectF bounds = {x, y, w, h};
+  return Ex_Control::Create(handle(), parent, &bounds, type, 1, Ex_Given(focusable ? 1 : 0),
+                            EX_NONE, 0, 0, 0);
+}
+
+Probe::~Probe() {
+  if (!object) return;
+  Ex_Control::Destroy(handle());
+  Ex_DeleteObject(handle());
+}
+
+size_t Probe::Count(uint32_t message) const {
+  size_t n = 0;
+  for (const ProbeMessage& m : log) n += m.message == message;
+  return n;
+}
+
+void HostTest::SetUp() {
+  for (auto& e : g_events) e.clear();
+  Ex_NewHost(hostVar_);
+}
+
+void HostTest::TearDown() {
+  Close();
+  Ex_DeleteObject(host());
+}
+
+void HostTest::Open(int width, int height, Ex_Opt style, Ex_Opt alpha, Ex_Opt frameStyle,
+                    Ex_Opt color, Ex_Opt resizable, ByteArray* picture, Ex_Opt layout,
+                    Ex_Opt softEdges) {
+  window_ = Ex_CreateHostWindow(EX_NONE, Ex_Given("Host test"), Ex_Given(40), Ex_Given(40),
+                                Ex_Given(width), Ex_Given(height), EX_NONE, EX_NONE, EX_NONE,
+                                EX_NONE);
+  ASSERT_TRUE(window_ != nullptr);
+  ASSERT_EQ(Ex_Host::Attach(host(), window_, picture ? Ex_Given(picture) : EX_NONE, color, style,
+                            alpha, layout, frameStyle, EX_NONE, resizable, EX_NONE, softEdges,
+                            EX_NONE, EX_NONE, EX_NONE),
+            1u);
+}
+
+void HostTest::Close() {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  window_ = nullptr;
+  Pump();
+}
+
+void HostTest::Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+ByteArray MakeBmp(int w, int h, uint32_t bgr) {
+  const int stride = (w * 3 + 3) & ~3;
+  const uint32_t size = 54 + stride * h;
+  std::vector<uint8_t> file(size, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  std::memcpy(&file[2], &size, 4);
+  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
+  std::memcpy(&file[10], &offset, 4);
+  std::memcpy(&file[14], &header, 4);
+  std::memcpy(&file[18], &w, 4);
+  std::memcpy(&file[22], &h, 4);
+  std::memcpy(&file[26], &planesBits, 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &file[54 + y * stride + x * 3];
+      p[0] = static_cast<uint8_t>(bgr >> 16);  // blue
+      p[1] = static_cast<uint8_t>(bgr >> 8);
+      p[2] = static_cast<uint8_t>(bgr);         // red
+    }
+  }
+  return Ex_NewBytes(file.data(), size);
+}
+
+uint32_t CanvasPixel(ControlHandle host, int x, int y) { return Ex_GetCanvasPixel(host, x, y); }
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  Ex_Startup();
+  return RUN_ALL_TESTS();
+}

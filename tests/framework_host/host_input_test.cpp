@@ -1,0 +1,222 @@
+// Input routing through the window's messages. The pointer is parked over the
+// window and the modal move and size loops are swallowed by OnMessage.
+#include "host_fixture.h"
+
+namespace {
+
+std::vector<ProbeMessage> g_swallowed;
+uint32_t __stdcall SwallowModal(HWND, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  if (message == WM_NCLBUTTONDOWN || message == WM_MOUSELEAVE ||
+      (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SIZE)) {
+    g_swallowed.push_back(ProbeMessage{message, wParam, lParam});
+    return 0;
+  }
+  return EX_UNHANDLED;
+}
+
+std::vector<EventCall> g_clicks;
+uint32_t __stdcall OnClick(HWND w, uint32_t control, uint32_t wParam, uint32_t lParam,
+                           uint32_t type) {
+  g_clicks.push_back(EventCall{{reinterpret_cast<uint32_t>(w), control, wParam, lParam, type}});
+  return 0;
+}
+
+int g_doubleClicks = 0;
+uint32_t __stdcall OnDoubleClick(HWND, uint32_t, uint32_t, uint32_t, uint32_t) {
+  ++g_doubleClicks;
+  return 0;
+}
+
+class InputTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    g_swallowed.clear();
+    g_clicks.clear();
+    Open(400, 300, Ex_Given(0), Ex_Given(255), EX_NONE, Ex_Given(0x336699), Ex_Given(1));
+    Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&SwallowModal));
+    Ex_Host::SetOnClick(host(), Ex_SubroutineOf(&OnClick));
+    Ex_Host::SetOnDoubleClick(host(), Ex_SubroutineOf(&OnDoubleClick));
+    g_doubleClicks = 0;
+  }
+  LRESULT Mouse(UINT message, int x, int y, WPARAM wParam = 0) {
+    return Send(message, wParam, MAKELPARAM(x, y));
+  }
+};
+
+}  // namespace
+
+TEST(HostInput, ResizeZones) {
+  const struct {
+    int x, y;
+    uint32_t zone;
+  } cases[] = {
+      {7, 100, WMSZ_LEFT},      {395, 295, WMSZ_BOTTOMRIGHT}, {3, 3, WMSZ_TOPLEFT},
+      {200, 2, WMSZ_TOP},       {395, 5, WMSZ_TOPRIGHT},      {395, 100, WMSZ_RIGHT},
+      {5, 295, WMSZ_BOTTOMLEFT}, {200, 295, WMSZ_BOTTOM},     {200, 100, 0},
+      {8, 100, 0},              {390, 100, 0},                {200, 290, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ex_BorderZone(c.x, c.y, 400, 300), c.zone) << c.x << "," << c.y;
+  }
+}
+
+TEST_F(InputTest, ResizeBorderStartsTheSystemSizeLoop) {
+  Mouse(WM_LBUTTONDOWN, 7, 100);
+  ASSERT_FALSE(g_swallowed.empty());
+  EXPECT_EQ(g_swallowed.back().message, static_cast<uint32_t>(WM_SYSCOMMAND));
+  EXPECT_EQ(g_swallowed.back().wParam, static_cast<uint32_t>(SC_SIZE + WMSZ_LEFT));
+}
+
+TEST_F(InputTest, PressAndReleaseInsideClicks) {
+  Probe a;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 40);
+  Pump();
+  a.Clear();
+  Mouse(WM_MOUSEMOVE, 60, 60);
+  EXPECT_EQ(a.Count(EXM_MOUSEENTER), 1u);
+  EXPECT_EQ(fields()->hovered, a.handle());
+  Mouse(WM_LBUTTONDOWN, 60, 60);
+  EXPECT_EQ(fields()->pressed, a.handle());
+  EXPECT_EQ(fields()->capture, 1u);
+  EXPECT_EQ(fields()->focused, a.handle());
+  EXPECT_EQ(a.Count(EXM_FOCUSGAINED), 1u);
+  Mouse(WM_LBUTTONUP, 61, 61);
+  EXPECT_EQ(a.Count(EXM_CLICK), 1u);
+  ASSERT_EQ(g_clicks.size(), 1u);
+  EXPECT_EQ(g_clicks[0].args[1], a.handle());
+  EXPECT_EQ(g_clicks[0].args[4], static_cast<uint32_t>(EXT_BUTTON));
+  EXPECT_EQ(fields()->capture, 0u);
+  EXPECT_EQ(fields()->pressed, 0u);
+  EXPECT_TRUE(g_swallowed.empty()) << "a taken press moves no window";
+}
+
+TEST_F(InputTest, ReleaseOutsideLeavesWithoutAClickAndCaptureMarksWParam) {
+  Probe a, b;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 40);
+  b.Create(reinterpret_cast<uintptr_t>(window_), 200, 50, 100, 40);
+  Pump();
+  Mouse(WM_MOUSEMOVE, 60, 60);
+  Mouse(WM_LBUTTONDOWN, 60, 60);
+  a.Clear();
+  b.Clear();
+  Mouse(WM_MOUSEMOVE, 210, 60, MK_LBUTTON);
+  ASSERT_EQ(a.Count(WM_MOUSEMOVE), 1u);
+  EXPECT_EQ(a.log.back().wParam, a.handle()) << "wParam is the capturing control";
+  EXPECT_TRUE(b.log.empty()) << "no other control hears the mouse during a capture";
+  Mouse(WM_LBUTTONUP, 210, 60);
+  EXPECT_EQ(a.Count(EXM_CLICK), 0u);
+  EXPECT_EQ(a.Count(EXM_MOUSELEAVE), 1u);
+  EXPECT_EQ(b.Count(EXM_MOUSEENTER), 1u);
+  EXPECT_TRUE(g_clicks.empty());
+  EXPECT_EQ(fields()->hovered, b.handle());
+}
+
+TEST_F(InputTest, PressQueryTakesThePressWithoutTheFocus) {
+  Probe bar;
+  bar.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 20, 100, false, EXT_SCROLLBAR);
+  bar.object->pressAnswer = 1;
+  Mouse(WM_LBUTTONDOWN, 55, 60);
+  EXPECT_EQ(fields()->capture, 1u);
+  EXPECT_EQ(fields()->pressed, bar.handle());
+  EXPECT_EQ(fields()->focused, 0u);
+  Mouse(WM_LBUTTONUP, 55, 60);
+}
+
+TEST_F(InputTest, PressOnANonFocusableControlDragsTheWindow) {
+  Probe label;
+  label.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 20, false, EXT_LABEL);
+  Mouse(WM_LBUTTONDOWN, 60, 55);
+  EXPECT_EQ(fields()->capture, 0u);
+  ASSERT_EQ(g_swallowed.size(), 1u);
+  EXPECT_EQ(g_swallowed[0].message, static_cast<uint32_t>(WM_NCLBUTTONDOWN));
+  EXPECT_EQ(g_swallowed[0].wParam, static_cast<uint32_t>(HTCAPTION));
+}
+
+TEST_F(InputTest, DoubleClickArrivesAsMarkedPress) {
+  Probe a;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 40);
+  Mouse(WM_LBUTTONDOWN, 60, 60);
+  Mouse(WM_LBUTTONUP, 60, 60);
+  a.Clear();
+  Mouse(WM_LBUTTONDBLCLK, 60, 60);
+  EXPECT_EQ(a.Count(WM_LBUTTONDBLCLK), 0u);
+  ASSERT_EQ(a.Count(WM_LBUTTONDOWN), 1u);
+  EXPECT_EQ(a.log.back().wParam, EX_DOUBLECLICK_MARK);
+  EXPECT_EQ(g_doubleClicks, 1);
+  Mouse(WM_LBUTTONUP, 60, 60);
+}
+
+TEST_F(InputTest, MouseLeaveDuringACaptureKeepsThePress) {
+  Probe a;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 40);
+  Mouse(WM_LBUTTONDOWN, 60, 60);
+  Ex_Host::SetOnMessage(host(), 0);
+  Send(WM_MOUSELEAVE);
+  EXPECT_EQ(fields()->pressed, a.handle());
+  EXPECT_EQ(fields()->capture, 1u);
+  Mouse(WM_LBUTTONUP, 60, 60);
+  EXPECT_EQ(a.Count(EXM_CLICK), 1u);
+  // Without a capture the leave clears hover and press.
+  Mouse(WM_MOUSEMOVE, 60, 60);
+  Send(WM_MOUSELEAVE);
+  EXPECT_EQ(fields()->hovered, 0u);
+  EXPECT_EQ(fields()->pressed, 0u);
+}
+
+TEST_F(InputTest, TabWalksTopLevelControlsSkippingHiddenOnes) {
+  Probe a, hidden, b, group, inner;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 50, 20);
+  hidden.Create(reinterpret_cast<uintptr_t>(window_), 70, 10, 50, 20);
+  b.Create(reinterpret_cast<uintptr_t>(window_), 130, 10, 50, 20);
+  group.Create(reinterpret_cast<uintptr_t>(window_), 10, 100, 200, 100, false, EXT_GROUPBOX);
+  inner.Create(group.handle(), 20, 120, 50, 20);
+  Ex_Control::SetVisible(hidden.handle(), Ex_Given(0));
+  Pump();
+  Ex_Host::SetFocus(host(), a.handle(), 0);
+  Send(WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(fields()->focused, b.handle());
+  EXPECT_EQ(fields()->focusCue, b.handle()) << "Tab shows the focus cue";
+  Send(WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(fields()->focused, a.handle()) << "wraps, never into the group box";
+  Ex_Host::SetFocus(host(), inner.handle(), 0);
+  EXPECT_EQ(fields()->focusCue, 0u);
+  Send(WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(fields()->focused, a.handle()) << "from inside the group: the control after it";
+  // Enter and Space click the focused control.
+  a.Clear();
+  Send(WM_KEYDOWN, VK_RETURN);
+  Send(WM_KEYDOWN, VK_SPACE);
+  EXPECT_EQ(a.Count(EXM_CLICK), 2u);
+  EXPECT_EQ(g_clicks.size(), 2u);
+}
+
+TEST_F(InputTest, TabWithOneFocusableControlKeepsIt) {
+  Probe only, label;
+  only.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 50, 20);
+  label.Create(reinterpret_cast<uintptr_t>(window_), 70, 10, 50, 20, false, EXT_LABEL);
+  Ex_Host::SetFocus(host(), only.handle(), 0);
+  Send(WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(fields()->focused, only.handle());
+}
+
+TEST_F(InputTest, HotkeysIgnoreCaseAndSkipHiddenControls) {
+  Probe hidden, shown;
+  hidden.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 50, 20);
+  shown.Create(reinterpret_cast<uintptr_t>(window_), 70, 10, 50, 20);
+  EXPECT_EQ(Send(EXM_SETHOTKEY, hidden.handle(), 'x'), 1);
+  EXPECT_EQ(Send(EXM_SETHOTKEY, shown.handle(), 'x'), 1);
+  Ex_Control::SetVisible(hidden.handle(), Ex_Given(0));
+  Pump();
+  hidden.Clear();
+  shown.Clear();
+  EXPECT_EQ(Send(WM_SYSCHAR, 'X'), 0);
+  EXPECT_EQ(hidden.Count(EXM_CLICK), 0u);
+  EXPECT_EQ(shown.Count(EXM_CLICK), 1u);
+  // Removing the key: Alt+X reaches the default processing again.
+  Ex_Host::SetHotkey(host(), shown.handle(), 0);
+  Ex_Host::SetHotkey(host(), hidden.handle(), 0);
+  EXPECT_EQ(fields()->hotkeys->count, 0u);
+  Send(WM_SYSCHAR, 'X');
+  EXPECT_EQ(shown.Count(EXM_CLICK), 1u);
+}

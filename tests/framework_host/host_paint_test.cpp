@@ -1,0 +1,177 @@
+// Whole-window repaint: backgrounds, layouts, frame styles, regions, the
+// refresh pass; canvas pixels are read from the window canvas's DIB.
+#include "host_fixture.h"
+
+#include "ex_repaint.h"
+
+namespace {
+
+uint32_t Alpha(uint32_t argb) { return argb >> 24; }
+// Un-premultiplied red, green and blue of a canvas pixel.
+uint32_t Rgb(uint32_t argb) {
+  const uint32_t a = Alpha(argb);
+  if (a == 0) return 0;
+  auto ch = [&](int shift) { return ((argb >> shift & 0xFF) * 255 + a / 2) / a; };
+  return ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+bool Near(uint32_t a, uint32_t b, int tolerance = 3) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+    if (d > tolerance || d < -tolerance) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TEST_F(HostTest, ColourBackgroundCarriesTheWindowAlpha) {
+  // BGR 0x336699 is RGB 0x996633.
+  Open(200, 150, Ex_Given(0), Ex_Given(210), Ex_Given(0));
+  const uint32_t inside = CanvasPixel(host(), 100, 75);
+  EXPECT_NEAR(static_cast<int>(Alpha(inside)), 210, 1);
+  EXPECT_TRUE(Near(Rgb(inside), 0x996633)) << std::hex << inside;
+  EXPECT_EQ(CanvasPixel(host(), 2, 2), 0u) << "outside the inset everything is transparent";
+}
+
+TEST_F(HostTest, PictureBackgroundCarriesTheWindowAlpha) {
+  ByteArray bmp = MakeBmp(40, 30, 0x0000FF);  // red
+  Open(200, 150, Ex_Given(0), Ex_Given(210), Ex_Given(0), Ex_Given(-1), EX_NONE, &bmp,
+       Ex_Given(1));
+  const uint32_t inside = CanvasPixel(host(), 100, 75);
+  EXPECT_NEAR(static_cast<int>(Alpha(inside)), 210, 2);
+  EXPECT_TRUE(Near(Rgb(inside), 0xFF0000)) << std::hex << inside;
+  EXPECT_EQ(fields()->backColor, 0x0000FFu) << "a colour of -1 keeps the picture's average";
+  Ex_FreeBytes(bmp);
+}
+
+TEST_F(HostTest, PictureLayouts) {
+  ByteArray bmp = MakeBmp(40, 30, 0x00FF00);  // green
+  struct Case {
+    int layout;
+    int x, y;       // a point inside the picture
+    int outX, outY;  // a point of the background outside it
+  };
+  const Case cases[] = {
+      {0, 15, 15, 150, 120},   // own size at (5, 5)
+      {1, 150, 120, -1, -1},   // stretched into the inset
+      {2, 100, 75, 20, 20},    // centred
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layout);
+    Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(0), Ex_Given(0xFF0000), EX_NONE, &bmp,
+         Ex_Given(c.layout), Ex_Given(0));
+    EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), c.x, c.y)), 0x00FF00));
+    if (c.outX >= 0) {
+      EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), c.outX, c.outY)), 0x0000FF))
+          << std::hex << CanvasPixel(host(), c.outX, c.outY);
+    }
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+  }
+  Ex_FreeBytes(bmp);
+}
+
+TEST_F(HostTest, PlainFrameWithoutPictureStaysTransparent) {
+  Open(120, 80, Ex_Given(0), Ex_Given(255), Ex_Given(1));
+  for (int y = 0; y < 80; y += 7) {
+    for (int x = 0; x < 120; x += 7) ASSERT_EQ(CanvasPixel(host(), x, y), 0u) << x << "," << y;
+  }
+}
+
+TEST_F(HostTest, FrameStylesDrawBorderAndRegion) {
+  // Square frame: the outer border line lies on (6, 6)-(W - 7, H - 7).
+  Open(200, 150, Ex_Given(0), EX_NONE, Ex_Given(0), Ex_Given(0xFFFFFF));
+  const uint32_t corner = CanvasPixel(host(), 6, 6);
+  EXPECT_LT(Rgb(corner) & 0xFF, 0xF0u) << "the grey border darkens the white background";
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(window_, region), ERROR);
+  RECT box = {};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box.left, 6);
+  EXPECT_EQ(box.top, 6);
+  // CreateRoundRectRgn(6, 6, W - 5, H - 5) covers up to W - 6 and H - 6.
+  EXPECT_EQ(box.right, 200 - 6);
+  EXPECT_EQ(box.bottom, 150 - 6);
+  EXPECT_TRUE(PtInRegion(region, 6, 6)) << "square corners";
+  DeleteObject(region);
+  Close();
+  Ex_DeleteObject(host());
+  Ex_NewHost(hostVar_);
+
+  // Rounded frame (style 7): the region's corner is cut.
+  Open(200, 150, Ex_Given(0), EX_NONE, Ex_Given(7), Ex_Given(0xFFFFFF));
+  region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(window_, region), ERROR);
+  EXPECT_FALSE(PtInRegion(region, 6, 6));
+  EXPECT_TRUE(PtInRegion(region, 100, 6));
+  DeleteObject(region);
+}
+
+TEST_F(HostTest, RepaintSendsOneRefreshToEachVisibleControl) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Probe top, child, hidden;
+  top.Create(reinterpret_cast<uintptr_t>(window_), 20, 20, 100, 80);
+  child.Create(top.handle(), 30, 30, 20, 20);
+  hidden.Create(reinterpret_cast<uintptr_t>(window_), 150, 20, 50, 50);
+  Ex_Control::SetVisible(hidden.handle(), Ex_Given(0));
+  Pump();
+  top.Clear();
+  child.Clear();
+  hidden.Clear();
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(0));
+  EXPECT_EQ(top.Count(EXM_REFRESH), 1u);
+  EXPECT_EQ(child.Count(EXM_REFRESH), 1u);
+  EXPECT_EQ(hidden.Count(EXM_REFRESH), 0u);
+  top.Clear();
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
+  EXPECT_EQ(top.Count(EXM_REFRESH), 0u) << "keep bitmaps: no refresh";
+}
+
+TEST_F(HostTest, RepaintPresentModes) {
+  Open(200, 150, Ex_Given(0), Ex_Given(255));
+  uint32_t presents = Ex_GetPresentCount();
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
+  EXPECT_EQ(Ex_GetPresentCount(), presents);
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(1));
+  EXPECT_EQ(Ex_GetPresentCount(), presents + 1);
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(1), Ex_Given(1));
+  EXPECT_EQ(fields()->busy, 1u) << "the fade-in keeps the window busy";
+  EXPECT_NE(fields()->fadeDC, nullptr);
+  EXPECT_EQ(fields()->fadeAlpha, 0);
+}
+
+TEST(HostFrame, ShadowMovesItsRectangleAndRegionsFollowTheInset) {
+  Ex_RectF wide = {0, 0, 150, 40};
+  Ex_DrawShadow(nullptr, &wide, 0, Ex_Given(100), Ex_Given(0), Ex_Given(0), Ex_Given(0),
+                Ex_Given(0), Ex_Given(6));
+  EXPECT_FLOAT_EQ(wide.x, 6);
+  EXPECT_FLOAT_EQ(wide.y, 6);
+  EXPECT_EQ(Ex_RectToRectF(RECT{1, 2, 11, 22}).height, 20.0f);
+  HRGN region = Ex_CreateRoundRegion(0, 100, 50, 7, 3, 0);
+  RECT box = {};
+  GetRgnBox(region, &box);
+  EXPECT_EQ(box.left, 7);
+  EXPECT_EQ(box.right, 100 - 7);
+  DeleteObject(region);
+}
+
+TEST(HostCanvas, SharedCanvasOnlyGrows) {
+  int w = 0, h = 0;
+  Ex_GetSharedCanvasSize(&w, &h);
+  const int baseW = w, baseH = h;
+  Ex_GrowSharedCanvas(baseW + 300, baseH + 200);
+  Ex_GrowSharedCanvas(baseW + 250, baseH + 400);
+  Ex_GetSharedCanvasSize(&w, &h);
+  EXPECT_EQ(w, baseW + 300);
+  EXPECT_EQ(h, baseH + 400);
+  Ex_GrowSharedCanvas(100, 100);
+  Ex_GetSharedCanvasSize(&w, &h);
+  EXPECT_EQ(w, baseW + 300);
+  EXPECT_EQ(h, baseH + 400);
+}
+
+TEST(HostCanvas, NoBlurForPlainFramesOrWindowsWithoutAlpha) {
+  EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 1, 255), 0u);
+  EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 7, -1), 0u);
+}

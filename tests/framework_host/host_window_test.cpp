@@ -1,0 +1,273 @@
+// Attach, detach and the window procedure; the framework's private messages;
+// the redraw queue.
+#include "host_fixture.h"
+
+namespace {
+
+uint32_t g_closeAnswer = EX_UNHANDLED;
+std::vector<uint32_t> g_seenMessages;
+uint32_t __stdcall RecordMessage(HWND, uint32_t message, uint32_t, uint32_t) {
+  g_seenMessages.push_back(message);
+  return message == WM_CLOSE ? g_closeAnswer : EX_UNHANDLED;
+}
+
+int g_sizeChanges = 0;
+uint32_t __stdcall CountSizeChange(HWND, uint32_t, uint32_t) {
+  ++g_sizeChanges;
+  return 0;
+}
+
+}  // namespace
+
+TEST_F(HostTest, AttachTakesOverTheWindowAndDetachGivesItBack) {
+  window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(300), Ex_Given(200),
+                                EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  const LONG_PTR original = GetWindowLongPtrW(window_, GWLP_WNDPROC);
+  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(255),
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE),
+            1u);
+  Ex_HostFields* h = fields();
+  EXPECT_EQ(h->window, window_);
+  EXPECT_EQ(h->self, host());
+  EXPECT_EQ(Ex_GetWindowHost(window_), host());
+  EXPECT_EQ(Ex_GetField(host(), 27), 255u);
+  EXPECT_EQ(h->size->width, 300);
+  EXPECT_EQ(h->size->height, 200);
+  EXPECT_TRUE(Ex_HasWindowStyle(window_, WS_EX_LAYERED, true));
+  EXPECT_NE(GetWindowLongPtrW(window_, GWLP_WNDPROC), original);
+  EXPECT_EQ(reinterpret_cast<LONG_PTR>(h->previousProc), original);
+  EXPECT_EQ(h->busy, 0u);
+  // A second attach of the same host is refused, also to the same window.
+  EXPECT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            0u);
+
+  EXPECT_EQ(Ex_Host::Detach(host(), window_), 1u);
+  EXPECT_EQ(GetWindowLongPtrW(window_, GWLP_WNDPROC), original);
+  EXPECT_EQ(Ex_GetWindowHost(window_), 0u);
+  EXPECT_EQ(h->procedure, 0u);
+  EXPECT_EQ(Ex_Host::Detach(host(), window_), 0u) << "a detached host detaches nothing";
+}
+
+TEST_F(HostTest, AttachRefusesMissingWindows) {
+  EXPECT_EQ(Ex_Host::Attach(host(), nullptr, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            0u);
+  EXPECT_EQ(Ex_Host::Attach(host(), reinterpret_cast<HWND>(0x12345678), EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            0u);
+  EXPECT_EQ(fields()->window, nullptr);
+}
+
+TEST_F(HostTest, NotLayeredWithoutAlpha) {
+  Open(200, 150, Ex_Given(0), EX_NONE);
+  EXPECT_FALSE(Ex_HasWindowStyle(window_, WS_EX_LAYERED, true));
+  EXPECT_EQ(static_cast<int32_t>(fields()->alpha), -1);
+}
+
+TEST_F(HostTest, DetachAfterATooltipWasRegistered) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 20, 20, 60, 30);
+  char* copy = Ex_Control::SetTooltip(probe.handle(), Ex_Given("tip"), 1);
+  Ex_FreeText(copy);
+  const LONG_PTR installed = GetWindowLongPtrW(window_, GWLP_WNDPROC);
+  EXPECT_NE(installed, reinterpret_cast<LONG_PTR>(fields()->previousProc));
+  const WNDPROC previous = fields()->previousProc;
+  Ex_Host::Detach(host(), window_);
+  EXPECT_EQ(GetWindowLongPtrW(window_, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(previous));
+  // The window goes on working with its own procedure.
+  Send(WM_MOUSEMOVE, 0, MAKELPARAM(30, 30));
+  Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"after"));
+  Pump();
+  EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST_F(HostTest, MinimumTrackingSizeWithoutCaptionButtons) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  MINMAXINFO info = {};
+  EXPECT_EQ(Send(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(info.ptMinTrackSize.x, 36);
+  EXPECT_EQ(info.ptMinTrackSize.y, 38);
+  Ex_WorkArea area = {};
+  Ex_GetWorkArea(&area);
+  EXPECT_EQ(info.ptMaxSize.x, area.width + 14);
+  EXPECT_EQ(info.ptMaxPosition.y, area.top - 7);
+}
+
+TEST_F(HostTest, OnMessageVetoingCloseKeepsTheWindow) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Ex_Host::SetCloseEffect(host(), 1);
+  g_seenMessages.clear();
+  g_closeAnswer = 0;
+  Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&RecordMessage));
+  EXPECT_EQ(Send(WM_CLOSE), 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_EQ(fields()->busy, 0u) << "no close animation ran";
+  g_closeAnswer = EX_UNHANDLED;
+  Ex_Host::SetCloseEffect(host(), 0);
+  Send(WM_CLOSE);
+  EXPECT_FALSE(IsWindow(window_));
+}
+
+TEST_F(HostTest, UnchangedSizeFiresNothing) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  g_sizeChanges = 0;
+  Ex_Host::SetOnSizeChanged(host(), Ex_SubroutineOf(&CountSizeChange));
+  const uint32_t presents = Ex_GetPresentCount();
+  Send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+  EXPECT_EQ(g_sizeChanges, 0);
+  EXPECT_EQ(Ex_GetPresentCount(), presents);
+  SetWindowPos(window_, nullptr, 0, 0, 320, 210, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(g_sizeChanges, 1);
+  EXPECT_EQ(fields()->size->width, 320);
+  EXPECT_GT(Ex_GetPresentCount(), presents) << "the new size is repainted and presented";
+}
+
+TEST_F(HostTest, ForeignPointersInPrivateMessagesAreNotFollowed) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
+  probe.Clear();
+  // Addresses that the framework never made: nothing is dereferenced or delivered.
+  uint32_t fake[3] = {WM_USER, 1, 2};
+  EXPECT_EQ(Send(EXM_CALLCONTROL, probe.handle(), reinterpret_cast<LPARAM>(fake)), 0);
+  EXPECT_EQ(Send(EXM_CALLCONTROL, 0xDEAD0000, 0x0BAD0000), 0);
+  EXPECT_EQ(Send(EXM_INVALIDATE, 1, 0x0BAD0000), 0);
+  EXPECT_EQ(Send(EXM_MOVED, 0xDEAD0000, 1), 0);
+  Send(WM_TIMER, 0xDEAD0000, 0);
+  Send(WM_TIMER, probe.handle(), 0);
+  EXPECT_EQ(probe.Count(WM_USER), 0u);
+  EXPECT_EQ(probe.Count(WM_TIMER), 1u) << "a timer of a live control still arrives";
+  // The framework's own block reaches the control and is freed.
+  const uint32_t live = Ex_LiveAllocations();
+  EXPECT_EQ(Ex_SendViaHost(probe.handle(), WM_USER, 1, 2), EX_UNHANDLED);
+  EXPECT_EQ(probe.Count(WM_USER), 1u);
+  EXPECT_EQ(Ex_LiveAllocations(), live);
+}
+
+struct Job {
+  ControlHandle control;
+  uint32_t result;
+  DWORD thread;
+};
+DWORD WINAPI CallFromWorker(void* p) {
+  auto* j = static_cast<Job*>(p);
+  j->result = Ex_SendViaHost(j->control, WM_USER + 5, 7, 8);
+  return 0;
+}
+
+TEST_F(HostTest, CallControlFromAnotherThreadRunsOnTheWindowThread) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
+  probe.Clear();
+  Job job = {probe.handle(), 0, 0};
+  HANDLE thread = CreateThread(nullptr, 0, &CallFromWorker, &job, 0, nullptr);
+  while (MsgWaitForMultipleObjects(1, &thread, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+    Pump();
+  }
+  CloseHandle(thread);
+  EXPECT_EQ(job.result, EX_UNHANDLED);
+  ASSERT_EQ(probe.Count(WM_USER + 5), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Redraw queue
+
+namespace {
+// Disabled probes answer EXM_DIMQUERY when the renderer reaches them: the order
+// in which rectangles are composed shows in the order of their ids.
+std::vector<uint32_t> g_order;
+ControlHandle g_prependHost = 0;
+Ex_RectF g_prependRect;
+bool g_prependOnce = false;
+
+uint32_t __stdcall OrderHandler(ControlHandle control, uint32_t message, uint32_t, uint32_t) {
+  auto* probe = Ex_ObjectOf<ProbeFields>(control);
+  if (message == EXM_DIMQUERY && probe) {
+    g_order.push_back(probe->id);
+    if (g_prependOnce) {
+      g_prependOnce = false;
+      Ex_Host::QueueRedraw(g_prependHost, &g_prependRect, EX_REDRAW_PREPEND);
+    }
+  }
+  return EX_UNHANDLED;
+}
+const Ex_SlotTable& OrderSlots() {
+  static const Ex_SlotTable table =
+      Ex_SlotTable(Ex_ControlSlots(), EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &OrderHandler);
+  return table;
+}
+}  // namespace
+
+TEST_F(HostTest, QueueDrawsInOrderAndTakesPrependsDuringADrain) {
+  Open(400, 100, Ex_Given(0), Ex_Given(255));
+  ProbeFields* probes[4] = {};
+  for (uint32_t i = 0; i < 4; ++i) {
+    probes[i] = Ex_NewObject<ProbeFields>(OrderSlots());
+    probes[i]->id = i + 1;
+    Ex_RectF b = {20.0f + 80 * i, 20, 60, 40};
+    Ex_Control::Create(Ex_AddressOf(probes[i]), reinterpret_cast<uintptr_t>(window_), &b,
+                       EXT_BUTTON, 1, Ex_Given(1), EX_NONE, 0, 0, 0);
+    Ex_Control::SetDisabled(Ex_AddressOf(probes[i]), Ex_Given(1));
+  }
+  Pump();
+  const ControlHandle queue = reinterpret_cast<ControlHandle>(&fields()->queue);
+  const Ex_RectF rects[4] = {{25, 25, 5, 5}, {105, 25, 5, 5}, {185, 25, 5, 5}, {265, 25, 5, 5}};
+
+  // Idle queue, mode 0: drawn at once, queue empty again, one present.
+  g_order.clear();
+  uint32_t presents = Ex_GetPresentCount();
+  Ex_Host::QueueRedraw(host(), &rects[0], EX_REDRAW_APPEND);
+  EXPECT_EQ(g_order, std::vector<uint32_t>({1}));
+  EXPECT_EQ(Ex_RedrawQueue::Pending(queue), 0u);
+  EXPECT_EQ(Ex_RedrawQueue::IsIdle(queue), 1u);
+  EXPECT_EQ(Ex_GetPresentCount(), presents + 1);
+
+  // Mode 1 on a layered window: drawn and presented, then a drain presents again.
+  g_order.clear();
+  presents = Ex_GetPresentCount();
+  Ex_Host::QueueRedraw(host(), &rects[1], EX_REDRAW_NOW);
+  EXPECT_EQ(g_order, std::vector<uint32_t>({2}));
+  EXPECT_EQ(Ex_GetPresentCount(), presents + 2);
+
+  // A prepend made while the first rectangle is drawn is drawn next, before
+  // what was queued earlier; nothing is lost.
+  g_order.clear();
+  g_prependHost = host();
+  g_prependRect = rects[3];
+  fields()->queue->draining = 1;  // hold the drain while the queue fills
+  Ex_Host::QueueRedraw(host(), &rects[0], EX_REDRAW_APPEND);
+  Ex_Host::QueueRedraw(host(), &rects[1], EX_REDRAW_APPEND);
+  Ex_Host::QueueRedraw(host(), &rects[2], EX_REDRAW_APPEND);
+  EXPECT_EQ(Ex_RedrawQueue::Pending(queue), 3u);
+  g_prependOnce = true;
+  Ex_RedrawQueue::Drain(queue);
+  EXPECT_EQ(g_order, std::vector<uint32_t>({1, 4, 2, 3}));
+  EXPECT_EQ(Ex_RedrawQueue::Pending(queue), 0u);
+
+  // Other modes add nothing.
+  g_order.clear();
+  EXPECT_EQ(Ex_Host::QueueRedraw(host(), &rects[0], 7), 0u);
+  EXPECT_TRUE(g_order.empty());
+
+  for (auto*& p : probes) {
+    Ex_Control::Destroy(Ex_AddressOf(p));
+    Ex_DeleteObject(Ex_AddressOf(p));
+  }
+}
+
+TEST_F(HostTest, QueueComposesNothingWhileBusy) {
+  Open(200, 100, Ex_Given(0), Ex_Given(255));
+  fields()->busy = 1;
+  const uint32_t presents = Ex_GetPresentCount();
+  Ex_RectF r = {0, 0, 50, 50};
+  Ex_Host::QueueRedraw(host(), &r, EX_REDRAW_APPEND);
+  EXPECT_EQ(Ex_GetPresentCount(), presents);
+  EXPECT_EQ(Ex_RedrawQueue::Pending(reinterpret_cast<ControlHandle>(&fields()->queue)), 0u);
+  fields()->busy = 0;
+}

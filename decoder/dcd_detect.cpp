@@ -1,0 +1,458 @@
+// Finder-pattern search, grouping, alignment, perspective and sampling.
+#include "dcd_detect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dcd_grid.h"
+
+namespace dcd {
+
+namespace {
+
+struct Runs {
+  int r[5] = {0, 0, 0, 0, 0};
+  int Total() const { return r[0] + r[1] + r[2] + r[3] + r[4]; }
+};
+
+// The runs dark, light, dark (centre), light, dark through the dark pixel (x0, y0)
+// along the step (dx, dy). *centre receives the middle of the centre run as an offset
+// in steps from the pixel's leading edge. A run longer than maxRun (the centre one
+// 3 * maxRun) ends the attempt.
+bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, Runs* out, double* centre) {
+  const int w = v.bin->width, h = v.bin->height;
+  auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  if (!in(x0, y0) || !v.Dark(x0, y0)) return false;
+  int back[3] = {0, 0, 0}, fwd[3] = {0, 0, 0};
+  for (int side = 0; side < 2; ++side) {
+    int* c = side == 0 ? back : fwd;
+    int sx = side == 0 ? -dx : dx, sy = side == 0 ? -dy : dy;
+    int x = side == 0 ? x0 : x0 + dx, y = side == 0 ? y0 : y0 + dy;
+    while (in(x, y) && v.Dark(x, y)) {
+      if (++c[0] > 3 * maxRun) return false;
+      x += sx;
+      y += sy;
+    }
+    while (in(x, y) && !v.Dark(x, y)) {
+      if (++c[1] > maxRun) return false;
+      x += sx;
+      y += sy;
+    }
+    if (!in(x, y) || c[1] == 0) return false;
+    while (in(x, y) && v.Dark(x, y)) {
+      if (++c[2] > maxRun) return false;
+      x += sx;
+      y += sy;
+    }
+  }
+  out->r[0] = back[2];
+  out->r[1] = back[1];
+  out->r[2] = back[0] + fwd[0];
+  out->r[3] = fwd[1];
+  out->r[4] = fwd[2];
+  // Centre run covers [x0 - back0 + 1, x0 + fwd0 + 1) in steps.
+  *centre = (fwd[0] - back[0] + 2) / 2.0;
+  return true;
+}
+
+// 1:1:3:1:1 within the tolerance (fraction of a module for the narrow runs).
+bool FinderRatio(const Runs& runs, double tolerance) {
+  const int total = runs.Total();
+  if (total < 7) return false;
+  const double m = total / 7.0, t = std::max(m * tolerance, 0.8);
+  for (int i : {0, 1, 3, 4})
+    if (std::fabs(runs.r[i] - m) > t) return false;
+  return std::fabs(runs.r[2] - 3 * m) <= 2.5 * t;
+}
+
+
+// Confirms a row hit at the centre run through (cx, y): vertical, horizontal again and
+// diagonal runs. Fills the refined centre and module size.
+bool ConfirmFinder(const DetectView& v, double cx, int y, int rowTotal, FinderCandidate* out) {
+  const int maxRun = rowTotal;
+  Runs vr, hr, dr;
+  double off = 0;
+  int x0 = static_cast<int>(cx);
+  if (!RunsAlong(v, x0, y, 0, 1, maxRun, &vr, &off) || !FinderRatio(vr, 0.75)) return false;
+  const double vt = vr.Total();
+  if (vt < rowTotal * 0.4 || vt > rowTotal * 2.5) return false;
+  const double cy = y + off;
+  const int y1 = static_cast<int>(cy);
+  if (!RunsAlong(v, x0, y1, 1, 0, maxRun, &hr, &off) || !FinderRatio(hr, 0.75)) return false;
+  const double cx2 = x0 + off;
+  const int x1 = static_cast<int>(cx2);
+  const int ht = hr.Total();
+  const int diagMax = std::max(ht, static_cast<int>(vt)) * 2;
+  bool diag = RunsAlong(v, x1, y1, 1, 1, diagMax, &dr, &off) && FinderRatio(dr, 0.9);
+  if (!diag) diag = RunsAlong(v, x1, y1, 1, -1, diagMax, &dr, &off) && FinderRatio(dr, 0.9);
+  if (!diag) return false;
+  out->x = cx2;
+  out->y = cy;
+  out->module = (ht + vt) / 14.0;
+  out->count = 1;
+  return true;
+}
+
+void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c, size_t maxCandidates) {
+  for (auto& e : list) {
+    const double m = std::max(e.module, c.module);
+    if (std::fabs(e.x - c.x) <= 2 * m && std::fabs(e.y - c.y) <= 2 * m &&
+        std::max(e.module, c.module) <= 1.6 * std::min(e.module, c.module)) {
+      const double n = e.count;
+      e.x = (e.x * n + c.x) / (n + 1);
+      e.y = (e.y * n + c.y) / (n + 1);
+      e.module = (e.module * n + c.module) / (n + 1);
+      ++e.count;
+      return;
+    }
+  }
+  if (list.size() < maxCandidates) list.push_back(c);
+}
+
+}  // namespace
+
+std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates) {
+  std::vector<FinderCandidate> list;
+  if (bin.width <= 0 || bin.height <= 0) return list;
+  DetectView v;
+  v.bin = &bin;
+  v.inverted = inverted;
+  const int w = bin.width, h = bin.height;
+  const int step = std::max(1, h / 1200);
+  const uint8_t want = inverted ? 0 : 1;
+  for (int y = 0; y < h; y += step) {
+    const uint8_t* row = &bin.dark[static_cast<size_t>(y) * w];
+    // The last five runs, oldest first; `colours` tells whether the newest is dark.
+    int len[5] = {0, 0, 0, 0, 0}, ends[5] = {0, 0, 0, 0, 0};
+    int have = 0, start = 0;
+    bool dark = row[0] == want;
+    for (int x = 1; x <= w; ++x) {
+      if (x < w && (row[x] == want) == dark) continue;
+      // A run of colour `dark` covers [start, x).
+      for (int i = 0; i < 4; ++i) {
+        len[i] = len[i + 1];
+        ends[i] = ends[i + 1];
+      }
+      len[4] = x - start;
+      ends[4] = x;
+      have = std::min(5, have + 1);
+      if (dark && have == 5) {
+        Runs r;
+        for (int i = 0; i < 5; ++i) r.r[i] = len[i];
+        if (FinderRatio(r, 0.6)) {
+          const double cx = ends[2] - len[2] / 2.0;
+          FinderCandidate c;
+          if (ConfirmFinder(v, cx, y, r.Total(), &c)) AddCandidate(list, c, maxCandidates);
+        }
+      }
+      start = x;
+      dark = !dark;
+    }
+  }
+  list.erase(std::remove_if(list.begin(), list.end(), [](const FinderCandidate& c) { return c.count < 2; }),
+             list.end());
+  std::stable_sort(list.begin(), list.end(),
+                   [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });
+  return list;
+}
+
+std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, size_t maxFinders) {
+  std::vector<FinderTriple> out;
+  const int n = static_cast<int>(std::min(f.size(), maxFinders));
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      if (std::max(f[i].module, f[j].module) > 2.0 * std::min(f[i].module, f[j].module)) continue;
+      for (int k = j + 1; k < n; ++k) {
+        const int idx[3] = {i, j, k};
+        double mmin = std::min({f[i].module, f[j].module, f[k].module});
+        double mmax = std::max({f[i].module, f[j].module, f[k].module});
+        if (mmax > 2.0 * mmin) continue;
+        // The corner is the finder with the angle closest to a right one.
+        int best = -1;
+        double bestCos = 2;
+        for (int c = 0; c < 3; ++c) {
+          const FinderCandidate &p = f[idx[c]], &a = f[idx[(c + 1) % 3]], &b = f[idx[(c + 2) % 3]];
+          double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
+          double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+          if (lu <= 0 || lv <= 0) continue;
+          double cs = std::fabs((ux * vx + uy * vy) / (lu * lv));
+          if (cs < bestCos) {
+            bestCos = cs;
+            best = c;
+          }
+        }
+        if (best < 0 || bestCos > 0.5) continue;
+        int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
+        double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x, vy = f[bl].y - f[tl].y;
+        if (ux * vy - uy * vx < 0) {
+          std::swap(tr, bl);
+          std::swap(ux, vx);
+          std::swap(uy, vy);
+        }
+        double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        if (std::max(lu, lv) > 2.0 * std::min(lu, lv)) continue;
+        // Module sizes come from horizontal and vertical runs, which cross a finder
+        // turned by an angle a over 7 / max(|cos a|, |sin a|) modules.
+        const double fu = std::max(std::fabs(ux), std::fabs(uy)) / lu, fv = std::max(std::fabs(vx), std::fabs(vy)) / lv;
+        double d1 = lu / ((f[tl].module + f[tr].module) / 2 * fu) + 7;
+        double d2 = lv / ((f[tl].module + f[bl].module) / 2 * fv) + 7;
+        double d = (d1 + d2) / 2;
+        if (d < 17 || d > 190 || std::fabs(d1 - d2) > 0.3 * d + 4) continue;
+        int version = std::min(40, std::max(1, static_cast<int>(std::lround((d - 17) / 4))));
+        FinderTriple t;
+        t.tl = tl;
+        t.tr = tr;
+        t.bl = bl;
+        t.dim = 4 * version + 17;
+        t.score = 2 * bestCos + std::fabs(std::log(lu / lv)) + std::fabs(std::log(mmax / mmin)) +
+                  std::fabs(d1 - d2) / d - 0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
+        out.push_back(t);
+      }
+    }
+  std::stable_sort(out.begin(), out.end(), [](const FinderTriple& a, const FinderTriple& b) { return a.score < b.score; });
+  if (out.size() > 400) out.resize(400);
+  return out;
+}
+
+Point Homography::Map(double u, double v) const {
+  double w = m[6] * u + m[7] * v + m[8];
+  if (std::fabs(w) < 1e-12) w = 1e-12;
+  return {(m[0] * u + m[1] * v + m[2]) / w, (m[3] * u + m[4] * v + m[5]) / w};
+}
+
+bool Homography::FromPoints(const Point src[4], const Point dst[4]) {
+  double a[8][9];
+  for (int i = 0; i < 4; ++i) {
+    const double u = src[i].x, v = src[i].y, x = dst[i].x, y = dst[i].y;
+    double r0[9] = {u, v, 1, 0, 0, 0, -u * x, -v * x, x};
+    double r1[9] = {0, 0, 0, u, v, 1, -u * y, -v * y, y};
+    std::copy(r0, r0 + 9, a[2 * i]);
+    std::copy(r1, r1 + 9, a[2 * i + 1]);
+  }
+  for (int c = 0; c < 8; ++c) {
+    int p = c;
+    for (int r = c + 1; r < 8; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    if (std::fabs(a[p][c]) < 1e-9) return false;
+    if (p != c)
+      for (int k = 0; k < 9; ++k) std::swap(a[p][k], a[c][k]);
+    for (int r = 0; r < 8; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c] / a[c][c];
+      if (f == 0) continue;
+      for (int k = c; k < 9; ++k) a[r][k] -= f * a[c][k];
+    }
+  }
+  for (int i = 0; i < 8; ++i) m[i] = a[i][8] / a[i][i];
+  m[8] = 1;
+  return true;
+}
+
+Homography Homography::Affine(Point tl, Point tr, Point bl, int dim) {
+  Homography h;
+  const double s = dim - 7;
+  const double exx = (tr.x - tl.x) / s, exy = (tr.y - tl.y) / s;
+  const double eyx = (bl.x - tl.x) / s, eyy = (bl.y - tl.y) / s;
+  h.m[0] = exx;
+  h.m[1] = eyx;
+  h.m[2] = tl.x - 3.5 * exx - 3.5 * eyx;
+  h.m[3] = exy;
+  h.m[4] = eyy;
+  h.m[5] = tl.y - 3.5 * exy - 3.5 * eyy;
+  h.m[6] = h.m[7] = 0;
+  h.m[8] = 1;
+  return h;
+}
+
+Homography Homography::Perspective(const FinderCandidate& tl, const FinderCandidate& tr,
+                                   const FinderCandidate& bl, int dim) {
+  // A projective map x = (A u + b) / w scales lengths by w^-1.5, so the module sizes
+  // give w at the three finders (w = 1 at the top-left one).
+  auto weight = [&](double m) {
+    const double r = std::min(2.0, std::max(0.5, tl.module / std::max(m, 1e-6)));
+    return std::pow(r, 2.0 / 3);
+  };
+  const double s = dim - 7, wr = weight(tr.module), wb = weight(bl.module);
+  Homography h;
+  h.m[6] = (wr - 1) / s;
+  h.m[7] = (wb - 1) / s;
+  h.m[8] = 1 - 3.5 * h.m[6] - 3.5 * h.m[7];
+  h.m[0] = (tr.x * wr - tl.x) / s;
+  h.m[1] = (bl.x * wb - tl.x) / s;
+  h.m[2] = tl.x - 3.5 * h.m[0] - 3.5 * h.m[1];
+  h.m[3] = (tr.y * wr - tl.y) / s;
+  h.m[4] = (bl.y * wb - tl.y) / s;
+  h.m[5] = tl.y - 3.5 * h.m[3] - 3.5 * h.m[4];
+  return h;
+}
+
+namespace {
+
+bool DarkAt(const DetectView& v, Point p) {
+  return v.Inside(p.x, p.y) && v.Dark(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+// Middle of the dark run through p along one pixel axis, at most maxRun pixels each way.
+bool RunMiddle(const DetectView& v, int x, int y, int dx, int dy, int maxRun, double* middle) {
+  int a = 0, b = 0;
+  while (a < maxRun && v.Inside(x - (a + 1) * dx, y - (a + 1) * dy) && v.Dark(x - (a + 1) * dx, y - (a + 1) * dy)) ++a;
+  while (b < maxRun && v.Inside(x + (b + 1) * dx, y + (b + 1) * dy) && v.Dark(x + (b + 1) * dx, y + (b + 1) * dy)) ++b;
+  if (a >= maxRun || b >= maxRun) return false;
+  *middle = (b - a + 1) / 2.0;   // from the pixel's leading edge: [-a, b+1) centred
+  return true;
+}
+
+}  // namespace
+
+int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
+  int bestVersion = 0, bestDist = 99;
+  for (int delta : {0, 4, -4, 8, -8}) {
+    const int n = dim + delta;
+    if (n < 45 || n > 177) continue;
+    const Homography h = Homography::Perspective(f.tl, f.tr, f.bl, n);
+    ModuleGrid g;
+    g.size = n;
+    g.dark.assign(static_cast<size_t>(n) * n, 0);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const int a = n - 11 + j;
+        g.dark[static_cast<size_t>(i) * n + a] = DarkAt(view, h.Map(a + 0.5, i + 0.5));
+        g.dark[static_cast<size_t>(a) * n + i] = DarkAt(view, h.Map(i + 0.5, a + 0.5));
+      }
+    uint32_t w[2];
+    ReadVersionWords(g, &w[0], &w[1]);
+    for (uint32_t raw : w) {
+      int dist = 99;
+      const int v = NearestVersion(raw, &dist);
+      if (dist > 3) continue;
+      if (4 * v + 17 == n) return v;
+      if (dist < bestDist) {
+        bestDist = dist;
+        bestVersion = v;
+      }
+    }
+  }
+  return bestVersion;
+}
+
+bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found) {
+  if (dim < 25) return false;
+  const double ac = dim - 6.5;
+  const Point p0 = guess.Map(ac, ac);
+  const Point px = guess.Map(ac + 1, ac), py = guess.Map(ac, ac + 1);
+  const double ex = px.x - p0.x, exy = px.y - p0.y, eyx = py.x - p0.x, ey = py.y - p0.y;
+  const double radius = 4 + dim * 0.06, step = 1.0 / 3;
+  const int steps = static_cast<int>(radius / step);
+  int bestScore = -1;
+  double bestD = 1e9;
+  Point best;
+  for (int j = -steps; j <= steps; ++j)
+    for (int i = -steps; i <= steps; ++i) {
+      const double du = i * step, dv = j * step;
+      const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
+      if (!DarkAt(view, c)) continue;
+      // Inner ring first: most positions fail there.
+      int misses = 0;
+      for (int k = 0; k < 24 && misses <= 3; ++k) {
+        static const int8_t kRing[24][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
+                                            {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0}, {2, 1},
+                                            {2, 2}, {1, 2}, {0, 2}, {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}};
+        const int a = kRing[k][0], b = kRing[k][1];
+        const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
+        if (DarkAt(view, q) != (k >= 8)) ++misses;
+      }
+      const int score = 25 - misses;
+      const double d = du * du + dv * dv;
+      if (score > bestScore || (score == bestScore && d < bestD)) {
+        bestScore = score;
+        bestD = d;
+        best = c;
+      }
+    }
+  if (bestScore < 22) return false;
+  // Centre of the middle dark module along the pixel axes.
+  const double module = std::max(std::hypot(ex, exy), std::hypot(eyx, ey));
+  const int maxRun = static_cast<int>(module * 1.5) + 2;
+  int x = static_cast<int>(best.x), y = static_cast<int>(best.y);
+  double off = 0;
+  if (RunMiddle(view, x, y, 1, 0, maxRun, &off)) best.x = x + off;
+  x = static_cast<int>(best.x);
+  if (RunMiddle(view, x, y, 0, 1, maxRun, &off)) best.y = y + off;
+  *found = best;
+  return true;
+}
+
+Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit, Fit* used) {
+  const Point tl{f.tl.x, f.tl.y}, tr{f.tr.x, f.tr.y}, bl{f.bl.x, f.bl.y};
+  if (used) *used = fit;
+  if (fit == Fit::Affine) return Homography::Affine(tl, tr, bl, dim);
+  const Homography guess = Homography::Perspective(f.tl, f.tr, f.bl, dim);
+  if (fit == Fit::Perspective) return guess;
+  Point ap;
+  bool found = FindCornerAlignment(view, guess, dim, &ap);
+  if (!found) found = FindCornerAlignment(view, Homography::Affine(tl, tr, bl, dim), dim, &ap);
+  Homography h;
+  const Point src[4] = {{3.5, 3.5}, {dim - 3.5, 3.5}, {3.5, dim - 3.5}, {dim - 6.5, dim - 6.5}};
+  const Point dst[4] = {tl, tr, bl, ap};
+  if (found && h.FromPoints(src, dst)) return h;
+  if (used) *used = Fit::Perspective;
+  return guess;
+}
+
+void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both) {
+  int row = 0, col = 0;
+  const int count = dim - 16;
+  for (int i = 8; i < dim - 8; ++i) {
+    const bool want = i % 2 == 0;
+    row += DarkAt(view, h.Map(i + 0.5, 6.5)) == want;
+    col += DarkAt(view, h.Map(6.5, i + 0.5)) == want;
+  }
+  *worse = static_cast<double>(std::min(row, col)) / count;
+  *both = static_cast<double>(row + col) / (2 * count);
+}
+
+ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv) {
+  ModuleGrid g;
+  g.size = dim;
+  const size_t n = static_cast<size_t>(dim) * dim;
+  g.dark.assign(n, 0);
+  g.unsure.assign(n, 0);
+  const GreyImage& img = *view.grey;
+  const BinaryImage& bin = *view.bin;
+  static const double kOff[5][3] = {{0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
+  const int sign = view.inverted ? -1 : 1;
+  int unsureCount = 0;
+  for (int y = 0; y < dim; ++y)
+    for (int x = 0; x < dim; ++x) {
+      double s = 0;
+      int votesDark = 0, votes = 0, contrast = 0;
+      bool outside = false;
+      for (int k = 0; k < 5; ++k) {
+        const Point p = h.Map(x + kOff[k][0] + du, y + kOff[k][1] + dv);
+        if (!view.Inside(p.x, p.y)) {
+          outside = true;
+          continue;
+        }
+        const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+        const int d = sign * (bin.Threshold(px, py) - img.pixels[static_cast<size_t>(py) * img.width + px]);
+        if (k == 0) contrast = bin.Contrast(px, py);
+        s += kOff[k][2] * d;
+        ++votes;
+        votesDark += d > 0;
+      }
+      const size_t i = static_cast<size_t>(y) * dim + x;
+      g.dark[i] = s > 0;
+      const double margin = std::max(4.0, contrast * 0.12);
+      const bool split = votesDark != 0 && votesDark != votes;
+      if (outside || std::fabs(s) / 6 < margin || (split && std::fabs(s) / 6 < 2 * margin)) {
+        g.unsure[i] = 1;
+        ++unsureCount;
+      }
+    }
+  // Hints are for a few doubtful modules; a grid full of them is a poor sampling,
+  // and so many erasures would let the error correction accept anything.
+  if (unsureCount == 0 || unsureCount > static_cast<int>(n / 20)) g.unsure.clear();
+  return g;
+}
+
+}  // namespace dcd

@@ -1,0 +1,94 @@
+// Symbol detection: finder patterns, their grouping into symbols, alignment
+// patterns, the perspective transform and the sampling of module grids.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "dcd_core.h"
+#include "dcd_image.h"
+
+namespace dcd {
+
+struct Point {
+  double x = 0, y = 0;
+};
+
+// A finder pattern seen in the picture: its centre, module size and how many scan
+// lines confirmed it.
+struct FinderCandidate {
+  double x = 0, y = 0, module = 0;
+  int count = 0;
+};
+
+// Finds the finder patterns (1:1:3:1:1 dark and light runs, confirmed across
+// columns and diagonally). `inverted` looks for light-on-dark patterns. At most
+// maxCandidates are kept, so that finder-like noise cannot make the work explode.
+std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates = 400);
+
+// Three finders that may be the corners of one symbol: indexes of the top-left,
+// top-right and bottom-left finder (in symbol orientation, so that a mirrored
+// symbol comes out transposed), the module count estimated from their distances,
+// and a score (lower is better).
+struct FinderTriple {
+  int tl = 0, tr = 0, bl = 0;
+  int dim = 0;
+  double score = 0;
+};
+// All plausible triples among the `maxFinders` most confirmed candidates, best first.
+std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& finders, size_t maxFinders = 120);
+
+// Plane projective map from module coordinates (u, v) (the top-left corner of the
+// symbol is (0, 0), one module is 1) to picture coordinates (pixel i covers [i, i+1)).
+struct Homography {
+  double m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  Point Map(double u, double v) const;
+  // From four correspondences; false when they are degenerate.
+  bool FromPoints(const Point src[4], const Point dst[4]);
+  // The affine map taking the three finder centres to their places in a symbol of dim modules.
+  static Homography Affine(Point tl, Point tr, Point bl, int dim);
+  // A projective guess from the three finder centres and their module sizes: the
+  // sizes tell how the scale changes across the symbol (a photo taken at an angle).
+  static Homography Perspective(const FinderCandidate& tl, const FinderCandidate& tr, const FinderCandidate& bl,
+                                int dim);
+};
+
+// The picture and its binarisation, with the polarity searched for.
+struct DetectView {
+  const GreyImage* grey = nullptr;
+  const BinaryImage* bin = nullptr;
+  bool inverted = false;
+  bool Dark(int x, int y) const { return bin->At(x, y) != inverted; }
+  bool Inside(double x, double y) const { return x >= 0 && y >= 0 && x < bin->width && y < bin->height; }
+};
+
+// The three finders of one candidate symbol (top-left, top-right, bottom-left).
+struct FinderCorners {
+  FinderCandidate tl, tr, bl;
+};
+
+// The version information of the candidate symbol near its top-right and
+// bottom-left finders; 0 when neither block is readable for any module count near dim.
+int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim);
+
+// Searches the alignment pattern nearest the bottom-right corner (versions 2 and
+// above) around where `guess` puts it; true with its centre in *found.
+bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found);
+
+// How a candidate is mapped: through the corner alignment pattern (when one is
+// found), by the projective guess from the finder sizes, or by the affine map.
+enum class Fit { Alignment, Perspective, Affine };
+// The transform for a symbol of dim modules; *used tells which fit it is (an
+// alignment fit falls back to the perspective guess when no pattern is found).
+Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit, Fit* used = nullptr);
+
+// How well the two timing patterns (row and column 6 between the finders) show
+// their alternation under h: the fraction of matching modules of the worse line
+// and of both together.
+void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both);
+
+// Samples every module (several points per module, compared with the local
+// threshold); modules close to the threshold are marked unsure. (du, dv) shift the
+// sampling points, in modules.
+ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0, double dv = 0);
+
+}  // namespace dcd

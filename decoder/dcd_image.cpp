@@ -1,0 +1,226 @@
+// Grey conversion, downscaling and binarisation for the symbol detector.
+#include "dcd_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace dcd {
+
+GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride) {
+  GreyImage g;
+  if (!bgra || width <= 0 || height <= 0 || stride < width * 4) return g;
+  g.width = width;
+  g.height = height;
+  g.pixels.resize(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* p = bgra + static_cast<size_t>(y) * stride;
+    uint8_t* out = &g.pixels[static_cast<size_t>(y) * width];
+    for (int x = 0; x < width; ++x, p += 4) {
+      // Rec. 601 luma in fixed point.
+      int lum = (p[0] * 29 + p[1] * 150 + p[2] * 77 + 128) >> 8;
+      int a = p[3];
+      out[x] = static_cast<uint8_t>((lum * a + 255 * (255 - a) + 127) / 255);
+    }
+  }
+  return g;
+}
+
+GreyImage Downscale(const GreyImage& img, int factor) {
+  if (factor <= 1) return img;
+  GreyImage out;
+  out.width = (img.width + factor - 1) / factor;
+  out.height = (img.height + factor - 1) / factor;
+  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  std::vector<uint32_t> sum(out.width), count(out.width);
+  for (int oy = 0; oy < out.height; ++oy) {
+    std::fill(sum.begin(), sum.end(), 0);
+    std::fill(count.begin(), count.end(), 0);
+    int y1 = std::min(img.height, (oy + 1) * factor);
+    for (int y = oy * factor; y < y1; ++y) {
+      const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
+      for (int x = 0; x < img.width; ++x) {
+        sum[x / factor] += row[x];
+        ++count[x / factor];
+      }
+    }
+    uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
+    for (int ox = 0; ox < out.width; ++ox) o[ox] = static_cast<uint8_t>((sum[ox] + count[ox] / 2) / count[ox]);
+  }
+  return out;
+}
+
+namespace {
+
+void Histogram(const GreyImage& img, uint32_t hist[256]) {
+  std::fill(hist, hist + 256, 0);
+  for (uint8_t p : img.pixels) ++hist[p];
+}
+
+BinaryImage GlobalBinary(const GreyImage& img) {
+  BinaryImage b;
+  b.width = img.width;
+  b.height = img.height;
+  uint32_t hist[256];
+  Histogram(img, hist);
+  int contrast = 0;
+  int t = OtsuThreshold(hist, &contrast);
+  b.threshold.assign(1, static_cast<uint8_t>(t));
+  b.contrast.assign(1, static_cast<uint8_t>(std::min(255, contrast)));
+  b.dark.resize(img.pixels.size());
+  for (size_t i = 0; i < img.pixels.size(); ++i) b.dark[i] = img.pixels[i] < t;
+  return b;
+}
+
+BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
+  BinaryImage b;
+  b.width = img.width;
+  b.height = img.height;
+  b.cell = cell;
+  const int cx = b.cellsX = (img.width + cell - 1) / cell;
+  const int cy = b.cellsY = (img.height + cell - 1) / cell;
+  const size_t cells = static_cast<size_t>(cx) * cy;
+  std::vector<uint8_t> mn(cells, 255), mx(cells, 0);
+  for (int y = 0; y < img.height; ++y) {
+    const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
+    uint8_t* rmn = &mn[static_cast<size_t>(y / cell) * cx];
+    uint8_t* rmx = &mx[static_cast<size_t>(y / cell) * cx];
+    for (int x = 0; x < img.width; ++x) {
+      int c = x / cell;
+      rmn[c] = std::min(rmn[c], row[x]);
+      rmx[c] = std::max(rmx[c], row[x]);
+    }
+  }
+  // Summed-area tables of the cell minima and maxima for the 5 x 5 neighbourhoods.
+  const int sw = cx + 1;
+  std::vector<uint32_t> smn(static_cast<size_t>(sw) * (cy + 1), 0), smx(smn.size(), 0);
+  for (int j = 0; j < cy; ++j)
+    for (int i = 0; i < cx; ++i) {
+      size_t o = static_cast<size_t>(j + 1) * sw + i + 1;
+      smn[o] = mn[static_cast<size_t>(j) * cx + i] + smn[o - 1] + smn[o - sw] - smn[o - sw - 1];
+      smx[o] = mx[static_cast<size_t>(j) * cx + i] + smx[o - 1] + smx[o - sw] - smx[o - sw - 1];
+    }
+  auto box = [&](const std::vector<uint32_t>& s, int i0, int j0, int i1, int j1) {
+    return s[static_cast<size_t>(j1) * sw + i1] - s[static_cast<size_t>(j0) * sw + i1] -
+           s[static_cast<size_t>(j1) * sw + i0] + s[static_cast<size_t>(j0) * sw + i0];
+  };
+  std::vector<int> t(cells, -1);
+  std::vector<uint8_t> con(cells, 0);
+  std::deque<int> queue;
+  for (int j = 0; j < cy; ++j)
+    for (int i = 0; i < cx; ++i) {
+      int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2), j1 = std::min(cy, j + 3);
+      uint32_t n = static_cast<uint32_t>((i1 - i0) * (j1 - j0));
+      int lo = static_cast<int>(box(smn, i0, j0, i1, j1) / n), hi = static_cast<int>(box(smx, i0, j0, i1, j1) / n);
+      if (hi - lo >= minContrast) {
+        int k = j * cx + i;
+        t[k] = (lo + hi + 1) / 2;
+        con[k] = static_cast<uint8_t>(hi - lo);
+        queue.push_back(k);
+      }
+    }
+  if (queue.empty()) return GlobalBinary(img);
+  // Flat cells take the threshold of the nearest cell with contrast (breadth first).
+  while (!queue.empty()) {
+    int k = queue.front();
+    queue.pop_front();
+    int i = k % cx, j = k / cx;
+    const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (auto& d : nb) {
+      int ni = i + d[0], nj = j + d[1];
+      if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
+      int nk = nj * cx + ni;
+      if (t[nk] >= 0) continue;
+      t[nk] = t[k];
+      con[nk] = con[k];
+      queue.push_back(nk);
+    }
+  }
+  // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump.
+  b.threshold.resize(cells);
+  b.contrast = con;
+  for (int j = 0; j < cy; ++j)
+    for (int i = 0; i < cx; ++i) {
+      int sum = 0, n = 0;
+      for (int dj = -1; dj <= 1; ++dj)
+        for (int di = -1; di <= 1; ++di) {
+          int ni = i + di, nj = j + dj;
+          if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
+          sum += t[nj * cx + ni];
+          ++n;
+        }
+      b.threshold[static_cast<size_t>(j) * cx + i] = static_cast<uint8_t>((sum + n / 2) / n);
+    }
+  // Per pixel: bilinear threshold between cell centres.
+  b.dark.resize(img.pixels.size());
+  b.pixelThreshold.resize(img.pixels.size());
+  std::vector<float> rowT(cx);
+  for (int y = 0; y < img.height; ++y) {
+    float fy = (y + 0.5f) / cell - 0.5f;
+    int y0 = static_cast<int>(std::floor(fy));
+    float wy = fy - y0;
+    int y1 = std::min(cy - 1, std::max(0, y0 + 1));
+    y0 = std::min(cy - 1, std::max(0, y0));
+    for (int i = 0; i < cx; ++i)
+      rowT[i] = b.threshold[static_cast<size_t>(y0) * cx + i] * (1 - wy) + b.threshold[static_cast<size_t>(y1) * cx + i] * wy;
+    const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
+    uint8_t* out = &b.dark[static_cast<size_t>(y) * img.width];
+    uint8_t* tout = &b.pixelThreshold[static_cast<size_t>(y) * img.width];
+    for (int x = 0; x < img.width; ++x) {
+      float fx = (x + 0.5f) / cell - 0.5f;
+      int x0 = static_cast<int>(std::floor(fx));
+      float wx = fx - x0;
+      int x1 = std::min(cx - 1, std::max(0, x0 + 1));
+      x0 = std::min(cx - 1, std::max(0, x0));
+      const int th = static_cast<int>(rowT[x0] * (1 - wx) + rowT[x1] * wx + 0.5f);
+      tout[x] = static_cast<uint8_t>(th);
+      out[x] = row[x] < th;
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+int BinaryImage::Contrast(int x, int y) const {
+  int i = std::min(cellsX - 1, std::max(0, x / cell)), j = std::min(cellsY - 1, std::max(0, y / cell));
+  return contrast[static_cast<size_t>(j) * cellsX + i];
+}
+
+int OtsuThreshold(const uint32_t hist[256], int* contrast) {
+  double total = 0, sumAll = 0;
+  for (int i = 0; i < 256; ++i) {
+    total += hist[i];
+    sumAll += static_cast<double>(i) * hist[i];
+  }
+  int best = 128;
+  double bestVar = -1, bestM0 = 0, bestM1 = 255;
+  double w0 = 0, sum0 = 0;
+  for (int t = 0; t < 255; ++t) {
+    w0 += hist[t];
+    sum0 += static_cast<double>(t) * hist[t];
+    double w1 = total - w0;
+    if (w0 <= 0 || w1 <= 0) continue;
+    double m0 = sum0 / w0, m1 = (sumAll - sum0) / w1;
+    double var = w0 * w1 * (m0 - m1) * (m0 - m1);
+    if (var > bestVar) {
+      bestVar = var;
+      best = t + 1;   // pixels below best are dark
+      bestM0 = m0;
+      bestM1 = m1;
+    }
+  }
+  if (contrast) *contrast = static_cast<int>(bestM1 - bestM0);
+  return best;
+}
+
+BinaryImage Binarise(const GreyImage& img, Binariser method) {
+  switch (method) {
+    case Binariser::Local: return LocalBinary(img, 8, 20);
+    case Binariser::LocalCoarse: return LocalBinary(img, 24, 12);
+    case Binariser::Global: break;
+  }
+  return GlobalBinary(img);
+}
+
+}  // namespace dcd

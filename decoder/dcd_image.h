@@ -1,0 +1,49 @@
+// Picture preparation for symbol detection: grey conversion, downscaling and
+// binarisation (a local threshold surface and a global one).
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "dcd_core.h"
+
+namespace dcd {
+
+// Grey from 32-bit B,G,R,A pixels (alpha not premultiplied); transparent pixels are
+// composed over white, so a symbol on a transparent background reads as on paper.
+// An empty image for impossible arguments.
+GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride);
+
+// Averages factor x factor blocks (factor >= 1; partial blocks at the edges count
+// what they hold).
+GreyImage Downscale(const GreyImage& img, int factor);
+
+// A binarised picture with the threshold it was made with, so that the sampler can
+// tell how far a pixel lies from it.
+struct BinaryImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> dark;   // 1 where the pixel is below its threshold
+  // Threshold surface: one value per cell of cell x cell pixels, interpolated
+  // bilinearly between cell centres (a single cell for a global threshold).
+  int cell = 1, cellsX = 1, cellsY = 1;
+  std::vector<uint8_t> threshold;
+  std::vector<uint8_t> contrast;   // per cell: local difference of light and dark
+  std::vector<uint8_t> pixelThreshold;   // the surface at every pixel (empty for a global threshold)
+  int Threshold(int x, int y) const {
+    return pixelThreshold.empty() ? threshold[0] : pixelThreshold[static_cast<size_t>(y) * width + x];
+  }
+  int Contrast(int x, int y) const;
+  bool At(int x, int y) const { return dark[static_cast<size_t>(y) * width + x] != 0; }
+};
+
+enum class Binariser { Local, LocalCoarse, Global };
+
+// Local: thresholds from the light and dark levels of the neighbourhood of every
+// cell, carried into flat regions from their surroundings (so the inside of a large
+// dark module stays dark). Global: one threshold for the whole picture (Otsu).
+BinaryImage Binarise(const GreyImage& img, Binariser method);
+
+// Otsu's threshold of a histogram of 256 bins; *contrast receives the difference of
+// the two class means.
+int OtsuThreshold(const uint32_t hist[256], int* contrast);
+
+}  // namespace dcd

@@ -1,0 +1,219 @@
+// From a picture to decoded symbols: passes over scales, binarisations and both
+// polarities, finder triples tried within a bounded budget, duplicates dropped and
+// the results put in reading order.
+#include <algorithm>
+#include <cmath>
+
+#include "dcd_core.h"
+#include "dcd_detect.h"
+#include "dcd_image.h"
+
+namespace dcd {
+
+namespace {
+
+// Decoding attempts (DecodeGrid calls) allowed per picture and per finder triple.
+constexpr int kPictureBudget = 240;
+constexpr int kTripleBudget = 8;
+// Least share of timing-pattern modules that must match (the worse line, both lines).
+constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
+// Long side above which a reduced copy is searched first.
+constexpr int kReduceAbove = 1400;
+constexpr int kReducedSide = 1000;
+
+struct Found {
+  SymbolResult result;
+  Point corner[4];   // picture coordinates, clockwise from the top-left module corner
+  double top = 0, bottom = 0;
+};
+
+bool InsideQuad(const Point q[4], Point p) {
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const Point a = q[i], b = q[(i + 1) % 4];
+    const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    const int s = c > 0 ? 1 : (c < 0 ? -1 : 0);
+    if (s == 0) continue;
+    if (sign == 0) sign = s;
+    else if (s != sign) return false;
+  }
+  return true;
+}
+
+bool SameSymbol(const Found& a, const SymbolResult& r, Point centre) {
+  if (a.result.bytes != r.bytes || a.result.version != r.version) return false;
+  return InsideQuad(a.corner, centre);
+}
+
+// Tries one finder triple with the module counts and fits that the geometry
+// allows; true with the result and its transform.
+bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, CharsetConverter conv, int* budget,
+               SymbolResult* out, Homography* hOut, int* dimOut) {
+  std::vector<int> dims;
+  auto addDim = [&](int d) {
+    if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end()) dims.push_back(d);
+  };
+  if (dimEstimate >= 41) {
+    const int v = ReadVersionNear(view, f, dimEstimate);
+    if (v) addDim(4 * v + 17);
+  }
+  addDim(dimEstimate);
+  addDim(dimEstimate + 4);
+  addDim(dimEstimate - 4);
+  // Module counts whose timing patterns do not show are not worth a grid; the others
+  // are tried best first.
+  std::vector<std::pair<double, int>> ranked;
+  for (int d : dims) {
+    double worse = 0, both = 0;
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse, &both);
+    if (worse >= kTimingWorse && both >= kTimingBoth) ranked.push_back({-both, d});
+  }
+  if (ranked.empty()) return false;
+  std::stable_sort(ranked.begin(), ranked.end());
+  dims.clear();
+  for (const auto& r : ranked) dims.push_back(r.second);
+  const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
+  const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
+  const bool skewed = mmax > 1.05 * mmin;
+  int left = kTripleBudget;
+  auto attempt = [&](const Homography& h, int dim, double du, double dv) {
+    if (*budget <= 0 || left <= 0) return false;
+    // The timing patterns must show through before a whole grid is sampled.
+    double worse = 0, both = 0;
+    TimingScore(view, h, dim, &worse, &both);
+    if (worse < kTimingWorse || both < kTimingBoth) return false;
+    --*budget;
+    --left;
+    SymbolResult r;
+    if (!DecodeGrid(SampleGrid(view, h, dim, du, dv), conv, &r)) return false;
+    *out = std::move(r);
+    *hOut = h;
+    *dimOut = dim;
+    return true;
+  };
+  for (size_t di = 0; di < dims.size(); ++di) {
+    const int dim = dims[di];
+    Fit used = Fit::Alignment;
+    const Homography h = LocateSymbol(view, f, dim, Fit::Alignment, &used);
+    if (attempt(h, dim, 0, 0)) return true;
+    if (di == 0) {
+      // Sampling points a little off the module centres, for a slightly misplaced fit.
+      if (attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2)) return true;
+    }
+    if (used == Fit::Alignment && attempt(LocateSymbol(view, f, dim, Fit::Perspective), dim, 0, 0)) return true;
+    if (skewed && attempt(LocateSymbol(view, f, dim, Fit::Affine), dim, 0, 0)) return true;
+    if (*budget <= 0 || left <= 0) break;
+  }
+  return false;
+}
+
+// Reading order: rows of symbols whose vertical ranges overlap, top to bottom; each
+// row left to right.
+std::vector<SymbolResult> InReadingOrder(std::vector<Found> found) {
+  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.top < b.top; });
+  std::vector<SymbolResult> out;
+  size_t i = 0;
+  while (i < found.size()) {
+    size_t j = i + 1;
+    double bottom = found[i].bottom;
+    while (j < found.size() && found[j].top < bottom) {
+      bottom = std::max(bottom, found[j].bottom);
+      ++j;
+    }
+    std::stable_sort(found.begin() + i, found.begin() + j,
+                     [](const Found& a, const Found& b) { return a.result.cx < b.result.cx; });
+    for (size_t k = i; k < j; ++k) out.push_back(found[k].result);
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter conv, const DecodeLimits& limits) {
+  if (img.width <= 0 || img.height <= 0 || limits.maxSymbols <= 0) return {};
+  const long long pixels = static_cast<long long>(img.width) * img.height;
+  if (pixels > limits.maxPixels || img.pixels.size() < static_cast<size_t>(pixels)) return {};
+
+  std::vector<Found> found;
+  int budget = kPictureBudget;
+  const int side = std::max(img.width, img.height);
+  std::vector<int> factors;
+  if (side > kReduceAbove) factors.push_back((side + kReducedSide - 1) / kReducedSide);
+  factors.push_back(1);
+
+  for (size_t fi = 0; fi < factors.size(); ++fi) {
+    const int f = factors[fi];
+    GreyImage reduced;
+    if (f > 1) reduced = Downscale(img, f);
+    const GreyImage& work = f > 1 ? reduced : img;
+    // A full-size pass after a reduced one is for small modules: the local threshold suffices.
+    std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse};
+    if (fi > 0) methods = {Binariser::Local};
+    for (Binariser method : methods) {
+      const BinaryImage bin = Binarise(work, method);
+      for (int inverted = 0; inverted < 2; ++inverted) {
+        DetectView view;
+        view.grey = &work;
+        view.bin = &bin;
+        view.inverted = inverted != 0;
+        const std::vector<FinderCandidate> finders = FindFinders(bin, view.inverted);
+        const std::vector<FinderTriple> triples = GroupFinders(finders);
+        std::vector<uint8_t> used(finders.size(), 0);
+        bool unresolved = false;
+        for (const FinderTriple& t : triples) {
+          if (used[t.tl] || used[t.tr] || used[t.bl]) continue;
+          const FinderCorners fc{finders[t.tl], finders[t.tr], finders[t.bl]};
+          const Point tl{fc.tl.x, fc.tl.y}, tr{fc.tr.x, fc.tr.y}, bl{fc.bl.x, fc.bl.y};
+          // Finders inside a symbol already read belong to it (or are its data).
+          bool inside = false;
+          for (const Found& fd : found)
+            for (Point p : {tl, tr, bl})
+              if (InsideQuad(fd.corner, {p.x * f, p.y * f})) inside = true;
+          if (inside) continue;
+          if (budget <= 0) break;
+          SymbolResult r;
+          Homography h;
+          int dim = 0;
+          if (!TryTriple(view, fc, t.dim, conv, &budget, &r, &h, &dim)) {
+            if (t.score < 0.3) unresolved = true;
+            continue;
+          }
+          used[t.tl] = used[t.tr] = used[t.bl] = 1;
+          Found fd;
+          const Point c = h.Map(dim / 2.0, dim / 2.0);
+          r.cx = c.x * f;
+          r.cy = c.y * f;
+          const Point corners[4] = {h.Map(0, 0), h.Map(dim, 0), h.Map(dim, dim), h.Map(0, dim)};
+          fd.top = 1e18;
+          fd.bottom = -1e18;
+          for (int k = 0; k < 4; ++k) {
+            fd.corner[k] = {corners[k].x * f, corners[k].y * f};
+            fd.top = std::min(fd.top, fd.corner[k].y);
+            fd.bottom = std::max(fd.bottom, fd.corner[k].y);
+          }
+          bool duplicate = false;
+          for (const Found& e : found)
+            if (SameSymbol(e, r, {r.cx, r.cy})) duplicate = true;
+          if (duplicate) continue;
+          fd.result = std::move(r);
+          found.push_back(std::move(fd));
+          if (static_cast<int>(found.size()) >= limits.maxSymbols) return InReadingOrder(std::move(found));
+        }
+        if (!found.empty() && !unresolved) return InReadingOrder(std::move(found));
+        if (budget <= 0) return InReadingOrder(std::move(found));
+      }
+    }
+    if (!found.empty()) break;
+  }
+  return InReadingOrder(std::move(found));
+}
+
+std::vector<SymbolResult> DecodeImageBgra(const uint8_t* bgra, int width, int height, int stride,
+                                          CharsetConverter conv, const DecodeLimits& limits) {
+  if (!bgra || width <= 0 || height <= 0) return {};
+  if (static_cast<long long>(width) * height > limits.maxPixels || stride < static_cast<long long>(width) * 4) return {};
+  return DecodeImage(GreyFromBgra(bgra, width, height, stride), conv, limits);
+}
+
+}  // namespace dcd

@@ -1,0 +1,333 @@
+// Symbols made by our encoder, rendered in many ways, read back through
+// dcd::DecodeImage; the detector's own steps against the known geometry; and pictures
+// that must neither crash nor hang.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "dcd_core.h"
+#include "dcd_detect.h"
+#include "dcd_image.h"
+#include "render.h"
+
+using namespace dettest;
+
+namespace {
+
+std::string TextOfLength(size_t n, unsigned seed = 1) {
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789 -/:.ABCXYZ";
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < n) s += kChars[rng() % (sizeof kChars - 1)];
+  return s;
+}
+
+struct Case {
+  const char* name;
+  std::string text;
+  int level;
+  double module, angle, perspective;
+  int blur;
+  double noise;
+  bool invert;
+  double logo;
+  double uneven;
+  bool mirror;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::vector<dcd::SymbolResult> Decode(const dcd::GreyImage& img) { return dcd::DecodeImage(img, nullptr); }
+
+}  // namespace
+
+class RoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RoundTrip, DecodedTextEqualsInput) {
+  const Case& c = GetParam();
+  const dcd::ModuleGrid g = Encode(c.text, c.level);
+  ASSERT_GT(g.size, 0);
+  // Canvas: the symbol with its quiet zone, room for rotation and perspective, and a margin.
+  const double span = (g.size + 8) * c.module * (1.45 + c.perspective) + 40;
+  const int side = static_cast<int>(span);
+  dcd::GreyImage img = Blank(side, side);
+  Placement p;
+  p.cx = side / 2.0 + 3.3;
+  p.cy = side / 2.0 - 1.7;
+  p.module = c.module;
+  p.angle = c.angle;
+  p.perspective = c.perspective;
+  p.mirror = c.mirror;
+  Draw(img, g, p, 4, c.logo);
+  if (c.blur) Blur(img, c.blur);
+  if (c.uneven > 0) UnevenLight(img, c.uneven);
+  if (c.noise > 0) Noise(img, c.noise, 7);
+  if (c.invert) Invert(img);
+  const auto results = Decode(img);
+  ASSERT_EQ(results.size(), 1u) << c.name;
+  EXPECT_EQ(results[0].text, c.text);
+  EXPECT_EQ(results[0].level, c.level);
+  EXPECT_EQ(4 * results[0].version + 17, g.size);
+  const dcd::Point centre = PlacementMap(p, g.size).Map(g.size / 2.0, g.size / 2.0);
+  EXPECT_NEAR(results[0].cx, centre.x, c.module * 2);
+  EXPECT_NEAR(results[0].cy, centre.y, c.module * 2);
+}
+
+const Case kCases[] = {
+    {"v1_plain", "hello", 0, 4, 0, 0, 0, 0, false, 0, 0, false},
+    {"v1_level_h", "Tavenor", 3, 5, 0, 0, 0, 0, false, 0, 0, false},
+    {"v2_rot_30", TextOfLength(30), 1, 4, 30, 0, 0, 0, false, 0, 0, false},
+    {"v3_rot_45", TextOfLength(50), 0, 4, 45, 0, 0, 0, false, 0, 0, false},
+    {"v4_rot_90", TextOfLength(60), 1, 3.5, 90, 0, 0, 0, false, 0, 0, false},
+    {"v5_rot_200", TextOfLength(80), 1, 4, 200, 0, 0, 0, false, 0, 0, false},
+    {"v6_rot_275", TextOfLength(100), 1, 4, 275, 0, 0, 0, false, 0, 0, false},
+    {"v7_version_info", TextOfLength(140), 1, 4, 10, 0, 0, 0, false, 0, 0, false},
+    {"v10_small_2px", TextOfLength(250), 1, 2, 0, 0, 0, 0, false, 0, 0, false},
+    {"v15_rot_2px5", TextOfLength(500), 1, 2.5, 7, 0, 0, 0, false, 0, 0, false},
+    {"v25_q", TextOfLength(700), 2, 3, 0, 0, 0, 0, false, 0, 0, false},
+    {"v40_l", TextOfLength(2900), 0, 3, 0, 0, 0, 0, false, 0, 0, false},
+    {"perspective", TextOfLength(60), 1, 5, 15, 0.18, 0, 0, false, 0, 0, false},
+    {"perspective_v1", "perspective", 1, 6, -20, 0.12, 0, 0, false, 0, 0, false},
+    {"blur", TextOfLength(90), 1, 6, 5, 0, 2, 0, false, 0, 0, false},
+    {"noise", TextOfLength(90), 2, 5, 12, 0, 0, 35, false, 0, 0, false},
+    {"uneven_light", TextOfLength(90), 1, 5, 0, 0, 1, 8, false, 0, 0.25, false},
+    {"inverted", TextOfLength(70), 1, 4, 33, 0, 0, 0, true, 0, 0, false},
+    {"mirrored", TextOfLength(70), 1, 4, -12, 0, 0, 0, false, 0, 0, true},
+    {"logo_h", TextOfLength(120), 3, 5, 0, 0, 0, 0, false, 0.24, 0, false},
+    {"everything", TextOfLength(150), 3, 5, 160, 0.1, 1, 15, true, 0.15, 0.5, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(Detector, ColouredModulesOnColouredBackground) {
+  const std::string text = TextOfLength(70, 3);
+  const dcd::ModuleGrid g = Encode(text, 1);
+  dcd::GreyImage img = Blank(300, 260);
+  Placement p;
+  p.cx = 150;
+  p.cy = 130;
+  p.module = 4;
+  p.angle = 8;
+  Draw(img, g, p);
+  const uint8_t darkBlue[3] = {140, 60, 20}, paleYellow[3] = {170, 240, 250};
+  std::vector<uint8_t> bgra = Colourise(img, darkBlue, paleYellow);
+  // Rows padded beyond the pixels, as a bitmap's stride may be.
+  const int stride = 300 * 4 + 12;
+  std::vector<uint8_t> padded(static_cast<size_t>(stride) * 260, 0x5A);
+  for (int y = 0; y < 260; ++y) std::copy_n(&bgra[static_cast<size_t>(y) * 1200], 1200, &padded[static_cast<size_t>(y) * stride]);
+  const auto r = dcd::DecodeImageBgra(padded.data(), 300, 260, stride, nullptr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, text);
+}
+
+TEST(Detector, TransparentBackgroundReadsAsWhite) {
+  const dcd::ModuleGrid g = Encode("transparent", 1);
+  dcd::GreyImage img = Blank(200, 200);
+  Placement p;
+  p.cx = p.cy = 100;
+  p.module = 5;
+  Draw(img, g, p);
+  std::vector<uint8_t> bgra(img.pixels.size() * 4, 0);
+  for (size_t i = 0; i < img.pixels.size(); ++i) bgra[4 * i + 3] = static_cast<uint8_t>(255 - img.pixels[i]);   // black ink, alpha
+  const auto r = dcd::DecodeImageBgra(bgra.data(), 200, 200, 800, nullptr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, "transparent");
+}
+
+// Several symbols come back top to bottom, then left to right; symbols whose vertical
+// ranges overlap form one row even when their centres differ in height; the same text
+// twice is two symbols.
+TEST(Detector, SeveralSymbolsInReadingOrder) {
+  dcd::GreyImage img = Blank(900, 640);
+  struct S {
+    const char* text;
+    double cx, cy, angle;
+  } symbols[] = {{"row1-right", 700, 150, 10}, {"row1-left", 180, 190, -15}, {"row1-middle", 450, 120, 0},
+                 {"row2-left", 200, 470, 90}, {"same", 480, 480, 0}, {"same", 730, 480, 0}};
+  for (const S& s : symbols) {
+    Placement p;
+    p.cx = s.cx;
+    p.cy = s.cy;
+    p.module = 5;
+    p.angle = s.angle;
+    Draw(img, Encode(s.text, 1), p);
+  }
+  const auto r = Decode(img);
+  ASSERT_EQ(r.size(), 6u);
+  const char* order[] = {"row1-left", "row1-middle", "row1-right", "row2-left", "same", "same"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(r[i].text, order[i]) << i;
+  EXPECT_LT(r[4].cx, r[5].cx);
+}
+
+TEST(Detector, LimitsBoundSymbolsAndPixels) {
+  dcd::GreyImage img = Blank(700, 240);
+  for (int i = 0; i < 3; ++i) {
+    Placement p;
+    p.cx = 120 + 230 * i;
+    p.cy = 120;
+    p.module = 5;
+    Draw(img, Encode("symbol " + std::to_string(i), 1), p);
+  }
+  dcd::DecodeLimits two;
+  two.maxSymbols = 2;
+  EXPECT_EQ(dcd::DecodeImage(img, nullptr, two).size(), 2u);
+  dcd::DecodeLimits small;
+  small.maxPixels = 700 * 240 - 1;
+  EXPECT_TRUE(dcd::DecodeImage(img, nullptr, small).empty());
+  EXPECT_EQ(Decode(img).size(), 3u);
+}
+
+// A 2,500-pixel picture with large modules, and one with a small symbol in a corner:
+// the reduced search finds the first, the full-size pass the second.
+TEST(Detector, LargePictures) {
+  const std::string text = TextOfLength(200, 5);
+  const dcd::ModuleGrid g = Encode(text, 1);
+  dcd::GreyImage img = Blank(2500, 2500);
+  Placement p;
+  p.cx = p.cy = 1250;
+  p.module = 2200.0 / (g.size + 8);
+  p.angle = 3;
+  Draw(img, g, p);
+  Noise(img, 10, 3);
+  auto r = Decode(img);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, text);
+
+  dcd::GreyImage small = Blank(2500, 1800);
+  p.cx = 2300;
+  p.cy = 1650;
+  p.module = 2;
+  p.angle = 0;
+  Draw(small, g, p);
+  r = Decode(small);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, text);
+}
+
+// The finder search sees the three finder centres where the geometry puts them, and
+// sampling through the exact transform gives back the encoder's modules.
+TEST(Detector, FindersAndSamplingMatchTheGeometry) {
+  const dcd::ModuleGrid g = Encode(TextOfLength(40), 1);
+  dcd::GreyImage img = Blank(240, 240);
+  Placement p;
+  p.cx = p.cy = 120;
+  p.module = 6;
+  p.angle = 21;
+  Draw(img, g, p);
+  const dcd::BinaryImage bin = dcd::Binarise(img, dcd::Binariser::Local);
+  const auto finders = dcd::FindFinders(bin, false);
+  const dcd::Homography h = PlacementMap(p, g.size);
+  const int n = g.size;
+  const dcd::Point want[3] = {h.Map(3.5, 3.5), h.Map(n - 3.5, 3.5), h.Map(3.5, n - 3.5)};
+  ASSERT_GE(finders.size(), 3u);
+  for (const dcd::Point& w : want) {
+    bool seen = false;
+    for (const auto& f : finders)
+      if (std::hypot(f.x - w.x, f.y - w.y) < 1.5 && std::fabs(f.module - 6) < 1) seen = true;
+    EXPECT_TRUE(seen) << w.x << "," << w.y;
+  }
+  const auto triples = dcd::GroupFinders(finders);
+  ASSERT_FALSE(triples.empty());
+  EXPECT_EQ(triples[0].dim, n);
+  dcd::DetectView view;
+  view.grey = &img;
+  view.bin = &bin;
+  const dcd::ModuleGrid s = dcd::SampleGrid(view, h, n);
+  EXPECT_EQ(s.dark, g.dark);
+  // The located transform (finders and the alignment pattern) samples the same grid.
+  const auto& t = triples[0];
+  dcd::Fit used = dcd::Fit::Affine;
+  const dcd::Homography located =
+      dcd::LocateSymbol(view, {finders[t.tl], finders[t.tr], finders[t.bl]}, n, dcd::Fit::Alignment, &used);
+  EXPECT_EQ(used, dcd::Fit::Alignment);
+  EXPECT_EQ(dcd::SampleGrid(view, located, n).dark, g.dark);
+}
+
+TEST(Detector, ModulesNearTheThresholdAreMarkedUnsure) {
+  const dcd::ModuleGrid g = Encode("unsure", 1);
+  dcd::GreyImage img = Blank(200, 200);
+  Placement p;
+  p.cx = p.cy = 100;
+  p.module = 6;
+  Draw(img, g, p);
+  const dcd::Homography h = PlacementMap(p, g.size);
+  // Wash out module (10, 12) to the grey between dark and light.
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const dcd::Point q = Inverse(h).Map(x + 0.5, y + 0.5);
+      if (int(q.x) == 10 && int(q.y) == 12 && q.x >= 0 && q.y >= 0) img.pixels[y * 200 + x] = 128;
+    }
+  const dcd::BinaryImage bin = dcd::Binarise(img, dcd::Binariser::Local);
+  dcd::DetectView view;
+  view.grey = &img;
+  view.bin = &bin;
+  const dcd::ModuleGrid s = dcd::SampleGrid(view, h, g.size);
+  ASSERT_EQ(s.unsure.size(), s.dark.size());
+  EXPECT_TRUE(s.unsure[12 * g.size + 10]);
+  int count = 0;
+  for (uint8_t u : s.unsure) count += u;
+  EXPECT_LT(count, 5);
+}
+
+// Pictures without symbols: nothing found, no crash; finder-like clutter stays bounded.
+TEST(Robustness, ZeroSizeAndInconsistentInput) {
+  EXPECT_TRUE(Decode(dcd::GreyImage{}).empty());
+  dcd::GreyImage bad;
+  bad.width = 100;
+  bad.height = 100;
+  bad.pixels.resize(50);
+  EXPECT_TRUE(Decode(bad).empty());
+  EXPECT_TRUE(dcd::DecodeImageBgra(nullptr, 10, 10, 40, nullptr).empty());
+  uint8_t px[16] = {};
+  EXPECT_TRUE(dcd::DecodeImageBgra(px, 2, 2, 4, nullptr).empty());   // stride shorter than a row
+  EXPECT_TRUE(dcd::DecodeImageBgra(px, 1 << 20, 1 << 12, 1 << 22, nullptr).empty());   // over maxPixels
+  EXPECT_TRUE(Decode(Blank(1, 1)).empty());
+  EXPECT_TRUE(Decode(Blank(300, 1, 0)).empty());
+}
+
+TEST(Robustness, RandomPicturesFindNothing) {
+  std::mt19937 rng(11);
+  for (int k = 0; k < 4; ++k) {
+    dcd::GreyImage img = Blank(320 + 40 * k, 240);
+    // Blocks of random grey, then noise: edges everywhere.
+    const int cell = 1 + k * 2;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        uint32_t hsh = static_cast<uint32_t>((y / cell) * 7919 + x / cell + k * 104729) * 2654435761u;
+        hsh ^= hsh >> 15;
+        img.pixels[static_cast<size_t>(y) * img.width + x] = static_cast<uint8_t>((hsh * 2246822519u) >> 24);
+      }
+    Noise(img, 20, rng());
+    EXPECT_TRUE(Decode(img).empty());
+  }
+}
+
+TEST(Robustness, FinderLikeClutterIsBounded) {
+  // A hundred and fifty finder patterns at random places and sizes, none a symbol;
+  // plus one real symbol that must still be read.
+  dcd::GreyImage img = Blank(1000, 1000);
+  std::mt19937 rng(5);
+  dcd::ModuleGrid finder;
+  finder.size = 7;
+  finder.dark.assign(49, 1);
+  for (int y = 1; y < 6; ++y)
+    for (int x = 1; x < 6; ++x) finder.dark[y * 7 + x] = (x >= 2 && x <= 4 && y >= 2 && y <= 4);
+  for (int i = 0; i < 150; ++i) {
+    Placement p;
+    p.cx = rng() % 1000;
+    p.cy = rng() % 700;
+    p.module = 2 + rng() % 4;
+    p.angle = rng() % 360;
+    Draw(img, finder, p, 1);
+  }
+  const std::string text = "needle in the haystack";
+  Placement p;
+  p.cx = 500;
+  p.cy = 870;
+  p.module = 4;
+  Draw(img, Encode(text, 1), p);
+  const auto r = Decode(img);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, text);
+}

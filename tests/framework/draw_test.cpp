@@ -176,6 +176,34 @@ TEST(Shapes, RectFHelpers) {
   EXPECT_EQ(42.0f, variable.height);
 }
 
+TEST(Shapes, LinesThroughTheBoundFunctionsAndImageSources) {
+  Surface surface(40, 40);
+  Ex_DrawLine(surface.graphics, 0xFFFF0000, 0, 5, 40, 5, EX_NONE);
+  Ex_DrawGradientLine(surface.graphics, 0xFF0000FF, 0xFF00FF00, 0, 20, 40, 20, Ex_Given(3.0f));
+  EXPECT_EQ(0xFFFF0000u, Ex_GetPixel(surface.bitmap, 20, 5));
+  EXPECT_EQ(0u, Ex_GetPixel(surface.bitmap, 20, 8));
+  const ARGB start = Ex_GetPixel(surface.bitmap, 1, 20), end = Ex_GetPixel(surface.bitmap, 38, 20);
+  EXPECT_GT(start & 0xFF, (start >> 8) & 0xFF) << "blue end";
+  EXPECT_GT((end >> 8) & 0xFF, end & 0xFF) << "green end";
+  EXPECT_NE(0u, Ex_GetPixel(surface.bitmap, 20, 19) >> 24) << "3 pixels wide";
+
+  // Without a given source the caller's source takes the image's size, its x and y kept.
+  GpImage* image = reinterpret_cast<GpImage*>(Ex_CloneBitmapArea(surface.bitmap, nullptr));
+  EXPECT_EQ(nullptr, image);
+  const Ex_RectF area = {0, 0, 40, 10};
+  image = Ex_CloneBitmapArea(surface.bitmap, &area);
+  ASSERT_NE(nullptr, image);
+  EXPECT_EQ(10u, Ex_GetImageHeight(image));
+  Surface target(40, 40);
+  const Ex_RectF dest = {0, 30, 40, 10};
+  Ex_RectF source = {0, 0, 1, 1};
+  Ex_DrawImageRectRect(target.graphics, image, &dest, &source, FALSE, nullptr);
+  EXPECT_EQ(40.0f, source.width);
+  EXPECT_EQ(10.0f, source.height);
+  EXPECT_EQ(0xFFFF0000u, Ex_GetPixel(target.bitmap, 20, 35));
+  GdipDisposeImage(image);
+}
+
 // ----- Text --------------------------------------------------------------
 
 TEST(DrawString, TruncatesTheCallersRectInPlace) {

@@ -1,6 +1,8 @@
 // Segment parsing and character sets on hand-built bit streams.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "dcd_bits.h"
 #include "dcd_charset.h"
 #include "dcd_charset_iconv.h"
@@ -152,6 +154,55 @@ TEST(Segments, MalformedStreamsAreRefused) {
   EXPECT_FALSE(dcd::ParseStream(zero, 4, 0, &ps));
   EXPECT_TRUE(dcd::ParseStream(zero, 0, 1, &ps));
   EXPECT_TRUE(ps.bytes.empty());
+}
+
+TEST(Charset, Utf8WellFormedness) {
+  struct Case { std::string s; bool ok; };
+  const Case cases[] = {
+      {"", true}, {"ascii", true}, {"\xC2\xA9", true}, {"\xE4\xBA\x8C", true},
+      {"\xF0\x9F\x98\x80", true}, {"\xF4\x8F\xBF\xBF", true},
+      {"\xC0\xAF", false},            // overlong
+      {"\xE0\x80\xAF", false},        // overlong
+      {"\xED\xA0\x80", false},        // surrogate
+      {"\xF4\x90\x80\x80", false},    // above U+10FFFF
+      {"\xE4\xBA", false},            // cut short
+      {"\x80", false}, {"\xFF", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dcd::IsUtf8(reinterpret_cast<const uint8_t*>(c.s.data()), c.s.size()), c.ok)
+        << testing::PrintToString(c.s);
+}
+
+TEST(Segments, RandomStreamsNeverGiveIllFormedText) {
+  // Random codewords and random segment sequences: parsing stays inside the buffer
+  // (sanitizers watch) and any accepted stream gives well-formed UTF-8.
+  std::mt19937 rng(9);
+  int accepted = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const int version = 1 + static_cast<int>(rng() % 40);
+    std::vector<uint8_t> cw(Enc_VersionTable[version][ENC_VT_DATA + rng() % 4]);
+    if (i % 2) {
+      for (auto& c : cw) c = static_cast<uint8_t>(rng());
+    } else {
+      BitStream bs;   // plausible segments with random contents
+      for (int k = 0; k < 6; ++k) {
+        static const int modes[] = {1, 2, 4, 7, 8, 13, 3, 5};
+        const int m = modes[rng() % 8];
+        bs.Mode(m).Bits(rng(), m == 7 ? 8 : m == 13 ? 4 : m == 3 ? 16 : 9);
+        for (int b = 0; b < 40; ++b) bs.Bits(rng(), 1);
+      }
+      cw = bs.Codewords(version, 0);
+    }
+    dcd::ParsedStream ps;
+    if (!dcd::ParseStream(cw.data(), cw.size(), version, &ps)) continue;
+    ++accepted;
+    const std::string text = dcd::StreamToUtf8(ps, dcd::IconvConvert);
+    EXPECT_TRUE(dcd::IsUtf8(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    size_t n = 0;
+    for (const auto& p : ps.pieces) n += p.bytes.size();
+    EXPECT_EQ(n, ps.bytes.size());
+  }
+  EXPECT_GT(accepted, 100);
 }
 
 TEST(Segments, StructuredAppendSymbolThroughDecodeGrid) {

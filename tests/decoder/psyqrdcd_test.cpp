@@ -182,6 +182,26 @@ TEST_F(PsyQrDcd, StructuredAppendSymbol) {
   dll_.release();
 }
 
+TEST_F(PsyQrDcd, CharacterSetsThroughWindowsCodePages) {
+  struct Case { const char* name; dcdtest::BitStream bs; const char* utf8; };
+  Case cases[] = {
+      {"gbk.png", {}, u8"中文"},          // GBK bytes without a designator
+      {"gb18030.png", {}, u8"中文"},       // ECI 29 (GB 18030; Wine 8 has only its GBK part)
+      {"sjis.png", {}, u8"点茗"},          // Kanji mode (Shift-JIS)
+      {"eci20.png", {}, u8"点"},           // ECI 20: byte mode in Shift-JIS
+  };
+  cases[0].bs.Bytes("\xD6\xD0\xCE\xC4");
+  cases[1].bs.Eci(29).Bytes("\xD6\xD0\xCE\xC4");
+  cases[2].bs.Mode(8).Bits(2, 8).Bits(0x0D9F, 13).Bits(0x1AAA, 13);
+  cases[3].bs.Eci(20).Bytes("\x93\x5F");
+  for (const Case& c : cases) {
+    Save({dcdtest::SymbolFromCodewords(1, 0, 1, c.bs.Codewords(1, 0))}, 4, L"image/png", Path(c.name));
+    ASSERT_EQ(dll_.decode(Path(c.name).c_str()), 1) << c.name;
+    EXPECT_STREQ(dll_.text(0), c.utf8) << c.name;
+    dll_.release();
+  }
+}
+
 TEST_F(PsyQrDcd, ErrorCodes) {
   EXPECT_EQ(dll_.decode(Path("no such file.png").c_str()), -1);
   EXPECT_EQ(dll_.decode(Path("no such folder\\x.png").c_str()), -1);

@@ -1,0 +1,90 @@
+// Symbols written by an independent encoder (libqrencode): every version and
+// level, Kanji, ECI and structured-append sequences.
+#include <qrencode.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "dcd_charset_iconv.h"
+#include "dcd_core.h"
+
+namespace {
+
+dcd::ModuleGrid GridOf(const QRcode* q) {
+  dcd::ModuleGrid g;
+  g.size = q->width;
+  g.dark.resize(static_cast<size_t>(q->width) * q->width);
+  for (size_t i = 0; i < g.dark.size(); ++i) g.dark[i] = q->data[i] & 1;
+  return g;
+}
+
+struct InputDeleter { void operator()(QRinput* p) const { QRinput_free(p); } };
+struct CodeDeleter { void operator()(QRcode* p) const { QRcode_free(p); } };
+using Input = std::unique_ptr<QRinput, InputDeleter>;
+using Code = std::unique_ptr<QRcode, CodeDeleter>;
+
+bool Decode(const QRcode* q, dcd::SymbolResult* r) {
+  return q && dcd::DecodeGrid(GridOf(q), dcd::IconvConvert, r);
+}
+
+TEST(PeerSymbols, EveryVersionAndLevel) {
+  const QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+  for (int v = 1; v <= 40; ++v)
+    for (int level = 0; level < 4; ++level) {
+      const std::string text = "v" + std::to_string(v * 10 + level);   // fits 1-H
+      Code q(QRcode_encodeString(text.c_str(), v, levels[level], QR_MODE_8, 1));
+      ASSERT_TRUE(q);
+      ASSERT_EQ(q->version, v);
+      dcd::SymbolResult r;
+      ASSERT_TRUE(Decode(q.get(), &r)) << v << "-" << level;
+      EXPECT_EQ(r.version, v);
+      EXPECT_EQ(r.level, level);
+      EXPECT_EQ(r.text, text);
+    }
+}
+
+TEST(PeerSymbols, KanjiAndEci) {
+  // Shift-JIS 点茗 in Kanji mode.
+  Code kanji(QRcode_encodeString("\x93\x5F\xE4\xAA", 0, QR_ECLEVEL_M, QR_MODE_KANJI, 1));
+  dcd::SymbolResult r;
+  ASSERT_TRUE(Decode(kanji.get(), &r));
+  EXPECT_EQ(r.bytes, (std::vector<uint8_t>{0x93, 0x5F, 0xE4, 0xAA}));
+  EXPECT_EQ(r.text, "\xE7\x82\xB9\xE8\x8C\x97");
+
+  Input eci(QRinput_new2(0, QR_ECLEVEL_L));
+  const std::string latin = "gr\xFC\xDF";   // grüß in ISO-8859-1
+  ASSERT_EQ(QRinput_appendECIheader(eci.get(), 3), 0);
+  ASSERT_EQ(QRinput_append(eci.get(), QR_MODE_8, static_cast<int>(latin.size()),
+                           reinterpret_cast<const unsigned char*>(latin.data())), 0);
+  Code eciCode(QRcode_encodeInput(eci.get()));
+  ASSERT_TRUE(Decode(eciCode.get(), &r));
+  EXPECT_EQ(r.text, "gr\xC3\xBC\xC3\x9F");
+
+}
+
+TEST(PeerSymbols, StructuredAppendSequence) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "structured append part " + std::to_string(i) + "; ";
+  QRcode_List* list = QRcode_encodeString8bitStructured(text.c_str(), 2, QR_ECLEVEL_M);
+  ASSERT_NE(list, nullptr);
+  const int count = QRcode_List_size(list);
+  ASSERT_GT(count, 2);
+  int parity = 0;
+  for (unsigned char c : text) parity ^= c;
+  std::string joined;
+  int position = 0;
+  for (QRcode_List* e = list; e; e = e->next, ++position) {
+    dcd::SymbolResult r;
+    ASSERT_TRUE(Decode(e->code, &r)) << "symbol " << position;
+    EXPECT_EQ(r.saCount, count);
+    EXPECT_EQ(r.saPosition, position);
+    EXPECT_EQ(r.saParity, parity);
+    joined += r.text;
+  }
+  QRcode_List_free(list);
+  EXPECT_EQ(joined, text);
+}
+
+}  // namespace

@@ -10,16 +10,24 @@
 //   (cdecl: [ebp+8] address, [ebp+12] args, [ebp+16] count)
 #include "ex_object.h"
 
+// The call-frame directives let a C++ exception thrown by the callee (a test's
+// exit hook, for one) unwind through the trampoline.
 asm(R"(
     .text
     .globl _Ex_InvokeAddress
     .def _Ex_InvokeAddress; .scl 2; .type 32; .endef
     .p2align 4
 _Ex_InvokeAddress:
+    .cfi_startproc
     pushl %ebp
+    .cfi_def_cfa_offset 8
+    .cfi_offset %ebp, -8
     movl  %esp, %ebp
+    .cfi_def_cfa_register %ebp
     pushl %esi
+    .cfi_offset %esi, -12
     pushl %edi
+    .cfi_offset %edi, -16
     movl  16(%ebp), %ecx        # argument count
     movl  12(%ebp), %esi        # first argument word
     leal  0(,%ecx,4), %eax
@@ -31,7 +39,12 @@ _Ex_InvokeAddress:
     call  *8(%ebp)              # result in eax
     leal  -8(%ebp), %esp        # drop whatever the callee left on the stack
     popl  %edi
+    .cfi_restore %edi
     popl  %esi
+    .cfi_restore %esi
     popl  %ebp
+    .cfi_restore %ebp
+    .cfi_def_cfa %esp, 4
     ret
+    .cfi_endproc
 )");

@@ -77,6 +77,17 @@ TEST(CallSubroutine, OptionalArgumentsPassOnlyTheirValue) {
   EXPECT_EQ((std::vector<uint32_t>{5, 0, 6, 0xFFFFFFFFu}), g_seen);
 }
 
+uint32_t __stdcall ThrowingHandler(uint32_t value) { throw value; }
+
+TEST(CallSubroutine, ExceptionsUnwindThroughTheTrampoline) {
+  try {
+    Ex_CallSubroutine(Ex_SubroutineOf(&ThrowingHandler), 55u);
+    ADD_FAILURE() << "the handler throws";
+  } catch (uint32_t value) {
+    EXPECT_EQ(55u, value);
+  }
+}
+
 // ----- A minimal control class --------------------------------------------
 
 struct TestControlFields {

@@ -7,6 +7,7 @@
 #include <gdiplus.h>
 
 #include <climits>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -127,6 +128,63 @@ bool LooksLikePicture(const uint8_t* b, size_t n) {
          starts("GIF87a", 6) || starts("GIF89a", 6) || starts("II*\0", 4) || starts("MM\0*", 4);
 }
 
+uint32_t Be(const uint8_t* p, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+uint32_t Le(const uint8_t* p, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The picture size its header announces (PNG, BMP, GIF, JPEG), so that a picture too
+// large to decode is refused before GDI+ allocates for it (0 x 0 for a malformed
+// header). false when not found.
+bool HeaderSize(const uint8_t* b, size_t n, uint64_t* w, uint64_t* h) {
+  if (n >= 24 && b[0] == 0x89 && memcmp(b + 12, "IHDR", 4) == 0) {
+    *w = Be(b + 16, 4), *h = Be(b + 20, 4);
+    return true;
+  }
+  if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
+    const uint32_t info = Le(b + 14, 4);
+    if (info == 12) {   // OS/2 core header: 16-bit sizes
+      *w = Le(b + 18, 2), *h = Le(b + 20, 2);
+    } else if (info != 40 && info != 52 && info != 56 && info != 64 && info != 108 && info != 124) {
+      *w = *h = 0;      // no bitmap header of any known form: not a picture
+    } else {
+      const int32_t bw = static_cast<int32_t>(Le(b + 18, 4)), bh = static_cast<int32_t>(Le(b + 22, 4));
+      *w = bw < 0 ? 0 - static_cast<int64_t>(bw) : bw;   // negative height: rows top-down
+      *h = bh < 0 ? 0 - static_cast<int64_t>(bh) : bh;
+    }
+    return true;
+  }
+  if (n >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
+    *w = Le(b + 6, 2), *h = Le(b + 8, 2);
+    return true;
+  }
+  if (n >= 4 && b[0] == 0xFF && b[1] == 0xD8) {
+    // Walk the marker segments up to the first start-of-frame.
+    size_t i = 2;
+    while (i + 4 <= n) {
+      if (b[i] != 0xFF) return false;
+      const uint8_t m = b[i + 1];
+      if (m == 0xFF) { ++i; continue; }
+      if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) { i += 2; continue; }
+      const size_t len = Be(b + i + 2, 2);
+      if (len < 2) return false;
+      if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
+        if (i + 9 > n) return false;
+        *h = Be(b + i + 5, 2), *w = Be(b + i + 7, 2);
+        return true;
+      }
+      i += 2 + len;
+    }
+  }
+  return false;
+}
+
 bool StartGdiplus() {
   if (g_gdiplusStarted) return true;
   Gdiplus::GdiplusStartupInput input;
@@ -138,12 +196,19 @@ bool StartGdiplus() {
 // Decodes the picture in the block (which the stream takes over); the symbol count
 // or an error code.
 int DecodeBlock(HGLOBAL block, size_t size, std::vector<dcd::SymbolResult>* out) {
+  const dcd::DecodeLimits limits;
   const uint8_t* head = static_cast<const uint8_t*>(GlobalLock(block));
   const bool known = head && LooksLikePicture(head, size);
+  uint64_t hw = 0, hh = 0;
+  const bool sized = known && HeaderSize(head, size, &hw, &hh);
   GlobalUnlock(block);
-  if (!known) {
+  if (!known || (sized && (hw == 0 || hh == 0))) {
     GlobalFree(block);
     return kBadFormat;
+  }
+  if (sized && hw * hh > static_cast<uint64_t>(limits.maxPixels)) {
+    GlobalFree(block);
+    return kNoMemory;
   }
   IStream* stream = nullptr;
   if (CreateStreamOnHGlobal(block, TRUE, &stream) != S_OK) {
@@ -157,7 +222,6 @@ int DecodeBlock(HGLOBAL block, size_t size, std::vector<dcd::SymbolResult>* out)
     UINT w = 0, h = 0;
     flat::GdipGetImageWidth(bitmap, &w);
     flat::GdipGetImageHeight(bitmap, &h);
-    const dcd::DecodeLimits limits;
     if (w == 0 || h == 0) {
       rc = kBadFormat;
     } else if (static_cast<unsigned long long>(w) * h > static_cast<unsigned>(limits.maxPixels) ||

@@ -216,6 +216,16 @@ TEST_F(PsyQrDcd, ErrorCodes) {
     WriteBytes(Path(u.name), u.bytes);
     EXPECT_EQ(dll_.decode(Path(u.name).c_str()), -3) << u.name;
   }
+  // Pictures whose headers announce more pixels than can be decoded safely.
+  const struct { const char* name; std::string bytes; } enormous[] = {
+      {"huge.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\xC3\x50\0\0\xC3\x50\x08\x00\0\0\0", 29)},
+      {"huge.jpg", std::string("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x01", 18)},
+      {"huge.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\0\0\0", 13)},
+  };
+  for (const auto& e : enormous) {
+    WriteBytes(Path(e.name), e.bytes);
+    EXPECT_EQ(dll_.decode(Path(e.name).c_str()), -5) << e.name;
+  }
   // A file that another process holds open without sharing.
   const std::string locked = Path("locked.png");
   Save({dcdtest::SymbolFromText("locked", 0)}, 4, L"image/png", locked);

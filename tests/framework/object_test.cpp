@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ex_object.h"
+#include "framework_test_util.h"
 
 namespace {
 
@@ -315,6 +316,22 @@ TEST(SlotTable, SubclassCopiesAndOverrides) {
   EXPECT_EQ(Ex_SubroutineOf(&Handler4), derived.Get(2));
   EXPECT_EQ(Ex_SubroutineOf(&Handler0), base.Get(2));
   EXPECT_EQ(0u, derived.Get(4));
+}
+
+TEST(FatalExits, OutOfMemoryAndInternalError) {
+  ScopedThrowingExit hook;
+  try {
+    Ex_Alloc(0x7FFFFFF0u);
+    ADD_FAILURE() << "the allocation cannot succeed";
+  } catch (const FatalExitShown& e) {
+    EXPECT_EQ("内存不足", e.text);
+  }
+  try {
+    Ex_SlotTable(3).Set(3, &Handler0);
+    ADD_FAILURE() << "slot 3 lies outside a table of three";
+  } catch (const FatalExitShown& e) {
+    EXPECT_EQ(0u, e.text.find("program internal error number is 1.")) << e.text;
+  }
 }
 
 }  // namespace

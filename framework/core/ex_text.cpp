@@ -44,7 +44,11 @@ uint32_t __stdcall Ex_StringFormat::Clone(ControlHandle self) {
 
 uint32_t __stdcall Ex_StringFormat::Delete(ControlHandle self) {
   auto* o = Ex_ObjectOf<Ex_StringFormatFields>(self);
-  if (o && o->format) GdipDeleteStringFormat(o->format);
+  if (o && o->format) {
+    GdipDeleteStringFormat(o->format);
+    // Forget the handle: a later Release or Create would delete it again.
+    o->format = nullptr;
+  }
   return 0;
 }
 

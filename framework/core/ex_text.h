@@ -26,7 +26,8 @@ struct Ex_StringFormat {
 
   static uint32_t __stdcall Release(ControlHandle self);                     // slot 0
   static uint32_t __stdcall Clone(ControlHandle self);                       // slot 1
-  static uint32_t __stdcall Delete(ControlHandle self);                      // slot 2
+  // Slot 2: deletes the format held (whoever owns it) and clears field 1.
+  static uint32_t __stdcall Delete(ControlHandle self);
   // Slot 3: ownership default 1; an owned format still held is deleted first.
   static uint32_t __stdcall Create(ControlHandle self, uint32_t flags, uint32_t language,
                                    Ex_Opt owned);

@@ -303,6 +303,11 @@ TEST(StringFormat, WrapperOwnershipAndAccessors) {
   EXPECT_EQ(2u, Ex_CallSlot(h, Ex_StringFormat::SLOT_SETHOTKEYPREFIX, Ex_Given(2)));
   EXPECT_EQ(2u, Ex_CallSlot(h, Ex_StringFormat::SLOT_SETHOTKEYPREFIX, EX_NONE));
 
+  // An explicit delete forgets the handle, so releasing later deletes nothing twice.
+  Ex_CallSlot(h, Ex_StringFormat::SLOT_DELETE);
+  EXPECT_EQ(nullptr, wrapper->format);
+  EXPECT_EQ(0u, Ex_CallSlot(h, Ex_StringFormat::SLOT_GETHANDLE));
+
   // Ownership 0: releasing the wrapper leaves the format alive.
   ASSERT_EQ(1u, Ex_CallSlot(h, Ex_StringFormat::SLOT_CREATE, 0u, 0u, Ex_Given(0)));
   auto* kept = reinterpret_cast<GpStringFormat*>(

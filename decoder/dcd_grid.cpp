@@ -253,11 +253,19 @@ bool ReadCodewords(const ModuleGrid& g, int version, int level, int mask, Codewo
   if (order.module.size() != static_cast<size_t>(total) * 8) return false;
   const uint8_t* mbit = masks.bit[mask & 7];
   std::vector<uint8_t> raw(total, 0), unsure(total, 0);
-  for (int bit = 0; bit < total * 8; ++bit) {
-    const int idx = order.module[bit];
-    const int value = (g.dark[idx] ? 1 : 0) ^ mbit[order.period[bit]];
-    raw[bit >> 3] |= value << (7 - (bit & 7));
-    if (!g.unsure.empty() && g.unsure[idx]) unsure[bit >> 3] = 1;
+  const uint8_t* dark = g.dark.data();
+  const uint8_t* hint = g.unsure.empty() ? nullptr : g.unsure.data();
+  const int32_t* module = order.module.data();
+  const uint8_t* period = order.period.data();
+  for (int c = 0; c < total; ++c) {
+    unsigned byte = 0, doubt = 0;
+    for (int k = 0; k < 8; ++k) {
+      const int bit = c * 8 + k, idx = module[bit];
+      byte = (byte << 1) | ((dark[idx] != 0) ^ mbit[period[bit]]);
+      if (hint) doubt |= hint[idx];
+    }
+    raw[c] = static_cast<uint8_t>(byte);
+    unsure[c] = doubt != 0;
   }
 
   // De-interleave into blocks: data codewords column by column over all blocks,

@@ -40,16 +40,23 @@ uint8_t Eval(const Gf& gf, const uint8_t* p, int len, uint8_t x) {
   return r;
 }
 
+// S_j = sum of block[i] * alpha^(j * (n - 1 - i)); each codeword adds its term to
+// every syndrome, so the syndromes build up side by side.
 bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
-  bool any = false;
-  for (int j = 0; j < ec; ++j) {
-    // Horner with x = alpha^j, block[0] the highest coefficient.
-    uint8_t r = 0;
-    for (int i = 0; i < n; ++i) r = (r ? gf.exp[gf.log[r] + j] : 0) ^ block[i];
-    s[j] = r;
-    any |= r != 0;
+  for (int j = 0; j < ec; ++j) s[j] = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!block[i]) continue;
+    const int step = n - 1 - i;   // 0 .. 254
+    int e = gf.log[block[i]];
+    for (int j = 0; j < ec; ++j) {
+      s[j] ^= gf.exp[e];
+      e += step;
+      if (e >= 255) e -= 255;
+    }
   }
-  return any;
+  for (int j = 0; j < ec; ++j)
+    if (s[j]) return true;
+  return false;
 }
 
 }  // namespace

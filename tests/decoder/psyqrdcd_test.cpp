@@ -235,9 +235,29 @@ TEST_F(PsyQrDcd, ErrorCodes) {
   CloseHandle(f);
   EXPECT_EQ(dll_.decode(locked.c_str()), 1);
   dll_.release();
+  // A folder is no file that can be read.
+  EXPECT_EQ(dll_.decode(dir_.substr(0, dir_.size() - 1).c_str()), -2);
   // A picture without a symbol.
   Save({dcd::ModuleGrid{21, std::vector<uint8_t>(21 * 21, 0), {}}}, 4, L"image/png", Path("blank.png"));
   EXPECT_EQ(dll_.decode(Path("blank.png").c_str()), 0);
+}
+
+TEST_F(PsyQrDcd, PathInTheAnsiCodePage) {
+  // A folder named 二维码 in GBK, as a Chinese user's TMP may hold.
+  const std::string folder = dir_ + "\xB6\xFE\xCE\xAC\xC2\xEB";
+  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    GTEST_SKIP() << "this system cannot store non-ASCII file names (Unix locale without UTF-8)";
+  const std::string path = folder + "\\NULLQR.TMP";
+  // The picture is copied there through the wide path of the same name.
+  wchar_t wide[MAX_PATH];
+  ASSERT_GT(MultiByteToWideChar(936, 0, path.c_str(), -1, wide, MAX_PATH), 0);
+  const dcd::ModuleGrid g = dcdtest::SymbolFromText("path", 0);
+  const std::string ascii = dir_ + "ansi.png";
+  Save({g}, 4, L"image/png", ascii);
+  ASSERT_TRUE(CopyFileW(std::wstring(ascii.begin(), ascii.end()).c_str(), wide, FALSE));
+  ASSERT_EQ(dll_.decode(path.c_str()), 1);
+  EXPECT_STREQ(dll_.text(0), "path");
+  dll_.release();
 }
 
 TEST_F(PsyQrDcd, ResultsLiveUntilFreedAndBadIndexesAreSafe) {

@@ -19,28 +19,70 @@ constexpr int kCountWidth[4][3] = {
 constexpr int kFirstVersion[3] = {1, 10, 27};
 constexpr int kLastVersion[3] = {9, 26, 40};
 
-struct SegmentTable {
-    Enc_Encoder& e;
-    int group;
+// The segment table during the merges, as a gap buffer: the merges only ever join the
+// segments next to the position they examine, and that position moves one step at a
+// time, so segments before the position sit at the front of the table, the others at its
+// back, and a join moves no more than two entries.
+class SegmentTable {
+public:
+    SegmentTable(Enc_Encoder& e, int group, int back, int count)
+        : e_(e), group_(group), left_(0), right_(back), end_(back + count)
+    {
+    }
 
-    int Cost(int i) const { return Enc_SegmentBitCost(e.segmentModes[i], e.segmentLengths[i], group); }
-    int Cost(int mode, int length) const { return Enc_SegmentBitCost(mode, length, group); }
-    int Mode(int i) const { return e.segmentModes[i]; }
-    int Length(int i) const { return e.segmentLengths[i]; }
-    int Count() const { return e.segmentCount; }
+    int Count() const { return left_ + end_ - right_; }
+    int Mode(int i) const { return e_.segmentModes[Slot(i)]; }
+    int Length(int i) const { return e_.segmentLengths[Slot(i)]; }
+    void SetMode(int i, int mode) { e_.segmentModes[Slot(i)] = static_cast<uint8_t>(mode); }
+    int Cost(int i) const { return Enc_SegmentBitCost(Mode(i), Length(i), group_); }
+    int Cost(int mode, int length) const { return Enc_SegmentBitCost(mode, length, group_); }
+    int Group() const { return group_; }
 
-    // Segment `into` takes in segment `from`, which is removed.
+    // Makes segment i the first one behind the gap.
+    void MoveTo(int i)
+    {
+        while (left_ < i) {
+            Copy(right_++, left_++);
+        }
+        while (left_ > i)
+            Copy(--left_, --right_);
+    }
+
+    // Segment `into` takes in segment `from` (at or after the position), which is removed.
     void Absorb(int into, int from)
     {
-        e.segmentLengths[into] += e.segmentLengths[from];
-        const int tail = e.segmentCount - from - 1;
-        std::memmove(e.segmentModes + from, e.segmentModes + from + 1, tail);
-        std::memmove(e.segmentLengths + from, e.segmentLengths + from + 1, tail * sizeof(int32_t));
-        --e.segmentCount;
+        e_.segmentLengths[Slot(into)] += Length(from);
+        for (int k = Slot(from); k > right_; --k)
+            Copy(k - 1, k);
+        ++right_;
     }
+
+    // Closes the gap: the segments in order from the start of the table.
+    void Finish()
+    {
+        const int tail = end_ - right_;
+        std::memmove(e_.segmentModes + left_, e_.segmentModes + right_, tail);
+        std::memmove(e_.segmentLengths + left_, e_.segmentLengths + right_, tail * sizeof(int32_t));
+        e_.segmentCount = left_ + tail;
+    }
+
+private:
+    int Slot(int i) const { return i < left_ ? i : right_ + (i - left_); }
+    void Copy(int from, int to)
+    {
+        e_.segmentModes[to] = e_.segmentModes[from];
+        e_.segmentLengths[to] = e_.segmentLengths[from];
+    }
+
+    Enc_Encoder& e_;
+    int group_;
+    int left_;    // segments [0, left_) lie before the gap
+    int right_;   // segments [right_, end_) after it
+    int end_;
 };
 
-void FirstSplit(Enc_Encoder& e, const uint8_t* data, int length, bool kanjiAllowed)
+// Writes the segments of the first split from table entry `at`; returns their count.
+int FirstSplit(Enc_Encoder& e, const uint8_t* data, int length, bool kanjiAllowed, int at)
 {
     int count = 0;
     int current = -1;
@@ -58,15 +100,15 @@ void FirstSplit(Enc_Encoder& e, const uint8_t* data, int length, bool kanjiAllow
             mode = ENC_MODE_BYTE;
         }
         if (mode != current) {
-            e.segmentModes[count] = static_cast<uint8_t>(mode);
-            e.segmentLengths[count] = 0;
+            e.segmentModes[at + count] = static_cast<uint8_t>(mode);
+            e.segmentLengths[at + count] = 0;
             ++count;
             current = mode;
         }
-        e.segmentLengths[count - 1] += take;
+        e.segmentLengths[at + count - 1] += take;
         i += take;
     }
-    e.segmentCount = count;
+    return count;
 }
 
 bool IsNumericAlphanumericPair(int a, int b)
@@ -81,6 +123,7 @@ void MergeNumericAlphanumeric(SegmentTable& t)
 {
     int i = 0;
     while (i < t.Count() - 1) {
+        t.MoveTo(i);
         if (!IsNumericAlphanumericPair(t.Mode(i), t.Mode(i + 1))) {
             ++i;
             continue;
@@ -115,12 +158,12 @@ void MergeNumericAlphanumeric(SegmentTable& t)
         if (useFront) {
             t.Absorb(i - 1, i);
         } else if (useBehind) {
-            t.e.segmentModes[i + 1] = ENC_MODE_BYTE;
+            t.SetMode(i + 1, ENC_MODE_BYTE);
             t.Absorb(i + 1, i + 2);
         } else {
             if (i + 2 < t.Count() && t.Mode(i + 2) == ENC_MODE_ALPHANUMERIC)
                 t.Absorb(i + 1, i + 2);
-            t.e.segmentModes[i] = ENC_MODE_ALPHANUMERIC;
+            t.SetMode(i, ENC_MODE_ALPHANUMERIC);
             t.Absorb(i, i + 1);
             if (i >= 1 && t.Mode(i - 1) == ENC_MODE_ALPHANUMERIC)
                 t.Absorb(i - 1, i);
@@ -131,9 +174,10 @@ void MergeNumericAlphanumeric(SegmentTable& t)
 // Lets neighbours go into byte mode where one byte segment costs fewer bits.
 void MergeIntoBytes(SegmentTable& t)
 {
-    const int header = 4 + kCountWidth[ENC_MODE_BYTE][t.group];
+    const int header = 4 + kCountWidth[ENC_MODE_BYTE][t.Group()];
     int i = 0;
     while (i < t.Count() - 1) {
+        t.MoveTo(i);
         const int src = t.Cost(i) + t.Cost(i + 1);
         int dst = t.Cost(ENC_MODE_BYTE, t.Length(i) + t.Length(i + 1));
         if (i >= 1 && t.Mode(i - 1) == ENC_MODE_BYTE)
@@ -150,7 +194,7 @@ void MergeIntoBytes(SegmentTable& t)
         }
         if (i + 2 < t.Count() && t.Mode(i + 2) == ENC_MODE_BYTE)
             t.Absorb(i + 1, i + 2);
-        t.e.segmentModes[i] = ENC_MODE_BYTE;
+        t.SetMode(i, ENC_MODE_BYTE);
         t.Absorb(i, i + 1);
         if (i >= 1)
             --i;
@@ -335,10 +379,12 @@ bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int gro
         return false;
     }
     // Kanji mode only for text that is not UTF-8: readers turn Kanji mode into Shift-JIS.
-    FirstSplit(e, data, length, !Enc_IsWellFormedUtf8(data, length));
-    SegmentTable t{e, group};
+    const int back = ENC_MAX_SEGMENTS - length;
+    const int count = FirstSplit(e, data, length, !Enc_IsWellFormedUtf8(data, length), back);
+    SegmentTable t(e, group, back, count);
     MergeNumericAlphanumeric(t);
     MergeIntoBytes(t);
+    t.Finish();
     e.bitCount = WriteSegments(e, data, group);
     return e.bitCount != -1;
 }
@@ -357,6 +403,17 @@ int Enc_ChooseVersion(Enc_Encoder& e, int requested, const uint8_t* data, int le
     return 0;
 }
 
+namespace {
+
+// (a + b) mod 255 for exponents 0 to 254
+inline int MulExponent(int a, int b)
+{
+    const int s = a + b;
+    return s >= 255 ? s - 255 : s;
+}
+
+} // namespace
+
 void Enc_ComputeEcc(uint8_t* work, int d, int e)
 {
     const Enc_GfTables& gf = Enc_Gf();
@@ -366,7 +423,7 @@ void Enc_ComputeEcc(uint8_t* work, int d, int e)
         if (lead) {
             const int z = gf.log[lead];
             for (int j = 0; j < e; ++j)
-                work[j] = work[j + 1] ^ gf.exp[(z + g[j]) % 255];
+                work[j] = work[j + 1] ^ gf.exp[MulExponent(z, g[j])];
         } else {
             for (int j = 0; j < e; ++j)
                 work[j] = work[j + 1];
@@ -391,7 +448,7 @@ struct EccTable {
         for (int f = 1; f < 256; ++f) {
             const int z = gf.log[f];
             for (int j = 0; j < e; ++j)
-                product[f][j] = gf.exp[(z + g[j]) % 255];
+                product[f][j] = gf.exp[MulExponent(z, g[j])];
             for (int j = e; j < 32; ++j)
                 product[f][j] = 0;
         }

@@ -53,6 +53,23 @@ constexpr MaskTables MakeMaskTables()
 
 constexpr MaskTables kMasks = MakeMaskTables();
 
+// The condition of each mask down a column, as bytes: [mask][column % 12][row]
+struct ColumnPatterns {
+    uint8_t cell[8][kPeriod][ENC_MAX_MODULES];
+};
+
+constexpr ColumnPatterns MakeColumnPatterns()
+{
+    ColumnPatterns t{};
+    for (int m = 0; m < 8; ++m)
+        for (int c = 0; c < kPeriod; ++c)
+            for (int y = 0; y < ENC_MAX_MODULES; ++y)
+                t.cell[m][c][y] = MaskConditionOf(m, y % kPeriod, c);
+    return t;
+}
+
+constexpr ColumnPatterns kColumnPatterns = MakeColumnPatterns();
+
 void SetFunction(Enc_Encoder& e, int x, int y, bool dark)
 {
     Enc_Module(e, x, y) = dark ? (ENC_FUNCTION | ENC_FUNCTION_DARK) : ENC_FUNCTION;
@@ -77,46 +94,85 @@ void ForEachFormatModule(int n, uint32_t word, Put put)
 
 inline int Popcount(uint64_t v)
 {
+#if defined(__POPCNT__)
     return __builtin_popcountll(v);
+#else
+    // without the instruction: the library's routine is far slower than this
+    v = v - ((v >> 1) & 0x5555555555555555ull);
+    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+#endif
 }
+
+// Counts the set bits of many words: per-bit counters up to 7 (carry-save), so that only
+// every eighth hit of a bit position costs a popcount.
+class BitTally {
+public:
+    void Add(uint64_t x)
+    {
+        const uint64_t c1 = ones_ & x;
+        ones_ ^= x;
+        AddTwos(c1);
+    }
+    void AddTwos(uint64_t x)   // each bit of x counts 2
+    {
+        const uint64_t c2 = twos_ & x;
+        twos_ ^= x;
+        const uint64_t c4 = fours_ & c2;
+        fours_ ^= c2;
+        if (c4)
+            eights_ += Popcount(c4);
+    }
+    int Sum() const { return 8 * eights_ + 4 * Popcount(fours_) + 2 * Popcount(twos_) + Popcount(ones_); }
+
+private:
+    uint64_t ones_ = 0, twos_ = 0, fours_ = 0;
+    int eights_ = 0;
+};
 
 // Run (rule 1) and finder-like (rule 3) penalties of the lines that run along the index
 // of `a`; each word holds 64 such lines side by side.
 int ScoreLines(const uint64_t (*a)[ENC_PACK_WORDS], int n, int words, const uint64_t* valid)
 {
-    const uint64_t(*line)[ENC_PACK_WORDS] = a + ENC_PACK_MARGIN;
-    int runs = 0;
+    BitTally runs;
     int finders = 0;
+    uint64_t lines[ENC_PACK_LINES];
     for (int w = 0; w < words; ++w) {
+        for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
+            lines[t] = a[t][w];
+        const uint64_t* d = lines + ENC_PACK_MARGIN;   // d[-4..-1] and d[n..n+3] are light
         const uint64_t v = valid[w];
         // eq[t]: module t equals module t + 1
-        uint64_t eq0 = ~(line[0][w] ^ line[1][w]) & v;
-        uint64_t eq1 = ~(line[1][w] ^ line[2][w]) & v;
-        uint64_t eq2 = ~(line[2][w] ^ line[3][w]) & v;
+        uint64_t eq0 = ~(d[0] ^ d[1]) & v;
+        uint64_t eq1 = ~(d[1] ^ d[2]) & v;
+        uint64_t eq2 = ~(d[2] ^ d[3]) & v;
         uint64_t before = v;   // t = 0 starts a run on every line
         for (int t = 0; t + 5 <= n; ++t) {
-            const uint64_t eq3 = ~(line[t + 3][w] ^ line[t + 4][w]) & v;
+            const uint64_t eq3 = ~(d[t + 3] ^ d[t + 4]) & v;
             // five equal modules from t; a run of k >= 5 has k - 4 such windows
             const uint64_t window = eq0 & eq1 & eq2 & eq3;
-            runs += Popcount(window) + 2 * Popcount(window & before);
+            if (window) {
+                runs.Add(window);
+                runs.AddTwos(window & before);
+            }
             before = ~eq0;
             eq0 = eq1;
             eq1 = eq2;
             eq2 = eq3;
         }
+        // dark, light, dark, dark, dark, light, dark with a light module on both sides
         for (int p = 0; p + 7 <= n; ++p) {
-            const uint64_t* q[15];
-            for (int k = 0; k < 15; ++k)
-                q[k] = line[p - 4 + k];
-            // q[4 + k] is module p + k; outside lines are light
-            uint64_t f = q[4][w] & ~q[5][w] & q[6][w] & q[7][w] & q[8][w] & ~q[9][w] & q[10][w];
-            f &= ~q[3][w] & ~q[11][w];
-            const uint64_t nearLight = ~(q[0][w] | q[1][w] | q[2][w]);
-            const uint64_t farLight = ~(q[12][w] | q[13][w] | q[14][w]);
-            finders += Popcount(f & (nearLight | farLight) & v);
+            const uint64_t core = d[p] & d[p + 2] & d[p + 3] & d[p + 4] & d[p + 6] &
+                                  ~(d[p - 1] | d[p + 1] | d[p + 5] | d[p + 7]);
+            if (!core)
+                continue;
+            const uint64_t nearLight = ~(d[p - 4] | d[p - 3] | d[p - 2]);
+            const uint64_t farLight = ~(d[p + 8] | d[p + 9] | d[p + 10]);
+            finders += Popcount(core & (nearLight | farLight));
         }
     }
-    return runs + 40 * finders;
+    return runs.Sum() + 40 * finders;
 }
 
 inline uint64_t ShiftDown1(const uint64_t* r, int w, int words)
@@ -222,24 +278,37 @@ void Enc_PlaceFunctionPatterns(Enc_Encoder& e)
 void Enc_PlaceCodewords(Enc_Encoder& e)
 {
     const int n = e.moduleCount;
-    const int bits = e.codewordCount * 8;
-    int k = 0;
+    const uint8_t* next = e.finalCodewords;
+    const uint8_t* const end = next + e.codewordCount;
+    unsigned bits = 0;   // the codeword being placed, most significant bit first
+    int left = 0;        // its bits not yet placed
+    auto place = [&](uint8_t& m) {
+        if (m & ENC_FUNCTION)
+            return;
+        if (left == 0) {
+            if (next == end)
+                return;   // remainder bits stay 0
+            bits = *next++;
+            left = 8;
+        }
+        --left;
+        m = static_cast<uint8_t>(((bits >> left) & 1) << 1);
+    };
     // Two-module-wide columns from the right, upward first, skipping the timing column.
     for (int right = n - 1; right >= 1; right -= 2) {
         if (right == 6)
             right = 5;
-        const bool upward = ((right + 1) & 2) == 0;
-        for (int step = 0; step < n; ++step) {
-            const int y = upward ? n - 1 - step : step;
-            for (int c = 0; c < 2; ++c) {
-                uint8_t& m = Enc_Module(e, right - c, y);
-                if (m & ENC_FUNCTION)
-                    continue;
-                if (k < bits) {
-                    if ((e.finalCodewords[k >> 3] >> (7 - (k & 7))) & 1)
-                        m = ENC_DATA_BIT;
-                    ++k;
-                }
+        uint8_t* a = e.matrix + right * ENC_MAX_MODULES;
+        uint8_t* b = a - ENC_MAX_MODULES;
+        if (((right + 1) & 2) == 0) {
+            for (int y = n - 1; y >= 0; --y) {
+                place(a[y]);
+                place(b[y]);
+            }
+        } else {
+            for (int y = 0; y < n; ++y) {
+                place(a[y]);
+                place(b[y]);
             }
         }
     }
@@ -346,24 +415,36 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n)
         valid[w] = upTo(n);
         validBlock[w] = upTo(n - 1);
     }
-    int score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
+    int score;
+    if (2 * n <= 64) {
+        // both directions side by side in one word: rows' lines low, columns' lines high
+        uint64_t both[ENC_PACK_LINES][ENC_PACK_WORDS];
+        for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
+            both[t][0] = p.cols[t][0] | (p.rows[t][0] << 32);
+        const uint64_t v[1] = {valid[0] | (valid[0] << 32)};
+        score = ScoreLines(both, n, 1, v);
+    } else {
+        score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
               + ScoreLines(p.rows, n, words, valid);    // lines along y: the columns
-    int blocks = 0;
-    int dark = 0;
+    }
+    BitTally blocks;
+    BitTally darkTally;
     const uint64_t(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
-    for (int y = 0; y < n; ++y)
-        for (int w = 0; w < words; ++w)
-            dark += Popcount(rows[y][w]);
+    for (int w = 0; w < words; ++w)
+        darkTally.Add(rows[n - 1][w]);
     for (int y = 0; y + 1 < n; ++y) {
         uint64_t vertical[ENC_PACK_WORDS];
-        for (int w = 0; w < words; ++w)
+        for (int w = 0; w < words; ++w) {
+            darkTally.Add(rows[y][w]);
             vertical[w] = ~(rows[y][w] ^ rows[y + 1][w]);
+        }
         for (int w = 0; w < words; ++w) {
             const uint64_t horizontal = ~(rows[y][w] ^ ShiftDown1(rows[y], w, words));
-            blocks += Popcount(vertical[w] & ShiftDown1(vertical, w, words) & horizontal & validBlock[w]);
+            blocks.Add(vertical[w] & ShiftDown1(vertical, w, words) & horizontal & validBlock[w]);
         }
     }
-    score += 3 * blocks;
+    const int dark = darkTally.Sum();
+    score += 3 * blocks.Sum();
     const int q = 100 * (n * n - dark) / (n * n);
     score += std::abs(50 - q) / 5 * 10;
     return score;
@@ -372,54 +453,98 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n)
 namespace {
 
 // The placed codewords and function patterns in packed form, once per symbol; each mask
-// is then a few word operations per line.
+// is then one XOR per line and word: masked = base ^ (pattern & free).
+enum { kPlaneLines = 64 * ENC_PACK_WORDS };
+struct Plane {
+    uint64_t line[kPlaneLines][ENC_PACK_WORDS];
+};
 struct MaskSearch {
-    uint64_t dataRows[ENC_MAX_MODULES][ENC_PACK_WORDS];
-    uint64_t dataCols[ENC_MAX_MODULES][ENC_PACK_WORDS];
-    uint64_t fixedRows[ENC_MAX_MODULES][ENC_PACK_WORDS];   // function modules and bits past N
-    uint64_t fixedCols[ENC_MAX_MODULES][ENC_PACK_WORDS];
-    uint64_t darkRows[ENC_MAX_MODULES][ENC_PACK_WORDS];    // dark function modules
-    uint64_t darkCols[ENC_MAX_MODULES][ENC_PACK_WORDS];
+    Plane baseRows, baseCols;   // data bits and dark function modules, before masking
+    Plane freeRows, freeCols;   // data modules: the ones a mask changes
     Enc_PackedMatrix packed;
 };
+
+// Bit k of the result is bit `bit` of byte k of v.
+inline uint64_t GatherBits(uint64_t v, int bit)
+{
+    return (((v >> bit) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+}
+
+// 64 x 64 bit transpose: bit j of a[i] becomes bit i of a[j]. At each step the
+// off-diagonal j x j blocks of every 2j x 2j block swap places.
+void Transpose64(uint64_t a[64])
+{
+    uint64_t m = 0x00000000FFFFFFFFull;
+    for (int j = 32; j != 0; j >>= 1, m ^= m << j)
+        for (int base = 0; base < 64; base += 2 * j)
+            for (int k = base; k < base + j; ++k) {
+                const uint64_t t = ((a[k] >> j) ^ a[k + j]) & m;
+                a[k] ^= t << j;
+                a[k + j] ^= t;
+            }
+}
+
+// rows = transpose of cols, over the first `words` x `words` blocks of 64 x 64.
+void TransposePlane(const Plane* cols, Plane* rows, int words)
+{
+    uint64_t block[64];
+    for (int bx = 0; bx < words; ++bx)
+        for (int by = 0; by < words; ++by) {
+            for (int i = 0; i < 64; ++i)
+                block[i] = cols->line[64 * bx + i][by];
+            Transpose64(block);
+            for (int j = 0; j < 64; ++j)
+                rows->line[64 * by + j][bx] = block[j];
+        }
+}
 
 void Pack(const Enc_Encoder& e, MaskSearch& s)
 {
     const int n = e.moduleCount;
     const int words = (n + 63) / 64;
-    for (int i = 0; i < n; ++i)
-        for (int w = 0; w < ENC_PACK_WORDS; ++w) {
-            const int bits = n - 64 * w;
-            const uint64_t pad = bits >= 64 ? 0 : bits <= 0 ? ~uint64_t(0) : ~((uint64_t(1) << bits) - 1);
-            s.dataRows[i][w] = s.dataCols[i][w] = 0;
-            s.darkRows[i][w] = s.darkCols[i][w] = 0;
-            s.fixedRows[i][w] = s.fixedCols[i][w] = pad;
-        }
-    (void)words;
-    for (int x = 0; x < n; ++x) {
+    for (int x = 0; x < 64 * words; ++x) {
+        uint64_t* base = s.baseCols.line[x];
+        uint64_t* free = s.freeCols.line[x];
+        for (int w = 0; w < ENC_PACK_WORDS; ++w)
+            base[w] = free[w] = 0;
+        if (x >= n)
+            continue;
         const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-        const uint64_t xbit = uint64_t(1) << (x & 63);
-        const int xw = x >> 6;
         uint64_t d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
-        for (int y = 0; y < n; ++y) {
-            const uint8_t m = col[y];
-            const uint64_t isData = (m >> 1) & 1;
-            const uint64_t isFixed = (m >> 5) & 1;
-            const uint64_t isDark = (m >> 4) & 1;
-            d[y >> 6] |= isData << (y & 63);
-            f[y >> 6] |= isFixed << (y & 63);
-            k[y >> 6] |= isDark << (y & 63);
-            s.dataRows[y][xw] |= (0 - isData) & xbit;
-            s.fixedRows[y][xw] |= (0 - isFixed) & xbit;
-            s.darkRows[y][xw] |= (0 - isDark) & xbit;
+        int y = 0;
+        for (; y + 8 <= n; y += 8) {   // eight modules at a time
+            uint64_t v;
+            std::memcpy(&v, col + y, 8);
+            const int shift = y & 63;
+            d[y >> 6] |= GatherBits(v, 1) << shift;
+            f[y >> 6] |= GatherBits(v, 5) << shift;
+            k[y >> 6] |= GatherBits(v, 4) << shift;
         }
-        for (int w = 0; w < ENC_PACK_WORDS; ++w) {
-            s.dataCols[x][w] = d[w];
-            s.fixedCols[x][w] |= f[w];
-            s.darkCols[x][w] = k[w];
+        for (; y < n; ++y) {
+            const uint64_t bit = uint64_t(1) << (y & 63);
+            if (col[y] & ENC_DATA_BIT) d[y >> 6] |= bit;
+            if (col[y] & ENC_FUNCTION) f[y >> 6] |= bit;
+            if (col[y] & ENC_FUNCTION_DARK) k[y >> 6] |= bit;
+        }
+        for (int w = 0; w < words; ++w) {
+            const int bits = n - 64 * w;
+            const uint64_t valid = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+            base[w] = (d[w] & ~f[w]) | k[w];
+            free[w] = ~f[w] & valid;
         }
     }
-    std::memset(&s.packed, 0, sizeof s.packed);
+    // Every line the transposes read was written above; GCC cannot see that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    TransposePlane(&s.baseCols, &s.baseRows, words);
+    TransposePlane(&s.freeCols, &s.freeRows, words);
+#pragma GCC diagnostic pop
+    // the light lines around the symbol
+    for (int i = 0; i < ENC_PACK_MARGIN; ++i)
+        for (int w = 0; w < ENC_PACK_WORDS; ++w) {
+            s.packed.rows[i][w] = s.packed.cols[i][w] = 0;
+            s.packed.rows[ENC_PACK_MARGIN + n + i][w] = s.packed.cols[ENC_PACK_MARGIN + n + i][w] = 0;
+        }
 }
 
 void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask)
@@ -428,12 +553,12 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask)
     const int words = (n + 63) / 64;
     uint64_t(*rows)[ENC_PACK_WORDS] = s.packed.rows + ENC_PACK_MARGIN;
     uint64_t(*cols)[ENC_PACK_WORDS] = s.packed.cols + ENC_PACK_MARGIN;
-    for (int i = 0; i < n; ++i) {
-        const uint64_t* rp = kMasks.row[mask][i % kPeriod];
-        const uint64_t* cp = kMasks.col[mask][i % kPeriod];
+    for (int i = 0, r = 0; i < n; ++i, r = r + 1 == kPeriod ? 0 : r + 1) {
+        const uint64_t* rp = kMasks.row[mask][r];
+        const uint64_t* cp = kMasks.col[mask][r];
         for (int w = 0; w < words; ++w) {
-            rows[i][w] = ((s.dataRows[i][w] ^ rp[w]) & ~s.fixedRows[i][w]) | s.darkRows[i][w];
-            cols[i][w] = ((s.dataCols[i][w] ^ cp[w]) & ~s.fixedCols[i][w]) | s.darkCols[i][w];
+            rows[i][w] = s.baseRows.line[i][w] ^ (rp[w] & s.freeRows.line[i][w]);
+            cols[i][w] = s.baseCols.line[i][w] ^ (cp[w] & s.freeCols.line[i][w]);
         }
     }
     ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
@@ -441,9 +566,6 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask)
         if (dark) {
             rows[y][x >> 6] |= xb;
             cols[x][y >> 6] |= yb;
-        } else {
-            rows[y][x >> 6] &= ~xb;
-            cols[x][y >> 6] &= ~yb;
         }
     });
 }
@@ -469,17 +591,31 @@ int Enc_ChooseMask(const Enc_Encoder& e)
 
 void Enc_BuildSymbol(Enc_Encoder& e)
 {
-    std::memset(e.matrix, 0, sizeof e.matrix);
+    const int n = e.moduleCount;
+    // Only the columns of the N x N part are ever read.
+    std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
     Enc_PlaceFunctionPatterns(e);
     Enc_PlaceCodewords(e);
     if (e.mask < 0)
         e.mask = Enc_ChooseMask(e);
-    Enc_ApplyMask(e, e.mask);
     Enc_PlaceFormatInfo(e, e.mask);
-    const int n = e.moduleCount;
+    // Apply the mask and turn every module into 1 (dark) or 0 (light) in one pass.
     for (int x = 0; x < n; ++x) {
         uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-        for (int y = 0; y < n; ++y)
-            col[y] = Enc_IsDark(col[y]) ? 1 : 0;
+        const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
+        constexpr uint64_t kLow = 0x0101010101010101ull;
+        int y = 0;
+        for (; y + 8 <= n; y += 8) {   // eight modules at a time, one per byte
+            uint64_t v, p;
+            std::memcpy(&v, col + y, 8);
+            std::memcpy(&p, pattern + y, 8);
+            const uint64_t function = ((v >> 5) & kLow) * 0xFF;
+            v = (((v >> 4) & function) | (((v >> 1) ^ p) & ~function)) & kLow;
+            std::memcpy(col + y, &v, 8);
+        }
+        for (; y < n; ++y) {
+            const uint8_t v = col[y];
+            col[y] = (v & ENC_FUNCTION) ? (v >> 4) & 1 : ((v >> 1) ^ pattern[y]) & 1;
+        }
     }
 }

@@ -9,6 +9,8 @@
 #include <commctrl.h>
 
 struct Ex_RedrawQueueFields;
+struct Ex_PictureFields;
+struct Ex_LabelFields;
 
 // Size record of a host (field 34): the window's width and height.
 struct Ex_SizeRecord {
@@ -88,8 +90,8 @@ struct Ex_HostFields {
   uint32_t trackingLeave;       // 45
   Ex_HotkeyTable* hotkeys;      // 46
   Ex_HandleArray* captionButtons;  // 47
-  void* icon;                   // 48 Ex_Picture object
-  void* captionLabel;           // 49 Ex_Label object
+  Ex_PictureFields* icon;       // 48 Ex_Picture object
+  Ex_LabelFields* captionLabel;  // 49 Ex_Label object
   Ex_RedrawQueueFields* queue;  // 50
   TOOLINFOA* tooltipRecord;     // 51
   SubroutinePtr onPaint;        // 52

@@ -271,3 +271,80 @@ TEST_F(HostTest, QueueComposesNothingWhileBusy) {
   EXPECT_EQ(Ex_RedrawQueue::Pending(reinterpret_cast<ControlHandle>(&fields()->queue)), 0u);
   fields()->busy = 0;
 }
+
+// ---------------------------------------------------------------------------
+// Caption elements
+
+#include "ex_caption.h"
+#include "ex_label.h"
+
+TEST_F(HostTest, CompletedStyleBitsBuildIconLabelAndCaptionButtons) {
+  Open(400, 300, EX_NONE, Ex_Given(255));
+  Ex_HostFields* h = fields();
+  EXPECT_EQ(h->style, 1u | 2 | 4 | 8 | 16 | 512);
+  ASSERT_EQ(h->captionButtons->count, 3u);
+  const uint32_t kinds[3] = {4, 8, 16};
+  int32_t right = 400;
+  for (uint32_t i = 0; i < 3; ++i) {
+    const ControlHandle button = reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]);
+    EXPECT_EQ(Ex_CaptionButton::GetKind(button), kinds[i]);
+    const Ex_ControlFields* f = Ex_ControlOf(button);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, static_cast<uint32_t>(EXT_CAPTIONBUTTON));
+    EXPECT_EQ(f->bounds->y, 7.0f);
+    EXPECT_LT(f->bounds->x + f->bounds->width, right + 0.5f) << "placed leftwards";
+    right = static_cast<int32_t>(f->bounds->x);
+  }
+  const Ex_ControlFields* label = Ex_ControlOf(reinterpret_cast<ControlHandle>(&h->captionLabel));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->bounds->x, 28.0f) << "beside the icon";
+  EXPECT_EQ(label->bounds->height, 20.0f);
+  const Ex_ControlFields* icon = Ex_ControlOf(reinterpret_cast<ControlHandle>(&h->icon));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->focusable, 0u);
+
+  MINMAXINFO info = {};
+  Send(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 131);
+  EXPECT_EQ(info.ptMinTrackSize.y, 38);
+}
+
+TEST_F(HostTest, StyleBitsZeroBuildNoCaption) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  EXPECT_EQ(fields()->captionButtons->count, 0u);
+  EXPECT_EQ(Ex_ControlOf(reinterpret_cast<ControlHandle>(&fields()->captionLabel))->self, 0u)
+      << "the label member exists but is not created";
+  EXPECT_EQ(fields()->firstControl, 0u);
+}
+
+TEST_F(HostTest, SetTextUpdatesTheCaptionLabel) {
+  Open(400, 300, Ex_Given(2 | 4), Ex_Given(255));
+  Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新标题"));
+  const Ex_LabelFields* label = Ex_ObjectOf<Ex_LabelFields>(
+      reinterpret_cast<ControlHandle>(&fields()->captionLabel));
+  ASSERT_NE(label->text, nullptr);
+  EXPECT_EQ(std::wstring(Ex_WideChars(label->text)), L"新标题");
+  Close();
+  Ex_DeleteObject(host());
+  Ex_NewHost(hostVar_);
+  // Without bit 2 only the window text changes.
+  Open(400, 300, Ex_Given(4), Ex_Given(255));
+  Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x"));
+  wchar_t text[8] = {};
+  GetWindowTextW(window_, text, 8);
+  EXPECT_EQ(std::wstring(text), L"x");
+  EXPECT_EQ(Ex_ControlOf(reinterpret_cast<ControlHandle>(&fields()->captionLabel))->self, 0u);
+}
+
+TEST_F(HostTest, CloseButtonClickClosesTheWindow) {
+  Open(400, 300, Ex_Given(4), Ex_Given(255));
+  const ControlHandle close = reinterpret_cast<ControlHandle>(&fields()->captionButtons->items[0]);
+  const Ex_RectF b = *Ex_ControlOf(close)->bounds;
+  const LPARAM at = MAKELPARAM(static_cast<int>(b.x + 5), static_cast<int>(b.y + 5));
+  Send(WM_LBUTTONDOWN, 0, at);
+  EXPECT_EQ(fields()->pressed, close) << "the caption button takes the press";
+  EXPECT_EQ(fields()->focused, 0u) << "and never the focus";
+  Send(WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_FALSE(IsWindow(window_));
+}

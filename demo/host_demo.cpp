@@ -1,0 +1,187 @@
+// The window host on its own: a 680 x 475 layered window with a background
+// picture, caption and caption buttons, two buttons and a status label. It
+// zooms in, answers the mouse and the keyboard, and closes with its effect.
+//
+//   host_demo              interactive
+//   host_demo --hold MS    closes itself after MS milliseconds (screenshots)
+//   host_demo --selftest   drives itself through mouse and keys, then closes;
+//                          the exit code is the number of failed checks
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ex_anim.h"
+#include "ex_button.h"
+#include "ex_control.h"
+#include "ex_draw.h"
+#include "ex_host.h"
+#include "ex_label.h"
+#include "ex_startup.h"
+#include "ex_util.h"
+
+namespace {
+
+Ex_HostFields* g_host = nullptr;
+Ex_ButtonBaseFields* g_okButton = nullptr;
+Ex_ButtonBaseFields* g_closeButton = nullptr;
+Ex_LabelFields* g_status = nullptr;
+HWND g_window = nullptr;
+int g_clicks = 0;
+int g_failures = 0;
+
+ControlHandle Host() { return Ex_AddressOf(g_host); }
+ControlHandle OkButton() { return Ex_AddressOf(g_okButton); }
+ControlHandle CloseButton() { return Ex_AddressOf(g_closeButton); }
+ControlHandle Status() { return Ex_AddressOf(g_status); }
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  ++g_failures;
+  std::fprintf(stderr, "host_demo: check failed: %s\n", what);
+}
+
+// A 24-bit BMP of a diagonal blue-to-teal gradient: the window's background picture.
+ByteArray MakeBackground(int w, int h) {
+  const int stride = (w * 3 + 3) & ~3;
+  const uint32_t size = 54 + stride * h;
+  std::vector<uint8_t> file(size, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  std::memcpy(&file[2], &size, 4);
+  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
+  std::memcpy(&file[10], &offset, 4);
+  std::memcpy(&file[14], &header, 4);
+  std::memcpy(&file[18], &w, 4);
+  std::memcpy(&file[22], &h, 4);
+  std::memcpy(&file[26], &planesBits, 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &file[54 + y * stride + x * 3];
+      const int t = (x * 255 / w + (h - 1 - y) * 255 / h) / 2;
+      p[0] = static_cast<uint8_t>(200 - t / 3);  // blue
+      p[1] = static_cast<uint8_t>(70 + t / 2);   // green
+      p[2] = static_cast<uint8_t>(30 + t / 6);   // red
+    }
+  }
+  return Ex_NewBytes(file.data(), size);
+}
+
+void ShowStatus(const char* text) {
+  char* current = Ex_Label::SetText(Status(), text, EX_NONE, EX_NONE, EX_NONE);
+  Ex_FreeText(current);
+}
+
+uint32_t __stdcall OnClick(HWND, ControlHandle control, uint32_t, uint32_t, uint32_t type) {
+  if (type != EXT_BUTTON) return 0;
+  if (control == OkButton()) {
+    ++g_clicks;
+    char text[64];
+    std::snprintf(text, sizeof text, "已点击 %d 次", g_clicks);
+    ShowStatus(text);
+  } else if (control == CloseButton()) {
+    PostMessageW(g_window, WM_CLOSE, 0, 0);
+  }
+  return 0;
+}
+
+uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return EX_UNHANDLED;
+}
+
+void CALLBACK CloseLater(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+POINT CentreOf(ControlHandle control) {
+  const Ex_RectF& b = *Ex_ControlOf(control)->bounds;
+  return POINT{static_cast<LONG>(b.x + b.width / 2), static_cast<LONG>(b.y + b.height / 2)};
+}
+
+void Click(POINT p) {
+  POINT screen = p;
+  ClientToScreen(g_window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  const LPARAM at = MAKELPARAM(p.x, p.y);
+  SendMessageW(g_window, WM_MOUSEMOVE, 0, at);
+  SendMessageW(g_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(g_window, WM_LBUTTONUP, 0, at);
+}
+
+// Mouse and keyboard as a person would use them, then the close button of the caption.
+void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  Check(g_host->busy == 0, "the window is not busy after its show");
+  Check(IsWindowVisible(window) != FALSE, "the window is visible");
+  Check(g_host->captionButtons->count == 3, "three caption buttons");
+
+  Click(CentreOf(OkButton()));
+  Check(g_clicks == 1, "a mouse click on the button");
+  Check(g_host->focused == OkButton(), "the click focused the button");
+
+  SendMessageW(window, WM_KEYDOWN, VK_TAB, 0);
+  Check(g_host->focused == CloseButton(), "Tab moves to the next button");
+  SendMessageW(window, WM_KEYDOWN, VK_TAB, 0);
+  Check(g_host->focused == OkButton(), "Tab wraps to the first button");
+  SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+  SendMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+  Check(g_clicks == 3, "Enter and Space click the focused button");
+  SendMessageW(window, WM_SYSCHAR, 'o', 0);
+  Check(g_clicks == 4, "the access key O clicks the button");
+
+  // The caption's close button: press and release over it.
+  const ControlHandle close = reinterpret_cast<ControlHandle>(&g_host->captionButtons->items[0]);
+  Click(CentreOf(close));
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  bool selftest = false;
+  int hold = 0;
+  for (int i = 1; i < __argc; ++i) {
+    if (std::strcmp(__argv[i], "--selftest") == 0) selftest = true;
+    if (std::strcmp(__argv[i], "--hold") == 0 && i + 1 < __argc) hold = std::atoi(__argv[++i]);
+  }
+
+  Ex_NewHost(g_host);
+  Ex_NewButton(g_okButton);
+  Ex_NewButton(g_closeButton);
+  Ex_NewLabel(g_status);
+  Ex_Startup();
+
+  g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 窗口宿主演示"), EX_NONE, EX_NONE,
+                                 Ex_Given(680), Ex_Given(475), EX_NONE, EX_NONE, EX_NONE,
+                                 EX_NONE);
+  ByteArray picture = MakeBackground(670, 465);
+  Ex_Host::SetOnMessage(Host(), Ex_SubroutineOf(&OnMessage));
+  Ex_Host::SetOnClick(Host(), Ex_SubroutineOf(&OnClick));
+  Ex_Host::Attach(Host(), g_window, Ex_Given(&picture), Ex_Given(-1), EX_NONE, Ex_Given(255),
+                  Ex_Given(1), Ex_Given(7), EX_NONE, Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
+                  EX_NONE, EX_NONE);
+  Ex_FreeBytes(picture);
+
+  const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
+  Ex_Label::Create(Status(), parent, 40, 120, 600, 40, Ex_Given("欢迎使用窗口宿主"),
+                   Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(240))), EX_NONE, EX_NONE, EX_NONE,
+                   Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(20), EX_NONE, Ex_Given(1), EX_NONE,
+                   Ex_Given(3), EX_NONE, EX_NONE, EX_NONE);
+  Ex_ButtonBase::Create(OkButton(), parent, 200, 300, 120, 36, Ex_Given("确定[&O]"), EX_NONE,
+                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_ButtonBase::Create(CloseButton(), parent, 360, 300, 120, 36, Ex_Given("关闭[&C]"), EX_NONE,
+                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_Host::SetCloseEffect(Host(), 2);
+  Ex_Host::ShowAnimated(Host(), 7, EX_NONE);
+
+  if (selftest) SetTimer(g_window, 1, 300, &SelfTest);
+  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &CloseLater);
+  Ex_RunMessageLoop();
+
+  Check(!IsWindow(g_window), "the close button closed the window");
+  if (selftest) std::printf("host_demo: %d failed checks\n", g_failures);
+  return selftest ? g_failures : 0;
+}

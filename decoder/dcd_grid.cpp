@@ -7,6 +7,7 @@
 #include "dcd_bits.h"
 #include "dcd_charset.h"
 #include "dcd_rs.h"
+#include "enc_encoder.h"
 #include "enc_tables.h"
 
 namespace dcd {
@@ -74,7 +75,7 @@ struct MaskTable {
   MaskTable() {
     for (int m = 0; m < 8; ++m)
       for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 12; ++j) bit[m][i * 12 + j] = MaskBit(m, i, j) ? 1 : 0;
+        for (int j = 0; j < 12; ++j) bit[m][i * 12 + j] = Enc_MaskCondition(m, i, j) ? 1 : 0;
   }
 };
 
@@ -225,19 +226,6 @@ std::vector<uint8_t> FunctionMap(int version) {
     fill(n - 11, 0, 3, 6);
   }
   return f;
-}
-
-bool MaskBit(int mask, int i, int j) {
-  switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
-  }
 }
 
 bool ReadCodewords(const ModuleGrid& g, int version, int level, int mask, Codewords* out) {

@@ -29,8 +29,6 @@ int GridVersion(const ModuleGrid& grid);
 // 1 for every function module (finders, separators, timing, alignment, format
 // and version areas, dark module) of a symbol of this version, row-major.
 std::vector<uint8_t> FunctionMap(int version);
-// Mask condition of pattern m at row i, column j.
-bool MaskBit(int mask, int i, int j);
 
 // The data codewords of one symbol after correction, in stream order.
 struct Codewords {

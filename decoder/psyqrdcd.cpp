@@ -76,8 +76,9 @@ int OpenErrorCode(DWORD err) {
 int ReadWholeFile(const char* path, HGLOBAL* block, size_t* size) {
   *block = nullptr;
   *size = 0;
-  HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  // Readers and writers that share the file do not lock it; one that shares nothing does.
+  HANDLE f = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (f == INVALID_HANDLE_VALUE) return OpenErrorCode(GetLastError());
   int rc = 0;
   LARGE_INTEGER len;

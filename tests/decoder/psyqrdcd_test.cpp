@@ -233,6 +233,13 @@ TEST_F(PsyQrDcd, ErrorCodes) {
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   EXPECT_EQ(dll_.decode(locked.c_str()), -4);
   CloseHandle(f);
+  // One that an editor holds open for writing, sharing it: readable.
+  f = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(dll_.decode(locked.c_str()), 1);
+  dll_.release();
+  CloseHandle(f);
   EXPECT_EQ(dll_.decode(locked.c_str()), 1);
   dll_.release();
   // A folder is no file that can be read.

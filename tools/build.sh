@@ -9,7 +9,10 @@ jobs="${TAVENOR_JOBS:-$(nproc)}"
 
 build_tree() {
   local dir="$1"; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
+  # Configure every time: component and test folders are found when configuring.
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$src" -B "$dir" >/dev/null
+  else
     cmake -S "$src" -B "$dir" -G Ninja "$@"
   fi
   cmake --build "$dir" -j "$jobs"

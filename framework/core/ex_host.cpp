@@ -491,7 +491,8 @@ EX_HOST_EVENT_SETTER(SetOnFocusLost, onFocusLost)
 
 uint32_t __stdcall QueueRedraw(ControlHandle host, const Ex_RectF* rect, uint32_t mode) {
   Ex_HostFields* h = Ex_HostOf(host);
-  if (!h || !rect) return 0;
+  // A detached host has no canvas to compose into.
+  if (!h || !rect || !h->procedure) return 0;
   return Ex_RedrawQueue::AddRect(reinterpret_cast<ControlHandle>(&h->queue), rect, mode);
 }
 

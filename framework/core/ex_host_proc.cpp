@@ -23,9 +23,11 @@ uint32_t Default(Ex_HostFields* h, uint32_t message, uint32_t wParam, uint32_t l
   return static_cast<uint32_t>(CallWindowProcW(h->previousProc, h->window, message, wParam, lParam));
 }
 
-uint32_t TypeOf(ControlHandle control) {
-  const Ex_ControlFields* f = Ex_ControlOf(control);
-  return f ? f->type : 0;
+// Default processing after handlers ran that may have detached the host.
+uint32_t DefaultAfterHandlers(ControlHandle host, uint32_t message, uint32_t wParam,
+                              uint32_t lParam) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  return h ? Default(h, message, wParam, lParam) : 0;
 }
 
 void MinMaxInfo(Ex_HostFields* h, MINMAXINFO* info) {
@@ -154,18 +156,15 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       if (Ex_HostOwnsControl(host, wParam)) {
         Ex_DispatchControlMessage(wParam, WM_TIMER, wParam, lParam);
       }
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case WM_SYSCHAR:
       if (HandleHotkey(host, message, wParam, lParam)) return 0;
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case WM_KEYDOWN:
       HandleKeyDown(host, message, wParam, lParam);
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case WM_KEYUP:
     case WM_CHAR:
@@ -175,22 +174,19 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       if (h->focused) Ex_DispatchControlMessage(h->focused, message, wParam, lParam);
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case WM_MOUSEMOVE:
       if (!(h->trackingLeave & 1)) h->trackingLeave = Ex_TrackMouseLeave(W, TME_LEAVE) ? 1 : 0;
       RouteMouse(host, message, wParam, lParam);
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
       RouteMouse(host, message, wParam, lParam);
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case WM_LBUTTONDBLCLK:
       // Controls see a double click only as a marked press.
@@ -207,11 +203,10 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
           h->hovered = 0;
           Ex_DispatchControlMessage(hovered, EXM_MOUSELEAVE, wParam, lParam);
           h = Ex_HostOf(host);
-          if (h) Ex_CallSubroutine(h->onMouseLeave, W, hovered, 0, 0, TypeOf(hovered));
+          if (h) Ex_CallSubroutine(h->onMouseLeave, W, hovered, 0, 0, Ex_ControlType(hovered));
         }
       }
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case EXM_CALLCONTROL: {
       // Only a block the framework packed, for this very control: a control of
@@ -237,8 +232,7 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
 
     case EXM_FOCUSGAINED:
       if (lParam && Ex_HostOwnsControl(host, lParam)) SetFocus(host, lParam, 0);
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
 
     case EXM_PRESENT:
       PresentRect(host, EX_NONE);
@@ -252,8 +246,7 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       QueueRedraw(host, rect, wParam);
       Ex_FreeBlock(rect);
       if (wParam == EX_REDRAW_NOW) return 0;
-      h = Ex_HostOf(host);
-      return h ? Default(h, message, wParam, lParam) : 0;
+      return DefaultAfterHandlers(host, message, wParam, lParam);
     }
 
     case EXM_MOVED: {

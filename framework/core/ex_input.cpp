@@ -9,17 +9,12 @@
 
 namespace {
 
-uint32_t TypeOf(ControlHandle control) {
-  const Ex_ControlFields* f = Ex_ControlOf(control);
-  return f ? f->type : 0;
-}
-
 bool IsVisible(const Ex_ControlFields* f) { return f && f->visible == 1; }
 bool IsUsable(const Ex_ControlFields* f) { return f && f->visible && !f->disabled; }
 
 void Fire(SubroutinePtr handler, HWND window, ControlHandle control, uint32_t wParam,
           uint32_t lParam) {
-  Ex_CallSubroutine(handler, window, control, wParam, lParam, TypeOf(control));
+  Ex_CallSubroutine(handler, window, control, wParam, lParam, Ex_ControlType(control));
 }
 
 // Entry of the pointer into R, coming from control `from`.
@@ -121,6 +116,11 @@ BOOL Ex_TrackMouseLeave(HWND window, DWORD flags) {
   track.hwndTrack = window;
   track.dwHoverTime = 0;
   return TrackMouseEvent(&track);
+}
+
+uint32_t Ex_ControlType(ControlHandle control) {
+  const Ex_ControlFields* f = Ex_ControlOf(control);
+  return f ? f->type : 0;
 }
 
 ControlHandle Ex_GetParent(ControlHandle control) {

@@ -17,5 +17,7 @@ uint32_t Ex_BorderZone(int32_t x, int32_t y, int32_t width, int32_t height);
 void Ex_FocusWindow(HWND window);
 BOOL Ex_TrackMouseLeave(HWND window, DWORD flags);
 ControlHandle Ex_GetParent(ControlHandle control);
+// The control's type code (what the host's events pass on), 0 for no control.
+uint32_t Ex_ControlType(ControlHandle control);
 // left = trunc(x), top = trunc(y), right = trunc(x + width), bottom = trunc(y + height).
 RECT Ex_RectFToRect(const Ex_RectF& rect);

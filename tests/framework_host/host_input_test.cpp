@@ -6,8 +6,10 @@ namespace {
 
 std::vector<ProbeMessage> g_swallowed;
 uint32_t __stdcall SwallowModal(HWND, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  const uint32_t command = wParam & 0xFFF0;
   if (message == WM_NCLBUTTONDOWN || message == WM_MOUSELEAVE ||
-      (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SIZE)) {
+      (message == WM_SYSCOMMAND &&
+       (command == SC_SIZE || command == SC_MAXIMIZE || command == SC_RESTORE))) {
     g_swallowed.push_back(ProbeMessage{message, wParam, lParam});
     return 0;
   }
@@ -219,4 +221,45 @@ TEST_F(InputTest, HotkeysIgnoreCaseAndSkipHiddenControls) {
   EXPECT_EQ(fields()->hotkeys->count, 0u);
   Send(WM_SYSCHAR, 'X');
   EXPECT_EQ(shown.Count(EXM_CLICK), 1u);
+}
+
+namespace {
+size_t CountMaximize() {
+  size_t n = 0;
+  for (const ProbeMessage& m : g_swallowed) {
+    n += m.message == WM_SYSCOMMAND && (m.wParam & 0xFFF0) == SC_MAXIMIZE;
+  }
+  return n;
+}
+}  // namespace
+
+TEST_F(HostTest, DoubleClickOnTheCaptionOrTheTopMaximises) {
+  g_swallowed.clear();
+  Open(400, 300, Ex_Given(2 | 8), Ex_Given(255));
+  Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&SwallowModal));
+  const Ex_RectF label =
+      *Ex_ControlOf(reinterpret_cast<ControlHandle>(&fields()->captionLabel))->bounds;
+  Send(WM_LBUTTONDBLCLK, 0, MAKELPARAM(static_cast<int>(label.x + 5), static_cast<int>(label.y + 5)));
+  Pump();
+  EXPECT_EQ(CountMaximize(), 1u) << "on the caption label";
+  Send(WM_LBUTTONDBLCLK, 0, MAKELPARAM(200, 25));
+  Pump();
+  EXPECT_EQ(CountMaximize(), 2u) << "on an empty spot above y = 30";
+  Send(WM_LBUTTONDBLCLK, 0, MAKELPARAM(200, 200));
+  Pump();
+  EXPECT_EQ(CountMaximize(), 2u) << "nothing further down";
+}
+
+TEST_F(HostTest, InvalidateCarriesACopyThatOutlivesAMove) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
+  Ex_Control::Move(probe.handle(), Ex_Given(12), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Pump();
+  const uint32_t live = Ex_LiveAllocations();
+  Ex_Control::Invalidate(probe.handle());
+  Ex_Control::Move(probe.handle(), Ex_Given(100), Ex_Given(100), Ex_Given(60), Ex_Given(30),
+                   EX_NONE);
+  Pump();
+  EXPECT_EQ(Ex_LiveAllocations(), live) << "the posted copy was claimed and freed";
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "dcd_grid.h"
 
@@ -55,14 +56,16 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
   return true;
 }
 
-// 1:1:3:1:1 within the tolerance (fraction of a module for the narrow runs).
-bool FinderRatio(const Runs& runs, double tolerance) {
+// 1:1:3:1:1 within the tolerance, in tenths of a module for the narrow runs (at
+// least 0.8 pixel); the centre run may differ from 3 modules by 2.5 times as much.
+// Integer arithmetic on 7 x the runs: this is called for every dark run of a row.
+bool FinderRatio(const Runs& runs, int tenths) {
   const int total = runs.Total();
   if (total < 7) return false;
-  const double m = total / 7.0, t = std::max(m * tolerance, 0.8);
+  const int allowed = std::max(total * tenths, 56);   // 10 * 7 * tolerance in pixels
   for (int i : {0, 1, 3, 4})
-    if (std::fabs(runs.r[i] - m) > t) return false;
-  return std::fabs(runs.r[2] - 3 * m) <= 2.5 * t;
+    if (10 * std::abs(7 * runs.r[i] - total) > allowed) return false;
+  return 4 * std::abs(7 * runs.r[2] - 3 * total) <= allowed;
 }
 
 
@@ -73,18 +76,18 @@ bool ConfirmFinder(const DetectView& v, double cx, int y, int rowTotal, FinderCa
   Runs vr, hr, dr;
   double off = 0;
   int x0 = static_cast<int>(cx);
-  if (!RunsAlong(v, x0, y, 0, 1, maxRun, &vr, &off) || !FinderRatio(vr, 0.75)) return false;
+  if (!RunsAlong(v, x0, y, 0, 1, maxRun, &vr, &off) || !FinderRatio(vr, 8)) return false;
   const double vt = vr.Total();
   if (vt < rowTotal * 0.4 || vt > rowTotal * 2.5) return false;
   const double cy = y + off;
   const int y1 = static_cast<int>(cy);
-  if (!RunsAlong(v, x0, y1, 1, 0, maxRun, &hr, &off) || !FinderRatio(hr, 0.75)) return false;
+  if (!RunsAlong(v, x0, y1, 1, 0, maxRun, &hr, &off) || !FinderRatio(hr, 8)) return false;
   const double cx2 = x0 + off;
   const int x1 = static_cast<int>(cx2);
   const int ht = hr.Total();
   const int diagMax = std::max(ht, static_cast<int>(vt)) * 2;
-  bool diag = RunsAlong(v, x1, y1, 1, 1, diagMax, &dr, &off) && FinderRatio(dr, 0.9);
-  if (!diag) diag = RunsAlong(v, x1, y1, 1, -1, diagMax, &dr, &off) && FinderRatio(dr, 0.9);
+  bool diag = RunsAlong(v, x1, y1, 1, 1, diagMax, &dr, &off) && FinderRatio(dr, 9);
+  if (!diag) diag = RunsAlong(v, x1, y1, 1, -1, diagMax, &dr, &off) && FinderRatio(dr, 9);
   if (!diag) return false;
   out->x = cx2;
   out->y = cy;
@@ -109,6 +112,22 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c, 
   if (list.size() < maxCandidates) list.push_back(c);
 }
 
+// The end of the run of `value` (0 or 1) that starts at `start`: eight pixels at a
+// time while they all match.
+int RunEnd(const uint8_t* row, int start, int w, uint8_t value) {
+  const uint64_t pattern = value ? 0x0101010101010101ull : 0;
+  int x = start + 1;
+  while (x + 8 <= w) {
+    uint64_t v;
+    std::memcpy(&v, row + x, 8);
+    v ^= pattern;
+    if (v) return x + (__builtin_ctzll(v) >> 3);   // little-endian: the first differing byte
+    x += 8;
+  }
+  while (x < w && row[x] == value) ++x;
+  return x;
+}
+
 }  // namespace
 
 std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates) {
@@ -122,12 +141,13 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
   const uint8_t want = inverted ? 0 : 1;
   for (int y = 0; y < h; y += step) {
     const uint8_t* row = &bin.dark[static_cast<size_t>(y) * w];
-    // The last five runs, oldest first; `colours` tells whether the newest is dark.
+    // The last five runs, oldest first, and where each ends.
     int len[5] = {0, 0, 0, 0, 0}, ends[5] = {0, 0, 0, 0, 0};
-    int have = 0, start = 0;
-    bool dark = row[0] == want;
-    for (int x = 1; x <= w; ++x) {
-      if (x < w && (row[x] == want) == dark) continue;
+    int have = 0;
+    for (int start = 0; start < w;) {
+      const uint8_t value = row[start];
+      const bool dark = value == want;
+      const int x = RunEnd(row, start, w, value);
       // A run of colour `dark` covers [start, x).
       for (int i = 0; i < 4; ++i) {
         len[i] = len[i + 1];
@@ -139,14 +159,23 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
       if (dark && have == 5) {
         Runs r;
         for (int i = 0; i < 5; ++i) r.r[i] = len[i];
-        if (FinderRatio(r, 0.6)) {
+        if (FinderRatio(r, 6)) {
           const double cx = ends[2] - len[2] / 2.0;
+          const int total = r.Total();
+          // A row through a finder already confirmed only adds to its count.
+          bool known = false;
+          for (auto& e : list)
+            if (std::fabs(cx - e.x) <= e.module && std::fabs(y - e.y) <= 2 * e.module && total >= 4 * e.module &&
+                total <= 11 * e.module) {
+              ++e.count;
+              known = true;
+              break;
+            }
           FinderCandidate c;
-          if (ConfirmFinder(v, cx, y, r.Total(), &c)) AddCandidate(list, c, maxCandidates);
+          if (!known && ConfirmFinder(v, cx, y, total, &c)) AddCandidate(list, c, maxCandidates);
         }
       }
       start = x;
-      dark = !dark;
     }
   }
   list.erase(std::remove_if(list.begin(), list.end(), [](const FinderCandidate& c) { return c.count < 2; }),
@@ -346,8 +375,10 @@ bool FindCornerAlignment(const DetectView& view, const Homography& guess, int di
   int bestScore = -1;
   double bestD = 1e9;
   Point best;
-  for (int j = -steps; j <= steps; ++j)
-    for (int i = -steps; i <= steps; ++i) {
+  // Square rings outward from the prediction; a perfect match ends the search.
+  for (int ring = 0; ring <= steps && bestScore < 25; ++ring)
+    for (int j = -ring; j <= ring; ++j)
+      for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
       const double du = i * step, dv = j * step;
       const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
       if (!DarkAt(view, c)) continue;
@@ -422,33 +453,64 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   static const double kOff[5][3] = {{0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
   const int sign = view.inverted ? -1 : 1;
   int unsureCount = 0;
-  for (int y = 0; y < dim; ++y)
+  const double* m = h.m;
+  for (int y = 0; y < dim; ++y) {
+    // Along a row the numerators and the denominator of the map grow linearly.
+    double nx[5], ny[5], nw[5];
+    for (int k = 0; k < 5; ++k) {
+      const double u = kOff[k][0] + du, v = y + kOff[k][1] + dv;
+      nx[k] = m[0] * u + m[1] * v + m[2];
+      ny[k] = m[3] * u + m[4] * v + m[5];
+      nw[k] = m[6] * u + m[7] * v + m[8];
+    }
     for (int x = 0; x < dim; ++x) {
       double s = 0;
-      int votesDark = 0, votes = 0, contrast = 0;
+      int votesDark = 0, votes = 0, contrast = 0, threshold = -1;
+      double weight = 0, margin = 4;
       bool outside = false;
       for (int k = 0; k < 5; ++k) {
-        const Point p = h.Map(x + kOff[k][0] + du, y + kOff[k][1] + dv);
+        const double w = std::fabs(nw[k]) < 1e-12 ? 1e-12 : nw[k];
+        const Point p{nx[k] / w, ny[k] / w};
+        nx[k] += m[0];
+        ny[k] += m[3];
+        nw[k] += m[6];
         if (!view.Inside(p.x, p.y)) {
           outside = true;
           continue;
         }
         const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
-        const int d = sign * (bin.Threshold(px, py) - img.pixels[static_cast<size_t>(py) * img.width + px]);
-        if (k == 0) contrast = bin.Contrast(px, py);
+        // The threshold surface is smooth: the value at the centre serves the module.
+        if (k == 0 || threshold < 0) threshold = bin.Threshold(px, py);
+        const int d = sign * (threshold - img.pixels[static_cast<size_t>(py) * img.width + px]);
+        if (k == 0) {
+          contrast = bin.Contrast(px, py);
+          margin = std::max(4.0, contrast * 0.12);
+        }
         s += kOff[k][2] * d;
+        weight += kOff[k][2];
         ++votes;
         votesDark += d > 0;
+        // A centre far from the threshold decides the module alone.
+        if (k == 0 && std::abs(d) >= 3 * margin) {
+          // Move the other sample points' maps on to the next module.
+          for (int r = 1; r < 5; ++r) {
+            nx[r] += m[0];
+            ny[r] += m[3];
+            nw[r] += m[6];
+          }
+          break;
+        }
       }
       const size_t i = static_cast<size_t>(y) * dim + x;
       g.dark[i] = s > 0;
-      const double margin = std::max(4.0, contrast * 0.12);
       const bool split = votesDark != 0 && votesDark != votes;
-      if (outside || std::fabs(s) / 6 < margin || (split && std::fabs(s) / 6 < 2 * margin)) {
+      const double mean = weight > 0 ? std::fabs(s) / weight : 0;
+      if (outside || mean < margin || (split && mean < 2 * margin)) {
         g.unsure[i] = 1;
         ++unsureCount;
       }
     }
+  }
   // Hints are for a few doubtful modules; a grid full of them is a poor sampling,
   // and so many erasures would let the error correction accept anything.
   if (unsureCount == 0 || unsureCount > static_cast<int>(n / 20)) g.unsure.clear();

@@ -52,6 +52,16 @@ GreyImage Downscale(const GreyImage& img, int factor) {
 
 namespace {
 
+// Where pixel p lies between cell centres: the two cells and the weight of the
+// second in 1/256 (fixed point of (p + 0.5) / cell - 0.5).
+inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
+  const int f = (2 * p + 1) * 128 / cell - 128;
+  const int i = f >> 8;   // floor
+  *w = f - i * 256;
+  *c0 = std::min(cells - 1, std::max(0, i));
+  *c1 = std::min(cells - 1, std::max(0, i + 1));
+}
+
 void Histogram(const GreyImage& img, uint32_t hist[256]) {
   std::fill(hist, hist + 256, 0);
   for (uint8_t p : img.pixels) ++hist[p];
@@ -81,14 +91,31 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   const int cy = b.cellsY = (img.height + cell - 1) / cell;
   const size_t cells = static_cast<size_t>(cx) * cy;
   std::vector<uint8_t> mn(cells, 255), mx(cells, 0);
-  for (int y = 0; y < img.height; ++y) {
-    const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
-    uint8_t* rmn = &mn[static_cast<size_t>(y / cell) * cx];
-    uint8_t* rmx = &mx[static_cast<size_t>(y / cell) * cx];
-    for (int x = 0; x < img.width; ++x) {
-      int c = x / cell;
-      rmn[c] = std::min(rmn[c], row[x]);
-      rmx[c] = std::max(rmx[c], row[x]);
+  {
+    // Column extremes over the rows of one cell row (contiguous, vectorised), then
+    // reduced per cell once per cell row.
+    std::vector<uint8_t> colMin(img.width), colMax(img.width);
+    for (int j = 0; j < cy; ++j) {
+      std::fill(colMin.begin(), colMin.end(), 255);
+      std::fill(colMax.begin(), colMax.end(), 0);
+      uint8_t* __restrict lo = colMin.data();
+      uint8_t* __restrict hi = colMax.data();
+      for (int y = j * cell, y1 = std::min(img.height, y + cell); y < y1; ++y) {
+        const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * img.width];
+        for (int x = 0, w = img.width; x < w; ++x) {
+          lo[x] = std::min(lo[x], row[x]);
+          hi[x] = std::max(hi[x], row[x]);
+        }
+      }
+      for (int c = 0; c < cx; ++c) {
+        uint8_t l = 255, h = 0;
+        for (int x = c * cell, x1 = std::min(img.width, x + cell); x < x1; ++x) {
+          l = std::min(l, lo[x]);
+          h = std::max(h, hi[x]);
+        }
+        mn[static_cast<size_t>(j) * cx + c] = l;
+        mx[static_cast<size_t>(j) * cx + c] = h;
+      }
     }
   }
   // Summed-area tables of the cell minima and maxima for the 5 x 5 neighbourhoods.
@@ -151,29 +178,29 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
         }
       b.threshold[static_cast<size_t>(j) * cx + i] = static_cast<uint8_t>((sum + n / 2) / n);
     }
-  // Per pixel: bilinear threshold between cell centres.
+  // Per pixel: bilinear threshold between cell centres, in fixed point (8 bits of
+  // fraction per axis). Every cell row is first interpolated along x to full width;
+  // each pixel row then blends two of those rows.
   b.dark.resize(img.pixels.size());
-  b.pixelThreshold.resize(img.pixels.size());
-  std::vector<float> rowT(cx);
+  std::vector<uint16_t> across(static_cast<size_t>(cy) * img.width);
+  std::vector<int> colA(img.width), colB(img.width), colW(img.width);
+  for (int x = 0; x < img.width; ++x) SplitCell(x, cell, cx, &colA[x], &colB[x], &colW[x]);
+  for (int j = 0; j < cy; ++j) {
+    const uint8_t* t = &b.threshold[static_cast<size_t>(j) * cx];
+    uint16_t* out = &across[static_cast<size_t>(j) * img.width];
+    for (int x = 0; x < img.width; ++x)
+      out[x] = static_cast<uint16_t>(t[colA[x]] * (256 - colW[x]) + t[colB[x]] * colW[x]);
+  }
   for (int y = 0; y < img.height; ++y) {
-    float fy = (y + 0.5f) / cell - 0.5f;
-    int y0 = static_cast<int>(std::floor(fy));
-    float wy = fy - y0;
-    int y1 = std::min(cy - 1, std::max(0, y0 + 1));
-    y0 = std::min(cy - 1, std::max(0, y0));
-    for (int i = 0; i < cx; ++i)
-      rowT[i] = b.threshold[static_cast<size_t>(y0) * cx + i] * (1 - wy) + b.threshold[static_cast<size_t>(y1) * cx + i] * wy;
-    const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
-    uint8_t* out = &b.dark[static_cast<size_t>(y) * img.width];
-    uint8_t* tout = &b.pixelThreshold[static_cast<size_t>(y) * img.width];
-    for (int x = 0; x < img.width; ++x) {
-      float fx = (x + 0.5f) / cell - 0.5f;
-      int x0 = static_cast<int>(std::floor(fx));
-      float wx = fx - x0;
-      int x1 = std::min(cx - 1, std::max(0, x0 + 1));
-      x0 = std::min(cx - 1, std::max(0, x0));
-      const int th = static_cast<int>(rowT[x0] * (1 - wx) + rowT[x1] * wx + 0.5f);
-      tout[x] = static_cast<uint8_t>(th);
+    int y0, y1, wy;
+    SplitCell(y, cell, cy, &y0, &y1, &wy);
+    const uint16_t* __restrict a0 = &across[static_cast<size_t>(y0) * img.width];
+    const uint16_t* __restrict a1 = &across[static_cast<size_t>(y1) * img.width];
+    const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * img.width];
+    uint8_t* __restrict out = &b.dark[static_cast<size_t>(y) * img.width];
+    const uint32_t w1 = static_cast<uint32_t>(wy), w0 = 256 - w1;
+    for (int x = 0, w = img.width; x < w; ++x) {
+      const uint32_t th = (a0[x] * w0 + a1[x] * w1 + 32768) >> 16;
       out[x] = row[x] < th;
     }
   }
@@ -181,6 +208,17 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
 }
 
 }  // namespace
+
+int BinaryImage::Threshold(int x, int y) const {
+  if (cellsX == 1 && cellsY == 1) return threshold[0];
+  int x0, x1, wx, y0, y1, wy;
+  SplitCell(x, cell, cellsX, &x0, &x1, &wx);
+  SplitCell(y, cell, cellsY, &y0, &y1, &wy);
+  const uint8_t* t0 = &threshold[static_cast<size_t>(y0) * cellsX];
+  const uint8_t* t1 = &threshold[static_cast<size_t>(y1) * cellsX];
+  const int a = t0[x0] * (256 - wy) + t1[x0] * wy, b = t0[x1] * (256 - wy) + t1[x1] * wy;
+  return (a * (256 - wx) + b * wx + 32768) >> 16;
+}
 
 int BinaryImage::Contrast(int x, int y) const {
   int i = std::min(cellsX - 1, std::max(0, x / cell)), j = std::min(cellsY - 1, std::max(0, y / cell));

@@ -27,10 +27,8 @@ struct BinaryImage {
   int cell = 1, cellsX = 1, cellsY = 1;
   std::vector<uint8_t> threshold;
   std::vector<uint8_t> contrast;   // per cell: local difference of light and dark
-  std::vector<uint8_t> pixelThreshold;   // the surface at every pixel (empty for a global threshold)
-  int Threshold(int x, int y) const {
-    return pixelThreshold.empty() ? threshold[0] : pixelThreshold[static_cast<size_t>(y) * width + x];
-  }
+  // The surface at pixel (x, y), exactly as the binarisation used it.
+  int Threshold(int x, int y) const;
   int Contrast(int x, int y) const;
   bool At(int x, int y) const { return dark[static_cast<size_t>(y) * width + x] != 0; }
 };

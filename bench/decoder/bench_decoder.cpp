@@ -1,7 +1,7 @@
 // Decodes the picture corpus (tools/pictures/make_corpus.py) with this project's
 // decoder, zxing-cpp and zbar side by side, all on the same grey pixels, and prints
 // per category how many pictures each read completely and the time per picture.
-//   bench_decoder [corpus-dir] [--repeat N] [--list]
+//   bench_decoder [corpus-dir] [--repeat N] [--list] [--only tavenor|zxing-cpp|zbar]
 // zbar's C++ wrappers must come before zxing's macros.
 #include <zbar.h>
 #define ZX_USE_UTF8 1
@@ -155,8 +155,10 @@ int main(int argc, char** argv) {
   std::string dir = BENCH_CORPUS_DIR;
   int repeat = 3;
   bool list = false;
+  std::string only;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
     else if (!std::strcmp(argv[i], "--list")) list = true;
     else dir = argv[i];
   }
@@ -175,12 +177,18 @@ int main(int argc, char** argv) {
   for (const Picture& p : corpus) {
     if (!byCategory.count(p.category)) categories.push_back(p.category);
     bool ok[3];
+    double took[3] = {0, 0, 0};
     for (int d = 0; d < 3; ++d) {
       Answer a;
+      if (!only.empty() && only != names[d]) {
+        ok[d] = false;
+        continue;
+      }
       const auto t0 = std::chrono::steady_clock::now();
       for (int r = 0; r < repeat; ++r) a = decoders[d](p.img);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / repeat;
       ok[d] = Complete(p, a);
+      took[d] = ms;
       for (Tally* t : {&byCategory[p.category][d], &all[d]}) {
         t->read += ok[d];
         ++t->total;
@@ -192,7 +200,9 @@ int main(int argc, char** argv) {
       std::printf("peer read, we did not: %s (%dx%d)%s%s\n", p.name.c_str(), p.img.width, p.img.height,
                   ok[1] ? " zxing" : "", ok[2] ? " zbar" : "");
     } else if (list) {
-      std::printf("%-22s %s %s %s\n", p.name.c_str(), ok[0] ? "ok " : "-- ", ok[1] ? "ok " : "-- ", ok[2] ? "ok" : "--");
+      std::printf("%-22s %4dx%-4d", p.name.c_str(), p.img.width, p.img.height);
+      for (int d = 0; d < 3; ++d) std::printf("  %s %8.2f ms", ok[d] ? "ok" : "--", took[d]);
+      std::printf("\n");
     }
   }
   std::printf("\n%-12s %5s | %-20s | %-20s | %-20s\n", "category", "pics", names[0], names[1], names[2]);

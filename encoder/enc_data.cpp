@@ -1,7 +1,6 @@
 // Data encoding: segmentation, bit stream, version choice, Reed-Solomon error correction
 // and interleaving.
 #include <cstring>
-#include <optional>
 
 #include "enc_encoder.h"
 #include "enc_tables.h"
@@ -201,6 +200,24 @@ void MergeIntoBytes(SegmentTable& t)
     }
 }
 
+// The bytes in 8 bits each from bit position pos, as Enc_AppendBits would write them.
+int AppendBytes(Enc_Encoder& e, int pos, const uint8_t* p, int n)
+{
+    if (pos < 0 || pos + 8 * n > ENC_MAX_BITS)
+        return -1;
+    const int offset = pos & 7;
+    uint8_t* out = e.dataCodewords + (pos >> 3);
+    if (offset == 0) {
+        std::memcpy(out, p, n);
+    } else {
+        for (int i = 0; i < n; ++i) {
+            out[i] |= static_cast<uint8_t>(p[i] >> offset);
+            out[i + 1] = static_cast<uint8_t>(p[i] << (8 - offset));
+        }
+    }
+    return pos + 8 * n;
+}
+
 int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group)
 {
     int pos = 0;
@@ -229,14 +246,9 @@ int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group)
                 pos = Enc_AppendBits(e, pos, Enc_AlphanumericValue(p[i]), 6);
             break;
         }
-        case ENC_MODE_BYTE: {
-            int i = 0;
-            for (; i + 4 <= n && pos != -1; i += 4)   // four bytes per call: same bits, fewer calls
-                pos = Enc_AppendBits(e, pos, (uint32_t(p[i]) << 24) | (p[i + 1] << 16) | (p[i + 2] << 8) | p[i + 3], 32);
-            for (; i < n && pos != -1; ++i)
-                pos = Enc_AppendBits(e, pos, p[i], 8);
+        case ENC_MODE_BYTE:
+            pos = AppendBytes(e, pos, p, n);
             break;
-        }
         default:
             for (int i = 0; i + 2 <= n && pos != -1; i += 2)
                 pos = Enc_AppendBits(e, pos, Enc_KanjiValue(p[i] << 8 | p[i + 1]), 13);
@@ -355,18 +367,16 @@ int Enc_AppendBits(Enc_Encoder& e, int pos, uint32_t value, int count)
         return -1;
     if (count < 32)
         value &= (1u << count) - 1;
-    // Write byte by byte: the part of value that falls into each byte of the buffer.
-    int remaining = count;
-    while (remaining > 0) {
-        const int byte = pos >> 3;
-        const int room = 8 - (pos & 7);
-        const int take = remaining < room ? remaining : room;
-        const uint32_t bits = (value >> (remaining - take)) & ((1u << take) - 1);
-        e.dataCodewords[byte] |= static_cast<uint8_t>(bits << (room - take));
-        pos += take;
-        remaining -= take;
-    }
-    return pos;
+    if (count == 0)
+        return pos;
+    // The bits as they fall into the buffer from the byte that holds `pos`: at most five bytes.
+    const int offset = pos & 7;
+    const uint64_t chunk = uint64_t(value) << (64 - offset - count);
+    uint8_t* out = e.dataCodewords + (pos >> 3);
+    const int bytes = (offset + count + 7) >> 3;
+    for (int k = 0; k < bytes; ++k)
+        out[k] |= static_cast<uint8_t>(chunk >> (56 - 8 * k));
+    return pos + count;
 }
 
 bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group)
@@ -392,7 +402,12 @@ bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int gro
 int Enc_ChooseVersion(Enc_Encoder& e, int requested, const uint8_t* data, int length)
 {
     const int start = requested >= 27 ? 2 : requested >= 10 ? 1 : 0;
+    // No mode takes fewer than 10 bits for 3 bytes: a group whose largest version cannot
+    // hold that many would build its stream for nothing.
+    const int leastCodewords = (10 * length / 3 + 7) / 8;
     for (int g = start; g < 3; ++g) {
+        if (Enc_VersionTable[kLastVersion[g]][ENC_VT_DATA + e.level] < leastCodewords)
+            continue;
         if (!Enc_BuildBitStream(e, data, length, g))
             continue;
         const int need = (e.bitCount + 7) / 8;
@@ -466,6 +481,38 @@ struct EccTable {
     }
 };
 
+// Deals the data codewords out to the blocks, computes each block's error correction and
+// interleaves both into the final codewords.
+void InterleaveBlocks(Enc_Encoder& e, const int32_t* row, const EccTable* table)
+{
+    const int level = e.level;
+    const int dataCount = row[ENC_VT_DATA + level];
+    const int b1 = row[ENC_VT_GROUP1 + 3 * level];
+    const int n1 = row[ENC_VT_GROUP1 + 3 * level + 1];
+    const int d1 = row[ENC_VT_GROUP1 + 3 * level + 2];
+    const int b2 = row[ENC_VT_GROUP2 + 3 * level];
+    const int blocks = b1 + b2;
+    const int eccCount = n1 - d1;
+    const uint8_t* block = e.dataCodewords;
+    for (int k = 0; k < blocks; ++k) {
+        const int dk = k < b1 ? d1 : d1 + 1;
+        for (int j = 0; j < d1; ++j)
+            e.finalCodewords[j * blocks + k] = block[j];
+        if (k >= b1)
+            e.finalCodewords[d1 * blocks + (k - b1)] = block[d1];
+        if (table) {
+            table->Remainder(block, dk, eccCount, e.workArea);
+        } else {
+            std::memset(e.workArea, 0, sizeof e.workArea);
+            std::memcpy(e.workArea, block, dk);
+            Enc_ComputeEcc(e.workArea, dk, eccCount);
+        }
+        for (int j = 0; j < eccCount; ++j)
+            e.finalCodewords[dataCount + j * blocks + k] = e.workArea[j];
+        block += dk;
+    }
+}
+
 } // namespace
 
 bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int mask,
@@ -501,34 +548,11 @@ bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int 
     for (int i = (e.bitCount + 7) / 8, k = 0; i < dataCount; ++i, ++k)
         e.dataCodewords[i] = (k & 1) ? 0x11 : 0xEC;
 
-    // blocks, interleaving, error correction
-    const int b1 = row[ENC_VT_GROUP1 + 3 * level];
-    const int n1 = row[ENC_VT_GROUP1 + 3 * level + 1];
-    const int d1 = row[ENC_VT_GROUP1 + 3 * level + 2];
-    const int b2 = row[ENC_VT_GROUP2 + 3 * level];
-    const int blocks = b1 + b2;
-    const int eccCount = n1 - d1;
-    std::optional<EccTable> table;
-    if (dataCount >= 512)   // the product table pays for itself only on longer data
-        table.emplace(eccCount);
-
-    const uint8_t* block = e.dataCodewords;
-    for (int k = 0; k < blocks; ++k) {
-        const int dk = k < b1 ? d1 : d1 + 1;
-        for (int j = 0; j < d1; ++j)
-            e.finalCodewords[j * blocks + k] = block[j];
-        if (k >= b1)
-            e.finalCodewords[d1 * blocks + (k - b1)] = block[d1];
-        if (table) {
-            table->Remainder(block, dk, eccCount, e.workArea);
-        } else {
-            std::memset(e.workArea, 0, sizeof e.workArea);
-            std::memcpy(e.workArea, block, dk);
-            Enc_ComputeEcc(e.workArea, dk, eccCount);
-        }
-        for (int j = 0; j < eccCount; ++j)
-            e.finalCodewords[dataCount + j * blocks + k] = e.workArea[j];
-        block += dk;
+    if (dataCount >= 512) {   // the product table pays for itself only on longer data
+        const EccTable table(row[ENC_VT_GROUP1 + 3 * level + 1] - row[ENC_VT_GROUP1 + 3 * level + 2]);
+        InterleaveBlocks(e, row, &table);
+    } else {
+        InterleaveBlocks(e, row, nullptr);
     }
     e.codewordCount = row[ENC_VT_TOTAL];
     e.moduleCount = 4 * version + 17;

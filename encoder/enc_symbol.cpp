@@ -432,7 +432,15 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n)
     const uint64_t(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
     for (int w = 0; w < words; ++w)
         darkTally.Add(rows[n - 1][w]);
-    for (int y = 0; y + 1 < n; ++y) {
+    if (words == 1) {   // versions 1 to 11: one word per row
+        for (int y = 0; y + 1 < n; ++y) {
+            const uint64_t r = rows[y][0];
+            const uint64_t vertical = ~(r ^ rows[y + 1][0]);
+            darkTally.Add(r);
+            blocks.Add(vertical & (vertical >> 1) & ~(r ^ (r >> 1)) & validBlock[0]);
+        }
+    }
+    for (int y = 0; words > 1 && y + 1 < n; ++y) {
         uint64_t vertical[ENC_PACK_WORDS];
         for (int w = 0; w < words; ++w) {
             darkTally.Add(rows[y][w]);

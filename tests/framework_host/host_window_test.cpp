@@ -61,10 +61,18 @@ TEST_F(HostTest, AttachRefusesMissingWindows) {
   EXPECT_EQ(fields()->window, nullptr);
 }
 
-TEST_F(HostTest, NotLayeredWithoutAlpha) {
+TEST_F(HostTest, PresentedAtAttachOnlyWhenLayered) {
+  uint32_t presents = Ex_GetPresentCount();
   Open(200, 150, Ex_Given(0), EX_NONE);
   EXPECT_FALSE(Ex_HasWindowStyle(window_, WS_EX_LAYERED, true));
   EXPECT_EQ(static_cast<int32_t>(fields()->alpha), -1);
+  EXPECT_EQ(Ex_GetPresentCount(), presents);
+  Close();
+  Ex_DeleteObject(host());
+  Ex_NewHost(hostVar_);
+  presents = Ex_GetPresentCount();
+  Open(200, 150, Ex_Given(0), Ex_Given(255));
+  EXPECT_EQ(Ex_GetPresentCount(), presents + 1);
 }
 
 TEST_F(HostTest, DetachAfterATooltipWasRegistered) {
@@ -73,6 +81,8 @@ TEST_F(HostTest, DetachAfterATooltipWasRegistered) {
   probe.Create(reinterpret_cast<uintptr_t>(window_), 20, 20, 60, 30);
   char* copy = Ex_Control::SetTooltip(probe.handle(), Ex_Given("tip"), 1);
   Ex_FreeText(copy);
+  ASSERT_EQ(SendMessageW(fields()->tooltip, TTM_GETTOOLCOUNT, 0, 0), 1)
+      << "the window's one tool is registered (it subclasses the window)";
   const LONG_PTR installed = GetWindowLongPtrW(window_, GWLP_WNDPROC);
   EXPECT_NE(installed, reinterpret_cast<LONG_PTR>(fields()->previousProc));
   const WNDPROC previous = fields()->previousProc;

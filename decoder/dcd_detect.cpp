@@ -338,7 +338,7 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
   for (int delta : {0, 4, -4, 8, -8}) {
     const int n = dim + delta;
     if (n < 45 || n > 177) continue;
-    const Homography h = Homography::Perspective(f.tl, f.tr, f.bl, n);
+    const Homography h = FinderGuess(f, n);
     ModuleGrid g;
     g.size = n;
     g.dark.assign(static_cast<size_t>(n) * n, 0);
@@ -400,7 +400,48 @@ bool FindCornerAlignment(const DetectView& view, const Homography& guess, int di
         best = c;
       }
     }
-  if (bestScore < 22) return false;
+  if (bestScore < 22) {
+    // Blur can wash out the lone dark centre module: match the pattern on grey
+    // levels instead (correlation with the ideal 5 x 5 pattern).
+    double bestCorr = 0.55;
+    bool any = false;
+    for (int ring = 0; ring <= steps; ++ring)
+      for (int j = -ring; j <= ring; ++j)
+        for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
+          const double du = i * step, dv = j * step;
+          const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
+          double sum = 0, sumSq = 0, sumT = 0;
+          bool inside = true;
+          for (int b = -2; b <= 2 && inside; ++b)
+            for (int a = -2; a <= 2; ++a) {
+              const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
+              if (!view.Inside(q.x, q.y)) {
+                inside = false;
+                break;
+              }
+              double g = view.grey->pixels[static_cast<size_t>(q.y) * view.grey->width + static_cast<size_t>(q.x)];
+              if (view.inverted) g = 255 - g;
+              const double t = std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;   // light +1, dark -1
+              sum += g;
+              sumSq += g * g;
+              sumT += t * g;
+            }
+          if (!inside) continue;
+          // Template: 8 light, 17 dark; its mean is -9/25.
+          const double n = 25, mean = sum / n, var = sumSq / n - mean * mean;
+          if (var < 25) continue;
+          const double tMean = -9.0 / 25, tStd = std::sqrt(1 - tMean * tMean);
+          const double corr = (sumT / n - tMean * mean) / (tStd * std::sqrt(var));
+          if (corr > bestCorr) {
+            bestCorr = corr;
+            best = c;
+            any = true;
+          }
+        }
+    if (!any) return false;
+    *found = best;
+    return true;
+  }
   // Centre of the middle dark module along the pixel axes.
   const double module = std::max(std::hypot(ex, exy), std::hypot(eyx, ey));
   const int maxRun = static_cast<int>(module * 1.5) + 2;
@@ -413,20 +454,33 @@ bool FindCornerAlignment(const DetectView& view, const Homography& guess, int di
   return true;
 }
 
+Homography FinderGuess(const FinderCorners& f, int dim, bool* projective) {
+  const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
+  const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
+  const bool p = mmax > 1.1 * mmin;
+  if (projective) *projective = p;
+  return p ? Homography::Perspective(f.tl, f.tr, f.bl, dim)
+           : Homography::Affine({f.tl.x, f.tl.y}, {f.tr.x, f.tr.y}, {f.bl.x, f.bl.y}, dim);
+}
+
 Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit, Fit* used) {
   const Point tl{f.tl.x, f.tl.y}, tr{f.tr.x, f.tr.y}, bl{f.bl.x, f.bl.y};
   if (used) *used = fit;
   if (fit == Fit::Affine) return Homography::Affine(tl, tr, bl, dim);
-  const Homography guess = Homography::Perspective(f.tl, f.tr, f.bl, dim);
-  if (fit == Fit::Perspective) return guess;
+  if (fit == Fit::Perspective) return Homography::Perspective(f.tl, f.tr, f.bl, dim);
+  bool projective = false;
+  const Homography guess = FinderGuess(f, dim, &projective);
   Point ap;
   bool found = FindCornerAlignment(view, guess, dim, &ap);
-  if (!found) found = FindCornerAlignment(view, Homography::Affine(tl, tr, bl, dim), dim, &ap);
+  if (!found)
+    found = FindCornerAlignment(
+        view, projective ? Homography::Affine(tl, tr, bl, dim) : Homography::Perspective(f.tl, f.tr, f.bl, dim), dim,
+        &ap);
   Homography h;
   const Point src[4] = {{3.5, 3.5}, {dim - 3.5, 3.5}, {3.5, dim - 3.5}, {dim - 6.5, dim - 6.5}};
   const Point dst[4] = {tl, tr, bl, ap};
   if (found && h.FromPoints(src, dst)) return h;
-  if (used) *used = Fit::Perspective;
+  if (used) *used = projective ? Fit::Perspective : Fit::Affine;
   return guess;
 }
 

@@ -74,11 +74,16 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim);
 // above) around where `guess` puts it; true with its centre in *found.
 bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found);
 
+// The first estimate from the finders alone: the projective guess when their
+// module sizes differ clearly (a photo at an angle), else the affine map (sizes
+// measured on blurred or noisy finders differ a little anyway).
+Homography FinderGuess(const FinderCorners& f, int dim, bool* projective = nullptr);
+
 // How a candidate is mapped: through the corner alignment pattern (when one is
 // found), by the projective guess from the finder sizes, or by the affine map.
 enum class Fit { Alignment, Perspective, Affine };
 // The transform for a symbol of dim modules; *used tells which fit it is (an
-// alignment fit falls back to the perspective guess when no pattern is found).
+// alignment fit falls back to FinderGuess when no pattern is found).
 Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit, Fit* used = nullptr);
 
 // How well the two timing patterns (row and column 6 between the finders) show

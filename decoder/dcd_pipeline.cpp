@@ -65,7 +65,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   std::vector<std::pair<double, int>> ranked;
   for (int d : dims) {
     double worse = 0, both = 0;
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse, &both);
+    TimingScore(view, FinderGuess(f, d), d, &worse, &both);
     if (worse >= kTimingWorse && both >= kTimingBoth) ranked.push_back({-both, d});
   }
   if (ranked.empty()) return false;
@@ -74,7 +74,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   for (const auto& r : ranked) dims.push_back(r.second);
   const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
-  const bool skewed = mmax > 1.05 * mmin;
+  const bool skewed = mmax > 1.03 * mmin;
   int left = kTripleBudget;
   auto attempt = [&](const Homography& h, int dim, double du, double dv) {
     if (*budget <= 0 || left <= 0) return false;
@@ -100,8 +100,10 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
       // Sampling points a little off the module centres, for a slightly misplaced fit.
       if (attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2)) return true;
     }
-    if (used == Fit::Alignment && attempt(LocateSymbol(view, f, dim, Fit::Perspective), dim, 0, 0)) return true;
-    if (skewed && attempt(LocateSymbol(view, f, dim, Fit::Affine), dim, 0, 0)) return true;
+    // The finder-only maps that the first round did not use.
+    if (skewed && used != Fit::Perspective && attempt(LocateSymbol(view, f, dim, Fit::Perspective), dim, 0, 0))
+      return true;
+    if (used != Fit::Affine && attempt(LocateSymbol(view, f, dim, Fit::Affine), dim, 0, 0)) return true;
     if (*budget <= 0 || left <= 0) break;
   }
   return false;

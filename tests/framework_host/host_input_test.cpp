@@ -263,3 +263,48 @@ TEST_F(HostTest, InvalidateCarriesACopyThatOutlivesAMove) {
   Pump();
   EXPECT_EQ(Ex_LiveAllocations(), live) << "the posted copy was claimed and freed";
 }
+
+TEST_F(InputTest, DeactivationDuringAPressReleasesIt) {
+  Probe a;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 40);
+  Mouse(WM_MOUSEMOVE, 60, 60);
+  Mouse(WM_LBUTTONDOWN, 60, 60);
+  a.Clear();
+  Send(WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(a.Count(EXM_MOUSELEAVE), 1u);
+  EXPECT_EQ(a.Count(EXM_FOCUSLOST), 1u);
+  EXPECT_EQ(fields()->capture, 0u);
+  EXPECT_EQ(fields()->pressed, 0u);
+  EXPECT_EQ(fields()->hovered, 0u);
+  // The release that follows is an ordinary one: no click.
+  Mouse(WM_LBUTTONUP, 60, 60);
+  EXPECT_EQ(a.Count(EXM_CLICK), 0u);
+}
+
+TEST_F(InputTest, SetFocusRefusesWhatCannotHoldTheFocus) {
+  Probe hidden, disabled, unfocusable, caption, fine;
+  hidden.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 20, 20);
+  disabled.Create(reinterpret_cast<uintptr_t>(window_), 40, 10, 20, 20);
+  unfocusable.Create(reinterpret_cast<uintptr_t>(window_), 70, 10, 20, 20, false);
+  caption.Create(reinterpret_cast<uintptr_t>(window_), 100, 10, 20, 20, true, EXT_CAPTIONBUTTON);
+  fine.Create(reinterpret_cast<uintptr_t>(window_), 130, 10, 20, 20);
+  Ex_Control::SetVisible(hidden.handle(), Ex_Given(0));
+  Ex_Control::SetDisabled(disabled.handle(), Ex_Given(1));
+  Pump();
+  for (Probe* p : {&hidden, &disabled, &unfocusable, &caption}) {
+    EXPECT_EQ(Ex_Host::SetFocus(host(), p->handle(), 1), 0u);
+    EXPECT_EQ(fields()->focused, 0u);
+  }
+  fine.Clear();
+  EXPECT_EQ(Ex_Host::SetFocus(host(), fine.handle(), 1), 1u);
+  EXPECT_EQ(fields()->focusCue, fine.handle());
+  ASSERT_EQ(fine.Count(EXM_FOCUSGAINED), 1u);
+  EXPECT_EQ(fine.log.back().lParam, 0u) << "nothing had the focus before";
+  // EXM_FOCUSGAINED sent to the window focuses without the cue.
+  Probe other;
+  other.Create(reinterpret_cast<uintptr_t>(window_), 160, 10, 20, 20);
+  Send(EXM_FOCUSGAINED, 0, other.handle());
+  EXPECT_EQ(fields()->focused, other.handle());
+  EXPECT_EQ(fields()->focusCue, 0u);
+  EXPECT_EQ(fine.Count(EXM_FOCUSLOST), 1u);
+}

@@ -175,3 +175,25 @@ TEST(HostCanvas, NoBlurForPlainFramesOrWindowsWithoutAlpha) {
   EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 1, 255), 0u);
   EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 7, -1), 0u);
 }
+
+TEST_F(HostTest, PlainFramePictureAtOwnSizeOrAsNineGrid) {
+  ByteArray bmp = MakeBmp(30, 30, 0x0000FF);
+  // Without a nine-grid rectangle: own size at (0, 0).
+  Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(1), Ex_Given(-1), EX_NONE, &bmp);
+  EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 5, 5)), 0xFF0000));
+  EXPECT_EQ(CanvasPixel(host(), 100, 100), 0u);
+  Close();
+  Ex_DeleteObject(host());
+  Ex_NewHost(hostVar_);
+  // With one: stretched over the whole window.
+  window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(200), Ex_Given(150),
+                                EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  RECT grid = {10, 10, 20, 20};
+  ASSERT_EQ(Ex_Host::Attach(host(), window_, Ex_Given(&bmp), EX_NONE, Ex_Given(0), Ex_Given(255),
+                            EX_NONE, Ex_Given(1), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                            Ex_Given(&grid), EX_NONE),
+            1u);
+  EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0xFF0000));
+  EXPECT_GT(Alpha(CanvasPixel(host(), 199, 149)), 200u) << "out to the far corner";
+  Ex_FreeBytes(bmp);
+}

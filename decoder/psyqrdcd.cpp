@@ -1,11 +1,12 @@
 // PsyQrDcd.dll: reads the QR Code symbols of a picture file for the main program.
 // The picture is read into memory (the file is closed at once), loaded with GDI+
-// from a stream on that memory and handed to the decoder core as BGRA pixels.
+// from a stream on that memory and handed to the decoder core as grey pixels.
 // The results stay in the library until FreeAllocateMemory or the next decoding.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "dcd_core.h"
+#include "dcd_image.h"
 
 namespace {
 
@@ -229,34 +231,60 @@ int DecodeBlock(HGLOBAL block, size_t size, std::vector<dcd::SymbolResult>* out)
                w > INT_MAX / 4) {
       rc = kNoMemory;
     } else {
+      // Grey pixels read in bands of rows, so that no full 32-bit copy of a large
+      // picture exists beside GDI+'s own.
       try {
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-        Gdiplus::BitmapData data = {};
-        data.Width = w;
-        data.Height = h;
-        data.Stride = static_cast<INT>(w * 4);
-        data.PixelFormat = PixelFormat32bppARGB;
-        data.Scan0 = pixels.data();
-        Gdiplus::GpRect rect(0, 0, static_cast<INT>(w), static_cast<INT>(h));
-        const Gdiplus::GpStatus st = flat::GdipBitmapLockBits(
-            bitmap, &rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
-            PixelFormat32bppARGB, &data);
-        if (st == Gdiplus::Ok) {
+        dcd::GreyImage grey;
+        grey.width = static_cast<int>(w);
+        grey.height = static_cast<int>(h);
+        grey.pixels.resize(static_cast<size_t>(w) * h);
+        const UINT band = std::max<UINT>(1, std::min<UINT>(h, (4u << 20) / (w * 4)));
+        std::vector<uint8_t> bgra(static_cast<size_t>(w) * band * 4);
+        rc = 0;
+        for (UINT y = 0; y < h && rc == 0; y += band) {
+          const UINT rows = std::min(band, h - y);
+          Gdiplus::BitmapData data = {};
+          data.Width = w;
+          data.Height = rows;
+          data.Stride = static_cast<INT>(w * 4);
+          data.PixelFormat = PixelFormat32bppARGB;
+          data.Scan0 = bgra.data();
+          Gdiplus::GpRect rect(0, static_cast<INT>(y), static_cast<INT>(w), static_cast<INT>(rows));
+          const Gdiplus::GpStatus st = flat::GdipBitmapLockBits(
+              bitmap, &rect, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+              PixelFormat32bppARGB, &data);
+          if (st != Gdiplus::Ok) {
+            rc = st == Gdiplus::OutOfMemory ? kNoMemory : kBadFormat;
+            break;
+          }
           flat::GdipBitmapUnlockBits(bitmap, &data);
-          *out = dcd::DecodeImageBgra(pixels.data(), static_cast<int>(w), static_cast<int>(h),
-                                      static_cast<int>(w * 4), WindowsConvert, limits);
+          const dcd::GreyImage part = dcd::GreyFromBgra(bgra.data(), static_cast<int>(w),
+                                                        static_cast<int>(rows), data.Stride);
+          if (part.pixels.size() != static_cast<size_t>(w) * rows) {
+            rc = kBadFormat;
+            break;
+          }
+          std::copy(part.pixels.begin(), part.pixels.end(),
+                    grey.pixels.begin() + static_cast<size_t>(y) * w);
+        }
+        if (rc == 0) {
+          // GDI+'s picture and the file bytes go before the decoder needs its memory.
+          bgra = std::vector<uint8_t>();
+          flat::GdipDisposeImage(bitmap);
+          bitmap = nullptr;
+          stream->Release();
+          stream = nullptr;
+          *out = dcd::DecodeImage(grey, WindowsConvert, limits);
           rc = static_cast<int>(out->size());
-        } else {
-          rc = st == Gdiplus::OutOfMemory ? kNoMemory : kBadFormat;
         }
       } catch (const std::bad_alloc&) {
         out->clear();
         rc = kNoMemory;
       }
     }
-    flat::GdipDisposeImage(bitmap);
+    if (bitmap) flat::GdipDisposeImage(bitmap);
   }
-  stream->Release();   // frees the block
+  if (stream) stream->Release();   // frees the block
   return rc;
 }
 

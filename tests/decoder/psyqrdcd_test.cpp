@@ -155,6 +155,15 @@ TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
   }
 }
 
+TEST_F(PsyQrDcd, LargePicture) {
+  // 2,320 x 2,320 pixels: read in several bands of rows.
+  const std::string path = Path("large.png");
+  Save({dcdtest::SymbolFromText("large picture", 1)}, 80, L"image/png", path);
+  ASSERT_EQ(dll_.decode(path.c_str()), 1);
+  EXPECT_STREQ(dll_.text(0), "large picture");
+  dll_.release();
+}
+
 TEST_F(PsyQrDcd, TwoSymbolsInReadingOrder) {
   const std::string path = Path("two.png");
   Save({dcdtest::SymbolFromText("left", 1), dcdtest::SymbolFromText("right", 3)}, 4, L"image/png",

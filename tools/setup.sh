@@ -3,7 +3,7 @@
 # test commands need. Idempotent: when everything is installed it only checks.
 set -euo pipefail
 
-PACKAGES="cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest libbenchmark-dev wine wine32:i386 wine64 xvfb xauth x11-utils fonts-wqy-microhei imagemagick python3 python3-pil python3-segno python3-zxing-cpp qrencode zbar-tools libqrencode-dev libqrcodegencpp-dev libzxing-dev libzbar-dev pkg-config"
+PACKAGES="locales cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest libbenchmark-dev wine wine32:i386 wine64 xvfb xauth x11-utils fonts-wqy-microhei imagemagick python3 python3-pil python3-segno python3-zxing-cpp qrencode zbar-tools libqrencode-dev libqrcodegencpp-dev libzxing-dev libzbar-dev pkg-config"
 
 missing=()
 for p in $PACKAGES; do
@@ -13,7 +13,12 @@ for p in $PACKAGES; do
   fi
 done
 
+# Wine maps file names through the host locale: without a UTF-8 zh_CN locale
+# it cannot represent Chinese file names at all.
+need_locale() { ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; }
+
 if [ ${#missing[@]} -eq 0 ]; then
+  if need_locale; then localedef -i zh_CN -f UTF-8 zh_CN.UTF-8; fi
   exit 0
 fi
 
@@ -26,3 +31,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q "${missing[@]}"
+if need_locale; then $SUDO localedef -i zh_CN -f UTF-8 zh_CN.UTF-8; fi

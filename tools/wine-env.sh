@@ -18,7 +18,8 @@ wine_env() {
   export WINEARCH=win64
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  # Gives Wine the ANSI code page 936; glibc needs no such locale (bash would warn).
+  # Gives Wine the ANSI code page 936 (and, with the glibc locale that setup.sh
+  # makes, UTF-8 file names on the host side).
   { export LC_ALL=zh_CN.UTF-8; } 2>/dev/null
   export HOME="$build/home"
   export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"

@@ -196,46 +196,45 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         double mmin = std::min({f[i].module, f[j].module, f[k].module});
         double mmax = std::max({f[i].module, f[j].module, f[k].module});
         if (mmax > 2.0 * mmin) continue;
-        // The corner is the finder with the angle closest to a right one.
-        int best = -1;
-        double bestCos = 2;
+        // The corner is the finder with an angle near a right one; perspective can
+        // make two of them look so, and then both are candidates.
+        double cosAt[3] = {2, 2, 2};
         for (int c = 0; c < 3; ++c) {
           const FinderCandidate &p = f[idx[c]], &a = f[idx[(c + 1) % 3]], &b = f[idx[(c + 2) % 3]];
           double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
           double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-          if (lu <= 0 || lv <= 0) continue;
-          double cs = std::fabs((ux * vx + uy * vy) / (lu * lv));
-          if (cs < bestCos) {
-            bestCos = cs;
-            best = c;
+          if (lu > 0 && lv > 0) cosAt[c] = std::fabs((ux * vx + uy * vy) / (lu * lv));
+        }
+        for (int best = 0; best < 3; ++best) {
+          const double bestCos = cosAt[best];
+          if (bestCos > 0.5) continue;
+          if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + 0.25) continue;
+          int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
+          double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x, vy = f[bl].y - f[tl].y;
+          if (ux * vy - uy * vx < 0) {
+            std::swap(tr, bl);
+            std::swap(ux, vx);
+            std::swap(uy, vy);
           }
+          double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+          if (std::max(lu, lv) > 2.0 * std::min(lu, lv)) continue;
+          // Module sizes come from horizontal and vertical runs, which cross a finder
+          // turned by an angle a over 7 / max(|cos a|, |sin a|) modules.
+          const double fu = std::max(std::fabs(ux), std::fabs(uy)) / lu, fv = std::max(std::fabs(vx), std::fabs(vy)) / lv;
+          double d1 = lu / ((f[tl].module + f[tr].module) / 2 * fu) + 7;
+          double d2 = lv / ((f[tl].module + f[bl].module) / 2 * fv) + 7;
+          double d = (d1 + d2) / 2;
+          if (d < 17 || d > 190 || std::fabs(d1 - d2) > 0.3 * d + 4) continue;
+          int version = std::min(40, std::max(1, static_cast<int>(std::lround((d - 17) / 4))));
+          FinderTriple t;
+          t.tl = tl;
+          t.tr = tr;
+          t.bl = bl;
+          t.dim = 4 * version + 17;
+          t.score = 2 * bestCos + std::fabs(std::log(lu / lv)) + std::fabs(std::log(mmax / mmin)) +
+                    std::fabs(d1 - d2) / d - 0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
+          out.push_back(t);
         }
-        if (best < 0 || bestCos > 0.5) continue;
-        int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
-        double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x, vy = f[bl].y - f[tl].y;
-        if (ux * vy - uy * vx < 0) {
-          std::swap(tr, bl);
-          std::swap(ux, vx);
-          std::swap(uy, vy);
-        }
-        double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-        if (std::max(lu, lv) > 2.0 * std::min(lu, lv)) continue;
-        // Module sizes come from horizontal and vertical runs, which cross a finder
-        // turned by an angle a over 7 / max(|cos a|, |sin a|) modules.
-        const double fu = std::max(std::fabs(ux), std::fabs(uy)) / lu, fv = std::max(std::fabs(vx), std::fabs(vy)) / lv;
-        double d1 = lu / ((f[tl].module + f[tr].module) / 2 * fu) + 7;
-        double d2 = lv / ((f[tl].module + f[bl].module) / 2 * fv) + 7;
-        double d = (d1 + d2) / 2;
-        if (d < 17 || d > 190 || std::fabs(d1 - d2) > 0.3 * d + 4) continue;
-        int version = std::min(40, std::max(1, static_cast<int>(std::lround((d - 17) / 4))));
-        FinderTriple t;
-        t.tl = tl;
-        t.tr = tr;
-        t.bl = bl;
-        t.dim = 4 * version + 17;
-        t.score = 2 * bestCos + std::fabs(std::log(lu / lv)) + std::fabs(std::log(mmax / mmin)) +
-                  std::fabs(d1 - d2) / d - 0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
-        out.push_back(t);
       }
     }
   std::stable_sort(out.begin(), out.end(), [](const FinderTriple& a, const FinderTriple& b) { return a.score < b.score; });
@@ -568,6 +567,44 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   // Hints are for a few doubtful modules; a grid full of them is a poor sampling,
   // and so many erasures would let the error correction accept anything.
   if (unsureCount == 0 || unsureCount > static_cast<int>(n / 20)) g.unsure.clear();
+  return g;
+}
+
+ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int dim, double sharpen) {
+  const size_t n = static_cast<size_t>(dim) * dim;
+  std::vector<int> grey(n, 255), threshold(n, 0);
+  const GreyImage& img = *view.grey;
+  for (int y = 0; y < dim; ++y)
+    for (int x = 0; x < dim; ++x) {
+      const Point p = h.Map(x + 0.5, y + 0.5);
+      if (!view.Inside(p.x, p.y)) continue;
+      const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+      int g = img.pixels[static_cast<size_t>(py) * img.width + px], t = view.bin->Threshold(px, py);
+      if (view.inverted) {
+        g = 255 - g;
+        t = 255 - t;
+      }
+      grey[static_cast<size_t>(y) * dim + x] = g;
+      threshold[static_cast<size_t>(y) * dim + x] = t;
+    }
+  ModuleGrid g;
+  g.size = dim;
+  g.dark.assign(n, 0);
+  for (int y = 0; y < dim; ++y)
+    for (int x = 0; x < dim; ++x) {
+      int sum = 0, count = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if ((dx || dy) && nx >= 0 && ny >= 0 && nx < dim && ny < dim) {
+            sum += grey[static_cast<size_t>(ny) * dim + nx];
+            ++count;
+          }
+        }
+      const size_t i = static_cast<size_t>(y) * dim + x;
+      const double v = grey[i] + sharpen * (grey[i] - static_cast<double>(sum) / std::max(1, count));
+      g.dark[i] = v < threshold[i];
+    }
   return g;
 }
 

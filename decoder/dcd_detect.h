@@ -96,4 +96,10 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 // sampling points, in modules.
 ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0, double dv = 0);
 
+// For blurred pictures: the grey level at every module centre, pushed away from the
+// mean of its eight neighbours by `sharpen` times the difference (undoing part of
+// the blur, which lets a lone module fade towards its surroundings), then compared
+// with the local threshold.
+ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int dim, double sharpen);
+
 }  // namespace dcd

@@ -64,8 +64,15 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   // are tried best first.
   std::vector<std::pair<double, int>> ranked;
   for (int d : dims) {
-    double worse = 0, both = 0;
-    TimingScore(view, FinderGuess(f, d), d, &worse, &both);
+    // Either finder-only map may be the better one here (finder sizes are a rough
+    // guide to perspective).
+    double worse = 0, both = 0, worse2 = 0, both2 = 0;
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both);
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2);
+    if (both2 > both) {
+      worse = worse2;
+      both = both2;
+    }
     if (worse >= kTimingWorse && both >= kTimingBoth) ranked.push_back({-both, d});
   }
   if (ranked.empty()) return false;
@@ -76,7 +83,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   const bool skewed = mmax > 1.03 * mmin;
   int left = kTripleBudget;
-  auto attempt = [&](const Homography& h, int dim, double du, double dv) {
+  auto attempt = [&](const Homography& h, int dim, double du, double dv, double sharpen = 0) {
     if (*budget <= 0 || left <= 0) return false;
     // The timing patterns must show through before a whole grid is sampled.
     double worse = 0, both = 0;
@@ -85,7 +92,9 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     --*budget;
     --left;
     SymbolResult r;
-    if (!DecodeGrid(SampleGrid(view, h, dim, du, dv), conv, &r)) return false;
+    if (!DecodeGrid(sharpen > 0 ? SampleGridSharpened(view, h, dim, sharpen) : SampleGrid(view, h, dim, du, dv), conv,
+                    &r))
+      return false;
     *out = std::move(r);
     *hOut = h;
     *dimOut = dim;
@@ -97,8 +106,9 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     const Homography h = LocateSymbol(view, f, dim, Fit::Alignment, &used);
     if (attempt(h, dim, 0, 0)) return true;
     if (di == 0) {
-      // Sampling points a little off the module centres, for a slightly misplaced fit.
-      if (attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2)) return true;
+      // A blurred picture, then sampling points a little off the module centres,
+      // for a slightly misplaced fit.
+      if (attempt(h, dim, 0, 0, 0.6) || attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2)) return true;
     }
     // The finder-only maps that the first round did not use.
     if (skewed && used != Fit::Perspective && attempt(LocateSymbol(view, f, dim, Fit::Perspective), dim, 0, 0))

@@ -257,6 +257,54 @@ def make(out, quick):
         img = add_noise(img, rng, 10)
         c.add("photo_%02d" % i, "photo", img, [text], fmt="jpg", quality=rng.choice([30, 50, 70]))
 
+    # Harder cases, where decoders differ.
+    for i in range(per):   # strong perspective with rotation
+        text, level, m = symbol(rng, length=rng.randrange(10, 200))
+        img = render(m, rng.choice([4, 5, 6])).rotate(rng.uniform(0, 360), Image.BICUBIC, expand=True, fillcolor=255)
+        c.add("hard_perspective_%02d" % i, "hard_persp", warp(img, rng, rng.uniform(0.15, 0.24)), [text])
+
+    for i in range(per):   # heavy blur
+        text, level, m = symbol(rng, length=rng.randrange(10, 200))
+        scale = rng.choice([4, 5, 6, 8])
+        img = render(m, scale).filter(ImageFilter.GaussianBlur(scale * rng.uniform(0.4, 0.55)))
+        c.add("hard_blur_%02d" % i, "hard_blur", img, [text])
+
+    for i in range(per):   # very low JPEG quality on small modules
+        text, level, m = symbol(rng, length=rng.randrange(10, 300))
+        img = render_fractional(m, rng.uniform(2.5, 3.5))
+        c.add("hard_jpeg_%02d" % i, "hard_jpeg", img, [text], fmt="jpg", quality=rng.choice([4, 6, 8]))
+
+    for i in range(per):   # tiny modules, 1.4 to 1.9 pixels
+        text, level, m = symbol(rng, length=rng.randrange(10, 300))
+        c.add("tiny_%02d" % i, "tiny", with_margin(render_fractional(m, rng.uniform(1.4, 1.9)), 6), [text])
+
+    for i in range(per):   # low contrast with noise
+        text, level, m = symbol(rng)
+        g = np.array(render(m, rng.choice([3, 4, 5])), dtype=np.float32) / 255
+        lo, hi = rng.uniform(70, 110), rng.uniform(140, 180)
+        img = Image.fromarray((lo + (hi - lo) * g).astype(np.uint8), "L")
+        c.add("lowcontrast_%02d" % i, "low_contrast", add_noise(img, rng, rng.uniform(6, 14)), [text])
+
+    for i in range(per):   # large versions, rotated and noised
+        text, level, m = symbol(rng, level="L", length=rng.randrange(900, 2900))
+        img = render(m, 3).rotate(rng.uniform(-40, 40), Image.BICUBIC, expand=True, fillcolor=255)
+        c.add("bigversion_%02d" % i, "big_version", add_noise(img, rng, 12), [text])
+
+    for i in range(per):   # several symbols, each turned its own way
+        count = rng.choice([2, 3, 4])
+        texts, tiles = [], []
+        for k in range(count):
+            text, level, m = symbol(rng, length=rng.randrange(5, 100))
+            texts.append(text)
+            tiles.append(render(m, 4).rotate(rng.uniform(0, 360), Image.BICUBIC, expand=True, fillcolor=255))
+        width = sum(t.width for t in tiles) + 10 * (count + 1)
+        img = Image.new("L", (width, max(t.height for t in tiles) + 20), 255)
+        x = 10
+        for t in tiles:
+            img.paste(t, (x, 10))
+            x += t.width + 10
+        c.add("multi_rotated_%02d" % i, "multi_rot", img, texts)
+
     # segno: Kanji, ECI, numeric and alphanumeric, structured append.
     special = [
         ("kanji", segno.make("漢字の読み取りテスト", mode="kanji", error="m", micro=False), "漢字の読み取りテスト"),

@@ -128,6 +128,44 @@ int RunEnd(const uint8_t* row, int start, int w, uint8_t value) {
   return x;
 }
 
+// Moves a finder's centre to the centroid of its dark 3 x 3 centre block: the block
+// is one connected dark region inside the light ring, so its centroid does not
+// depend on where single rows and columns happened to cross it (noise moves those).
+// Keeps the estimate when the region is not a plausible centre block.
+void RefineCentre(const DetectView& v, FinderCandidate* c) {
+  const int w = v.bin->width, h = v.bin->height;
+  int sx = static_cast<int>(c->x), sy = static_cast<int>(c->y);
+  if (sx < 0 || sy < 0 || sx >= w || sy >= h || !v.Dark(sx, sy)) return;
+  const double m = c->module;
+  const int reach = static_cast<int>(2.5 * m) + 1;
+  const size_t limit = static_cast<size_t>(16 * m * m) + 16;
+  std::vector<std::pair<int, int>> stack = {{sx, sy}}, seen;
+  std::vector<uint8_t> mark(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1), 0);
+  auto index = [&](int x, int y) { return static_cast<size_t>(y - sy + reach) * (2 * reach + 1) + (x - sx + reach); };
+  mark[index(sx, sy)] = 1;
+  double sumX = 0, sumY = 0;
+  while (!stack.empty()) {
+    const auto p = stack.back();
+    stack.pop_back();
+    seen.push_back(p);
+    if (seen.size() > limit) return;
+    sumX += p.first + 0.5;
+    sumY += p.second + 0.5;
+    const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto& d : nb) {
+      const int x = p.first + d[0], y = p.second + d[1];
+      if (std::abs(x - sx) > reach || std::abs(y - sy) > reach) return;   // leaks into the ring
+      if (x < 0 || y < 0 || x >= w || y >= h || mark[index(x, y)] || !v.Dark(x, y)) continue;
+      mark[index(x, y)] = 1;
+      stack.push_back({x, y});
+    }
+  }
+  const double area = static_cast<double>(seen.size());
+  if (area < 2.0 * m * m || area > 16 * m * m) return;
+  c->x = sumX / area;
+  c->y = sumY / area;
+}
+
 }  // namespace
 
 std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates) {
@@ -167,6 +205,11 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
           for (auto& e : list)
             if (std::fabs(cx - e.x) <= e.module && std::fabs(y - e.y) <= 2 * e.module && total >= 4 * e.module &&
                 total <= 11 * e.module) {
+              // The rows crossing the centre lie evenly around it: their mean
+              // refines the position (one confirmation can be off in noise).
+              const double n = e.count;
+              e.x = (e.x * n + cx) / (n + 1);
+              e.y = (e.y * n + y + 0.5) / (n + 1);
               ++e.count;
               known = true;
               break;
@@ -180,6 +223,7 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
   }
   list.erase(std::remove_if(list.begin(), list.end(), [](const FinderCandidate& c) { return c.count < 2; }),
              list.end());
+  for (FinderCandidate& c : list) RefineCentre(v, &c);
   std::stable_sort(list.begin(), list.end(),
                    [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });
   return list;

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "corpus.h"
 #include "dcd_charset_iconv.h"
 #include "dcd_core.h"
 
@@ -29,85 +30,13 @@ using namespace zbar;
 
 namespace {
 
-struct Picture {
-  std::string name, category, kind;
-  std::vector<std::string> texts;
-  dcd::GreyImage img;
-};
-
-std::string FromHex(const std::string& h) {
-  std::string s;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) s += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
-  return s;
-}
-
-bool ReadPgm(const std::string& path, dcd::GreyImage* img) {
-  std::ifstream f(path, std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, maxv = 0;
-  f >> magic >> w >> h >> maxv;
-  if (magic != "P5" || w <= 0 || h <= 0 || maxv != 255) return false;
-  f.get();
-  img->width = w;
-  img->height = h;
-  img->pixels.resize(static_cast<size_t>(w) * h);
-  f.read(reinterpret_cast<char*>(img->pixels.data()), static_cast<std::streamsize>(img->pixels.size()));
-  return static_cast<bool>(f);
-}
-
-std::vector<Picture> LoadCorpus(const std::string& dir) {
-  std::vector<Picture> out;
-  std::ifstream m(dir + "/manifest.tsv");
-  std::string line;
-  while (std::getline(m, line)) {
-    std::istringstream in(line);
-    Picture p;
-    std::string fmt, texts;
-    if (!std::getline(in, p.name, '\t') || !std::getline(in, p.category, '\t') || !std::getline(in, fmt, '\t') ||
-        !std::getline(in, p.kind, '\t') || !std::getline(in, texts))
-      continue;
-    std::istringstream t(texts);
-    std::string hex;
-    while (std::getline(t, hex, ',')) p.texts.push_back(FromHex(hex));
-    if (!ReadPgm(dir + "/" + p.name + ".pgm", &p.img)) {
-      std::fprintf(stderr, "cannot read %s\n", p.name.c_str());
-      continue;
-    }
-    out.push_back(std::move(p));
-  }
-  return out;
-}
-
-// One decoder's answer: the texts it read with their structured-append positions (-1 unknown).
-struct Answer {
-  std::vector<std::pair<int, std::string>> symbols;
-};
-
-bool Complete(const Picture& p, Answer a) {
-  if (p.kind == "sequence") {
-    // The parts joined in sequence order give the text; without positions any order will do.
-    std::sort(a.symbols.begin(), a.symbols.end());
-    do {
-      std::string joined;
-      for (const auto& s : a.symbols) joined += s.second;
-      if (joined == p.texts[0]) return true;
-    } while (a.symbols.size() <= 4 && a.symbols[0].first < 0 && std::next_permutation(a.symbols.begin(), a.symbols.end()));
-    return false;
-  }
-  std::vector<std::string> got;
-  for (const auto& s : a.symbols) got.push_back(s.second);
-  for (const std::string& want : p.texts) {
-    auto it = std::find(got.begin(), got.end(), want);
-    if (it == got.end()) return false;
-    got.erase(it);
-  }
-  return true;
-}
+using corpus::Answer;
+using corpus::Picture;
 
 Answer Ours(const dcd::GreyImage& img) {
   Answer a;
   for (const dcd::SymbolResult& r : dcd::DecodeImage(img, dcd::IconvConvert))
-    a.symbols.push_back({r.saCount > 0 ? r.saPosition : -1, r.text});
+    a.push_back({r.saCount > 0 ? r.saPosition : -1, r.text});
   return a;
 }
 
@@ -117,7 +46,7 @@ Answer Zxing(const dcd::GreyImage& img) {
   hints.setFormats(ZXing::BarcodeFormat::QRCode);
   const ZXing::ImageView view(img.pixels.data(), img.width, img.height, ZXing::ImageFormat::Lum);
   for (const ZXing::Result& r : ZXing::ReadBarcodes(view, hints))
-    if (r.isValid()) a.symbols.push_back({r.sequenceSize() > 1 ? r.sequenceIndex() : -1, r.text()});
+    if (r.isValid()) a.push_back({r.sequenceSize() > 1 ? r.sequenceIndex() : -1, r.text()});
   return a;
 }
 
@@ -139,7 +68,7 @@ Answer Zbar(const dcd::GreyImage& img) {
   zbar_image_set_data(zi, img.pixels.data(), img.pixels.size(), nullptr);
   if (zbar_scan_image(z.scanner, zi) > 0)
     for (const zbar_symbol_t* s = zbar_image_first_symbol(zi); s; s = zbar_symbol_next(s))
-      a.symbols.push_back({-1, std::string(zbar_symbol_get_data(s), zbar_symbol_get_data_length(s))});
+      a.push_back({-1, std::string(zbar_symbol_get_data(s), zbar_symbol_get_data_length(s))});
   zbar_image_destroy(zi);
   return a;
 }
@@ -162,8 +91,8 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--list")) list = true;
     else dir = argv[i];
   }
-  const std::vector<Picture> corpus = LoadCorpus(dir);
-  if (corpus.empty()) {
+  const std::vector<Picture> pictures = corpus::Load(dir);
+  if (pictures.empty()) {
     std::fprintf(stderr, "no pictures in %s (run tools/pictures/make_corpus.py)\n", dir.c_str());
     return 1;
   }
@@ -174,7 +103,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> categories;
   Tally all[3];
   int missed = 0;
-  for (const Picture& p : corpus) {
+  for (const Picture& p : pictures) {
     if (!byCategory.count(p.category)) categories.push_back(p.category);
     bool ok[3];
     double took[3] = {0, 0, 0};
@@ -187,7 +116,7 @@ int main(int argc, char** argv) {
       const auto t0 = std::chrono::steady_clock::now();
       for (int r = 0; r < repeat; ++r) a = decoders[d](p.img);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / repeat;
-      ok[d] = Complete(p, a);
+      ok[d] = corpus::Complete(p, a);
       took[d] = ms;
       for (Tally* t : {&byCategory[p.category][d], &all[d]}) {
         t->read += ok[d];

@@ -230,7 +230,34 @@ def program_icon():
     return target
 
 
-PICTURES = [default_image, program_icon]
+# ---------------------------------------------------------------------------
+# Radio glyph sheet: four 17 x 17 cells side by side: unchecked, unchecked
+# hot, checked, checked hot.
+
+RADIO_CELL = 17
+
+
+def radio_glyphs():
+    image, draw = canvas(4 * RADIO_CELL, RADIO_CELL)
+    ring = (96, 104, 116, 255)
+    ring_hot = (32, 111, 214, 255)
+    face = (255, 255, 255, 235)
+    face_hot = (232, 242, 255, 245)
+    dot = (36, 40, 48, 255)
+    dot_hot = (24, 92, 190, 255)
+    for cell in range(4):
+        checked = cell >= 2
+        hot = cell % 2 == 1
+        x0 = cell * RADIO_CELL
+        # A 13-pixel disc centred in the cell, a 1-pixel ring round it.
+        draw.ellipse(s(x0 + 2, 2, x0 + 15, 15), fill=face_hot if hot else face,
+                     outline=ring_hot if hot else ring, width=SCALE)
+        if checked:
+            draw.ellipse(s(x0 + 5.5, 5.5, x0 + 11.5, 11.5), fill=dot_hot if hot else dot)
+    return save_png(reduce(image), "framework", "bare", "radio_glyphs.png")
+
+
+PICTURES = [default_image, program_icon, radio_glyphs]
 
 if __name__ == "__main__":
     for make in PICTURES:

@@ -1,0 +1,737 @@
+// Button base, push button, option button and radio button.
+#include "ex_button.h"
+
+#include <cmath>
+
+#include "ex_builtin_pictures.h"
+#include "ex_compose.h"
+#include "ex_control_text.h"
+#include "ex_draw.h"
+#include "ex_host.h"
+#include "ex_paint.h"
+#include "ex_startup.h"
+#include "ex_text.h"
+#include "ex_util.h"
+
+namespace {
+
+Ex_ButtonBaseFields* ButtonOf(ControlHandle control) {
+  return Ex_ObjectOf<Ex_ButtonBaseFields>(control);
+}
+Ex_OptionButtonFields* OptionOf(ControlHandle control) {
+  return Ex_ObjectOf<Ex_OptionButtonFields>(control);
+}
+Ex_RadioFields* RadioOf(ControlHandle control) { return Ex_ObjectOf<Ex_RadioFields>(control); }
+
+uint32_t PaintState(ControlHandle control, int32_t state) {
+  return Ex_CallSlot(control, EX_BUTTON_SLOT_PAINT, Ex_Given(state), EX_NONE);
+}
+
+// The default face's colour tables: colour and alpha of each entry (0 face
+// fill, 1 gradient top, 2 gradient bottom, 3 outer border, 4 inner border,
+// 5 bottom shadow line). Entries 1 and 2 take the window's background colour.
+struct FaceTable {
+  uint32_t colors[6];
+  uint32_t alphas[6];
+};
+const FaceTable* FaceFor(int32_t state) {
+  static const FaceTable kNormal = {{0xECECEC, 0, 0, 0, 0xFFFFFF, 0}, {204, 0, 102, 80, 51, 25}};
+  static const FaceTable kHover = {{0xECECEC, 0, 0, 0, 0xFFFFFF, 0}, {204, 21, 153, 70, 51, 30}};
+  static const FaceTable kPressed = {{0xECECEC, 0, 0xECECEC, 0, 0xFFFFFF, 0},
+                                     {204, 153, 21, 70, 51, 10}};
+  static const FaceTable kFocused = {{0xECECEC, 0, 0, 0, 0xFFFFFF, 0},
+                                     {204, 51, 153, 80, 61, 25}};
+  static const FaceTable kInactive = {{0xFFFFFF, 0, 0, 0, 0xFFFFFF, 0}, {51, 51, 51, 35, 30, 0}};
+  switch (state) {
+    case EX_BUTTON_NORMAL: return &kNormal;
+    case EX_BUTTON_HOVER: return &kHover;
+    case EX_BUTTON_PRESSED: return &kPressed;
+    case EX_BUTTON_FOCUSED: return &kFocused;
+    case EX_BUTTON_INACTIVE: return &kInactive;
+    default: return nullptr;
+  }
+}
+
+uint32_t HostBackColor(ControlHandle control) {
+  Ex_ControlFields* c = Ex_ControlOf(control);
+  Ex_HostFields* h = c ? Ex_HostOf(c->host) : nullptr;
+  return h ? h->backColor : 0;
+}
+
+Ex_RectF Inset(const Ex_RectF& r, float d) {
+  return {r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d};
+}
+
+void DrawDefaultFace(ControlHandle control, GpGraphics* g, const Ex_RectF& r, int32_t state) {
+  const FaceTable* table = FaceFor(state);
+  if (!table) return;
+  const Ex_ButtonBaseFields* b = ButtonOf(control);
+  const uint32_t back = HostBackColor(control);
+  ARGB entry[6];
+  for (int i = 0; i < 6; ++i) {
+    const uint32_t color = i == 1 || i == 2 ? back : table->colors[i];
+    entry[i] = Ex_ArgbFromColor(color, Ex_Given(table->alphas[i]));
+  }
+  Ex_RectF c = {r.x, r.y, r.width, r.height - 1};
+  GpPath* path = nullptr;
+  if (b->rounded) {
+    path = Ex_CreateRoundRectPath(&r, 4, 0);
+    Ex_SetClipPath(g, path, Gdiplus::CombineModeReplace);
+  }
+  Ex_FillRoundRect(g, &c, 3, entry[0]);
+  Ex_FillGradientRect(g, &c, entry[1], entry[2], Ex_Given(1));
+  if (b->rounded) {
+    Ex_DeletePath(path);
+    GdipResetClip(g);
+    Ex_DrawRoundRect(g, &c, 3, entry[3], 0, 0, 0, EX_NONE);
+    c = Inset(c, 1);
+    Ex_DrawRoundRect(g, &c, 3, entry[4], 0, 0, 0, EX_NONE);
+  } else {
+    Ex_DrawBorder(g, &c, entry[3], EX_NONE, EX_NONE);
+    c = Inset(c, 1);
+    Ex_DrawBorder(g, &c, entry[4], EX_NONE, EX_NONE);
+  }
+  // Along the bottom row of the control.
+  Ex_DrawLine(g, entry[5], c.x, c.height + 2, c.width, c.height + 2, EX_NONE);
+}
+
+// Replaces the font and repaints (buttons do not measure their caption ahead).
+uint32_t ReplaceFont(ControlHandle control, GpFont* font) {
+  return Ex_RunOnWindowThread(control, [&]() -> uint32_t {
+    Ex_CallSlot(control, EX_BUTTON_SLOT_RELEASEFONT);
+    ButtonOf(control)->font = font;
+    Ex_Control::Redraw(control);
+    return 0;
+  });
+}
+
+// Stores a changed caption, registers its access key and repaints.
+void StoreCaption(ControlHandle control, ByteArray wide) {
+  Ex_RunOnWindowThread(control, [&]() -> uint32_t {
+    Ex_ButtonBaseFields* b = ButtonOf(control);
+    if (Ex_WideEqual(b->caption, wide)) {
+      Ex_FreeBytes(wide);
+      return 0;
+    }
+    Ex_FreeBytes(b->caption);
+    b->caption = wide;
+    char* text = Ex_WideToText(wide);
+    Ex_RegisterAccessKey(control, text);
+    Ex_FreeText(text);
+    Ex_Control::Redraw(control);
+    return 0;
+  });
+}
+
+GpBitmap* g_radioGlyphs = nullptr;
+
+void LoadRadioGlyphs() {
+  if (g_radioGlyphs) return;
+  ByteArray bytes = Ex_NewBytes(Ex_Picture_radio_glyphs, Ex_Picture_radio_glyphs_size);
+  g_radioGlyphs = static_cast<GpBitmap*>(Ex_BitmapFromBytes(bytes, Ex_Given(1), nullptr, nullptr));
+  Ex_FreeBytes(bytes);
+}
+
+}  // namespace
+
+GpBitmap* Ex_GetRadioGlyphs() { return g_radioGlyphs; }
+
+uint32_t Ex_RegisterAccessKey(ControlHandle control, const char* caption) {
+  HWND window = reinterpret_cast<HWND>(
+      static_cast<uintptr_t>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW)));
+  if (!window) return 0;
+  // '&' (0x26) is never the trail byte of a double-byte character.
+  const char* amp = caption ? std::strchr(caption, '&') : nullptr;
+  const uint32_t character = amp ? static_cast<uint8_t>(amp[1]) : 0;
+  return SendMessageW(window, EXM_SETHOTKEY, control, character) == 1 ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Slot tables
+
+const Ex_SlotTable& Ex_ButtonBaseSlots() {
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_BUTTON_SLOT_COUNT)
+                                        .Set(0, &Ex_ButtonBase::Release)
+                                        .Set(40, &Ex_ButtonBase::HandleMessage)
+                                        .Set(41, &Ex_ButtonBase::Create)
+                                        .Set(42, &Ex_ButtonBase::SetCaption)
+                                        .Set(43, &Ex_ButtonBase::SetCaptionBytes)
+                                        .Set(44, &Ex_ButtonBase::SetTextColor)
+                                        .Set(45, &Ex_ButtonBase::SetTextEffect)
+                                        .Set(46, &Ex_ButtonBase::SetFontName)
+                                        .Set(47, &Ex_ButtonBase::SetFontStyle)
+                                        .Set(48, &Ex_ButtonBase::SetFontSize)
+                                        .Set(49, &Ex_ButtonBase::SetFont)
+                                        .Set(50, &Ex_ButtonBase::SetFormatHandle)
+                                        .Set(51, &Ex_ButtonBase::SetEffectColor)
+                                        .Set(52, &Ex_ButtonBase::SetRounded)
+                                        .Set(53, &Ex_ButtonBase::SetAutoContrast)
+                                        .Set(54, &Ex_ButtonBase::SetIcon)
+                                        .Set(55, &Ex_ButtonBase::SetIconAlign)
+                                        .Set(56, &Ex_ButtonBase::SetIconOffsetX)
+                                        .Set(57, &Ex_ButtonBase::SetIconOffsetY)
+                                        .Set(58, &Ex_ButtonBase::SetIconGap)
+                                        .Set(59, &Ex_ButtonBase::ReleaseFont)
+                                        .Set(60, &Ex_ButtonBase::Paint)
+                                        .Set(61, &Ex_Button::PaintBackground)
+                                        .Set(62, &Ex_ButtonBase::PaintContent)
+                                        .Set(63, &Ex_Button::HookMessage);
+  return table;
+}
+
+namespace {
+uint32_t __stdcall CloneButton(ControlHandle control) {
+  auto* copy = static_cast<Ex_ButtonBaseFields*>(
+      Ex_CloneControlObject(control, sizeof(Ex_ButtonBaseFields)));
+  if (!copy) return 0;
+  copy->caption = Ex_CopyBytes(ButtonOf(control)->caption);
+  copy->icon = Ex_CopyBytes(ButtonOf(control)->icon);
+  return reinterpret_cast<uintptr_t>(copy);
+}
+template <class Fields>
+uint32_t __stdcall CloneDerived(ControlHandle control) {
+  auto* copy = static_cast<Fields*>(Ex_CloneControlObject(control, sizeof(Fields)));
+  if (!copy) return 0;
+  copy->button.caption = Ex_CopyBytes(ButtonOf(control)->caption);
+  copy->button.icon = Ex_CopyBytes(ButtonOf(control)->icon);
+  return reinterpret_cast<uintptr_t>(copy);
+}
+}  // namespace
+
+const Ex_SlotTable& Ex_ButtonSlots() {
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_BUTTON_SLOT_COUNT)
+                                        .Set(1, &CloneButton);
+  return table;
+}
+
+const Ex_SlotTable& Ex_OptionButtonSlots() {
+  static const Ex_SlotTable table =
+      Ex_SlotTable(Ex_ButtonBaseSlots(), EX_OPTION_SLOT_COUNT)
+          .Set(1, &CloneDerived<Ex_OptionButtonFields>)
+          .Set(61, &Ex_OptionButton::PaintBackground)
+          .Set(63, &Ex_OptionButton::HookMessage)
+          .Set(64, &Ex_OptionButton::SetChecked)
+          .Set(65, &Ex_OptionButton::FilterMessage);
+  return table;
+}
+
+const Ex_SlotTable& Ex_RadioSlots() {
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_RADIO_SLOT_COUNT)
+                                        .Set(1, &CloneDerived<Ex_RadioFields>)
+                                        .Set(61, &Ex_Radio::PaintBackground)
+                                        .Set(62, &Ex_Radio::PaintContent)
+                                        .Set(63, &Ex_Radio::HookMessage)
+                                        .Set(64, &Ex_Radio::SetChecked)
+                                        .Set(65, &Ex_Radio::SetGroup)
+                                        .Set(66, &Ex_Radio::Select);
+  return table;
+}
+
+void Ex_NewButton(Ex_ButtonBaseFields*& variable) {
+  variable = Ex_NewObject<Ex_ButtonBaseFields>(Ex_ButtonSlots());
+}
+void Ex_NewOptionButton(Ex_OptionButtonFields*& variable) {
+  variable = Ex_NewObject<Ex_OptionButtonFields>(Ex_OptionButtonSlots());
+}
+void Ex_NewRadio(Ex_RadioFields*& variable) {
+  variable = Ex_NewObject<Ex_RadioFields>(Ex_RadioSlots());
+}
+
+// ---------------------------------------------------------------------------
+// Button base
+
+namespace Ex_ButtonBase {
+
+uint32_t __stdcall Release(ControlHandle control) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  Ex_FreeBytes(b->caption);
+  Ex_FreeBytes(b->icon);
+  return Ex_Control::Release(control);
+}
+
+uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
+                                 uint32_t lParam) {
+  const uint32_t hooked =
+      Ex_CallSlot(control, EX_BUTTON_SLOT_HOOKMESSAGE, message, wParam, lParam);
+  if (hooked != EX_UNHANDLED) return hooked;
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return EX_UNHANDLED;
+  switch (message) {
+    case WM_CREATE: {
+      char* text = Ex_WideToText(b->caption);
+      Ex_RegisterAccessKey(control, text);
+      Ex_FreeText(text);
+      break;
+    }
+    case WM_DESTROY:
+      Ex_DeleteControlFormat(b->format);
+      Ex_CallSlot(control, EX_BUTTON_SLOT_RELEASEFONT);
+      break;
+    case WM_PAINT:
+      PaintState(control, b->state);
+      break;
+    case WM_LBUTTONDOWN:
+      if (b->base.focusable) PaintState(control, EX_BUTTON_PRESSED);
+      break;
+    case WM_LBUTTONUP:
+      if (b->base.focusable) PaintState(control, EX_BUTTON_HOVER);
+      break;
+    case EXM_FOCUSGAINED:
+      PaintState(control, EX_BUTTON_FOCUSED);
+      break;
+    case EXM_MOUSEENTER:
+      Ex_Control::SetAnimFrames(control, Ex_Given(4), EX_NONE);
+      PaintState(control, EX_BUTTON_HOVER);
+      break;
+    case EXM_MOUSELEAVE:
+    case EXM_FOCUSLOST:
+      Ex_Control::SetAnimFrames(control, Ex_Given(4), EX_NONE);
+      PaintState(control, EX_BUTTON_NORMAL);
+      break;
+    case EXM_REFRESH:
+      if (b->base.type == EXT_BUTTON) PaintState(control, b->state);
+      break;
+    case EXM_ANIMATIONEND:
+      Ex_Control::SetAnimFrames(control, Ex_Given(0), EX_NONE);
+      break;
+    default:
+      break;
+  }
+  return EX_UNHANDLED;
+}
+
+uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
+                          int32_t width, int32_t height, Ex_Opt caption, Ex_Opt textColor,
+                          Ex_Opt fontName, Ex_Opt fontSize, Ex_Opt fontStyle, Ex_Opt effect,
+                          Ex_Opt effectColor, Ex_Opt rounded, Ex_Opt visible) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  if (b->base.self == control) return control;
+  b->font = Ex_MakeControlFont(fontName, fontSize, fontStyle);
+  b->format = Ex_NewControlFormat(EX_SF_NOWRAP, 0, 0, 1);  // '&' underlines the next character
+  b->textColor = textColor.given ? textColor.value : Ex_ArgbFromColor(0, Ex_Given(210));
+  b->effect = effect.Or(0);
+  Ex_FreeBytes(b->caption);
+  b->caption = Ex_WideFromText(caption.OrPtr<const char>(nullptr));
+  b->effectColor = effectColor.Or(0);
+  if (rounded.given) {
+    b->rounded = rounded.value;
+  } else {
+    ControlHandle host = 0;
+    if (!Ex_IsLiveControl(parent) && IsWindow(reinterpret_cast<HWND>(parent))) {
+      host = Ex_GetWindowHost(reinterpret_cast<HWND>(parent));
+    }
+    Ex_HostFields* h = Ex_HostOf(host);
+    b->rounded = h ? static_cast<uint32_t>(h->frameStyle) : 0;
+  }
+  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
+                           static_cast<float>(width), static_cast<float>(height)};
+  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_BUTTON, visible.Or(1),
+                                             Ex_Given(1), EX_NONE, 60, 0, 0);
+  if (!result) {
+    b = ButtonOf(control);
+    Ex_ReleaseControlFont(b->font);
+    Ex_DeleteControlFormat(b->format);
+    Ex_FreeBytes(b->caption);
+  }
+  return result;
+}
+
+char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption) {
+  if (!ButtonOf(control)) return Ex_NewText("");
+  if (caption.given) StoreCaption(control, Ex_WideFromText(caption.OrPtr<const char>(nullptr)));
+  return Ex_WideToText(ButtonOf(control)->caption);
+}
+
+ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption) {
+  if (!ButtonOf(control)) return nullptr;
+  if (caption.given) StoreCaption(control, Ex_WideFromBytes(caption.OrPtr<Ex_ByteBlock>(nullptr)));
+  return Ex_WideFromBytes(ButtonOf(control)->caption);
+}
+
+uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::textColor, color);
+}
+uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::effect, effect);
+}
+
+char* __stdcall SetFontName(ControlHandle control, Ex_Opt face) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return Ex_NewText("");
+  if (face.given) ReplaceFont(control, Ex_FontWithFace(b->font, face.OrPtr<const char>("")));
+  b = ButtonOf(control);
+  return b->font ? Ex_GetFontFamilyName(b->font) : Ex_NewText("");
+}
+
+uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  if (style.given) ReplaceFont(control, Ex_FontWithStyle(b->font, static_cast<int32_t>(style.value)));
+  b = ButtonOf(control);
+  return b->font ? static_cast<uint32_t>(Ex_GetFontStyle(b->font)) : 0;
+}
+
+uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  if (size.given) {
+    ReplaceFont(control,
+                Ex_FontWithSize(b->font, static_cast<float>(static_cast<int32_t>(size.value))));
+  }
+  b = ButtonOf(control);
+  return b->font ? static_cast<uint32_t>(Ex_GetFontSize(b->font)) : 0;
+}
+
+uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  GpFont* given = font.OrPtr<GpFont>(nullptr);
+  if (font.given && given != b->font) ReplaceFont(control, given);  // same handle: nothing
+  return reinterpret_cast<uintptr_t>(ButtonOf(control)->font);
+}
+
+uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  GpStringFormat* given = format.OrPtr<GpStringFormat>(nullptr);
+  if (format.given && given != b->format) {
+    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
+      Ex_ButtonBaseFields* button = ButtonOf(control);
+      Ex_DeleteControlFormat(button->format);
+      button->format = given;
+      Ex_Control::Redraw(control);
+      return 0;
+    });
+  }
+  return reinterpret_cast<uintptr_t>(ButtonOf(control)->format);
+}
+
+uint32_t __stdcall SetEffectColor(ControlHandle control, Ex_Opt color) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::effectColor, color);
+}
+uint32_t __stdcall SetRounded(ControlHandle control, Ex_Opt rounded) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::rounded, rounded);
+}
+uint32_t __stdcall SetAutoContrast(ControlHandle control, Ex_Opt on) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::autoContrast, on);
+}
+
+ByteArray __stdcall SetIcon(ControlHandle control, Ex_Opt bytes) {
+  if (!ButtonOf(control)) return nullptr;
+  if (bytes.given) {
+    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
+      Ex_ButtonBaseFields* b = ButtonOf(control);
+      ByteArray copy = Ex_CopyBytes(bytes.OrPtr<Ex_ByteBlock>(nullptr));
+      Ex_FreeBytes(b->icon);
+      b->icon = copy;
+      Ex_Control::Redraw(control);
+      return 0;
+    });
+  }
+  return Ex_CopyBytes(ButtonOf(control)->icon);
+}
+
+uint32_t __stdcall SetIconAlign(ControlHandle control, Ex_Opt align) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::iconAlign, align);
+}
+uint32_t __stdcall SetIconOffsetX(ControlHandle control, Ex_Opt offset) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::iconOffsetX, offset);
+}
+uint32_t __stdcall SetIconOffsetY(ControlHandle control, Ex_Opt offset) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::iconOffsetY, offset);
+}
+uint32_t __stdcall SetIconGap(ControlHandle control, Ex_Opt gap) {
+  return Ex_StoreAndRedraw(control, &Ex_ButtonBaseFields::iconGap, gap);
+}
+
+uint32_t __stdcall ReleaseFont(ControlHandle control) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (b) Ex_ReleaseControlFont(b->font);
+  return 0;
+}
+
+uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full) {
+  Ex_ButtonBaseFields* b = ButtonOf(control);
+  if (!b) return 0;
+  b->state = static_cast<int32_t>(state.Or(static_cast<uint32_t>(b->state)));
+  const int32_t s = b->state;
+  Ex_PaintContext context = {};
+  if (!Ex_BeginControlPaint(control, &context, nullptr, full.Or(1))) return 0;
+  GpGraphics* g = context.graphics;
+  const Ex_RectF r = context.clip;
+  if (!Ex_CallSlot(control, EX_BUTTON_SLOT_PAINTBACKGROUND, &context, s)) {
+    DrawDefaultFace(control, g, r, s);
+  }
+  const Ex_RectF inner = Inset(r, 1);
+  GdipSetClipRect(g, inner.x, inner.y, inner.width, inner.height, Gdiplus::CombineModeReplace);
+
+  b = ButtonOf(control);
+  GpImage* icon = nullptr;
+  if (Ex_BytesLength(b->icon)) icon = Ex_BitmapFromBytes(b->icon, Ex_Given(0), nullptr, nullptr);
+  Ex_RectF measured = {0, 0, 0, 0};
+  const int32_t length = Ex_WideUnits(b->caption);
+  if (length > 0) {
+    GpRegion* region = nullptr;
+    Ex_MeasureCharRanges(g, b->caption, b->font, b->format, 0, length, &inner, &measured, &region,
+                         FALSE);
+  }
+  Ex_RectF textRect = inner;
+  Ex_RectF iconRect = {0, 0, 0, 0};
+  Ex_LayoutIconText(icon, static_cast<int32_t>(b->iconAlign), &r, &measured, b->iconOffsetX,
+                    b->iconOffsetY, b->iconGap, &textRect, &iconRect);
+  if (s == EX_BUTTON_PRESSED) {
+    textRect.x += 1;
+    textRect.y += 1;
+    iconRect.x += 1;
+    iconRect.y += 1;
+  }
+  const uint32_t contentDone =
+      Ex_CallSlot(control, EX_BUTTON_SLOT_PAINTCONTENT, &context, s, &textRect, &iconRect);
+  b = ButtonOf(control);
+  if (icon) {
+    Ex_DrawImageInRect(g, icon, &iconRect, 0, 0, 0);
+    Ex_DisposeImageStream(&icon, nullptr, nullptr);
+  }
+  if (length > 0) {
+    ARGB color = b->textColor;
+    if (b->autoContrast) {
+      color = Ex_ArgbFromColor(Ex_IsControlBackgroundDark(control) ? 0xFFFFFF : 0,
+                               Ex_Given(color >> 24));
+    }
+    Ex_DrawString(g, &textRect, b->caption, b->font, color, b->format, Ex_Given(b->effect),
+                  Ex_Given(b->effectColor));
+  }
+  GdipResetClip(g);
+  if (!contentDone && Ex_IsFocusCue(control)) {
+    const Ex_RectF cue = {r.x + 2, r.y + 2, r.width - 4, r.height - 5};
+    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+  }
+  return Ex_EndControlPaint(control, &context);
+}
+
+uint32_t __stdcall PaintContent(ControlHandle, Ex_PaintContext*, int32_t, Ex_RectF*, Ex_RectF*) {
+  return 0;
+}
+
+}  // namespace Ex_ButtonBase
+
+// ---------------------------------------------------------------------------
+// Push button
+
+uint32_t __stdcall Ex_Button::PaintBackground(ControlHandle, Ex_PaintContext*, int32_t) {
+  return 0;
+}
+uint32_t __stdcall Ex_Button::HookMessage(ControlHandle, uint32_t, uint32_t, uint32_t) {
+  return EX_UNHANDLED;
+}
+
+// ---------------------------------------------------------------------------
+// Option button
+
+namespace Ex_OptionButton {
+
+uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* context,
+                                   int32_t state) {
+  // Entries: outer border (colour, alpha), inner border (colour, alpha),
+  // gradient colour with its top and bottom alphas.
+  static const uint32_t kA[7] = {0, 80, 0xFFFFFF, 81, 0xFFFFFF, 102, 10};
+  static const uint32_t kB[7] = {0, 0, 0xFFFFFF, 0, 0xFFFFFF, 0, 0};
+  static const uint32_t kC[7] = {0, 80, 0xFFFFFF, 81, 0xFFFFFF, 10, 120};
+  static const uint32_t kNone[7] = {0, 0, 0, 0, 0, 0, 0};
+  Ex_OptionButtonFields* o = OptionOf(control);
+  const uint32_t* set = kNone;
+  if (state == EX_BUTTON_HOVER) {
+    set = kA;
+  } else if (state == EX_BUTTON_NORMAL || state == EX_BUTTON_FOCUSED) {
+    set = o->checked ? kA : kB;
+  } else if (state == EX_BUTTON_PRESSED) {
+    set = kC;
+  }
+  GpGraphics* g = context->graphics;
+  const bool rounded = o->button.rounded != 0;
+  Ex_RectF p = context->clip;
+  GpPath* path = nullptr;
+  if (rounded) {
+    path = Ex_CreateRoundRectPath(&p, 11, 0);
+    Ex_SetClipPath(g, path, Gdiplus::CombineModeReplace);
+  }
+  p = Inset(p, 1);
+  Ex_FillGradientRect(g, &p, Ex_ArgbFromColor(set[4], Ex_Given(set[5])),
+                      Ex_ArgbFromColor(set[4], Ex_Given(set[6])), Ex_Given(1));
+  if (rounded) {
+    Ex_DeletePath(path);
+    GdipResetClip(g);
+  }
+  p = context->clip;
+  const ARGB outer = Ex_ArgbFromColor(set[0], Ex_Given(set[1]));
+  const ARGB innerColor = Ex_ArgbFromColor(set[2], Ex_Given(set[3]));
+  if (rounded) {
+    Ex_DrawRoundRect(g, &p, 6, outer, 0, 0, 0, EX_NONE);
+    p = Inset(p, 1);
+    Ex_DrawRoundRect(g, &p, 4, innerColor, 0, 0, 0, EX_NONE);
+  } else {
+    Ex_DrawBorder(g, &p, outer, EX_NONE, EX_NONE);
+    p = Inset(p, 1);
+    Ex_DrawBorder(g, &p, innerColor, EX_NONE, EX_NONE);
+  }
+  return 1;
+}
+
+uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t wParam,
+                               uint32_t lParam) {
+  const uint32_t filtered =
+      Ex_CallSlot(control, EX_OPTION_SLOT_FILTERMESSAGE, message, wParam, lParam);
+  if (filtered != EX_UNHANDLED) return filtered;
+  switch (message) {
+    case WM_CREATE:
+      Ex_SetField(control, EX_CONTROL_FIELD_TYPE, EXT_OPTIONBUTTON);
+      return EX_UNHANDLED;
+    case WM_DESTROY:
+      OptionOf(control)->checked = 0;
+      return EX_UNHANDLED;
+    case EXM_FOCUSGAINED:
+    case EXM_FOCUSLOST:
+      return 0;  // no focused look for option buttons
+    default:
+      return EX_UNHANDLED;
+  }
+}
+
+uint32_t __stdcall SetChecked(ControlHandle control, Ex_Opt checked) {
+  Ex_OptionButtonFields* o = OptionOf(control);
+  if (!o) return 0;
+  if (checked.given && checked.value != o->checked) {
+    o->checked = checked.value;
+    Ex_Control::Redraw(control);
+  }
+  return OptionOf(control)->checked;
+}
+
+uint32_t __stdcall FilterMessage(ControlHandle, uint32_t, uint32_t, uint32_t) {
+  return EX_UNHANDLED;
+}
+
+}  // namespace Ex_OptionButton
+
+// ---------------------------------------------------------------------------
+// Radio button
+
+namespace Ex_Radio {
+
+uint32_t __stdcall PaintBackground(ControlHandle, Ex_PaintContext*, int32_t) { return 1; }
+
+uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context, int32_t state,
+                                Ex_RectF* textRect, Ex_RectF* iconRect) {
+  (void)iconRect;
+  Ex_RadioFields* r = RadioOf(control);
+  GpGraphics* g = context->graphics;
+  const float h = static_cast<float>(static_cast<int32_t>(context->clip.height));
+  const Ex_RectF glyph = {4, 4, 20, h - 8};
+  textRect->x = glyph.x + glyph.width;
+  const Ex_RectF kept = Ex_GetVisibleClipBounds(g);
+  GdipSetClipRect(g, glyph.x, glyph.y, glyph.width, glyph.height, Gdiplus::CombineModeReplace);
+  bool hot;
+  if (r->clicked) {
+    r->clicked = 0;
+    hot = true;
+  } else {
+    hot = state == EX_BUTTON_HOVER || state == EX_BUTTON_PRESSED;
+  }
+  if (GpBitmap* sheet = Ex_GetRadioGlyphs()) {
+    const Ex_RectF cellArea = {static_cast<float>((r->checked ? 34 : 0) + (hot ? 17 : 0)), 0, 17,
+                               17};
+    if (GpBitmap* cell = Ex_CloneBitmapArea(sheet, &cellArea)) {
+      Ex_DrawImageInRect(g, cell, &glyph, 0, 1, 0);
+      GdipDisposeImage(cell);
+    }
+  }
+  GdipResetClip(g);
+  if (Ex_IsFocusCue(control)) {
+    Ex_RectF cue = {textRect->x - 2, textRect->y - 2, textRect->width + 3, textRect->height + 3};
+    const float w = context->clip.width;
+    if (cue.x + cue.width - (w - 8) > EX_EPSILON) {
+      cue.width = static_cast<float>(static_cast<int32_t>(w - cue.x - 2));
+    }
+    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+  }
+  GdipSetClipRect(g, kept.x, kept.y, kept.width, kept.height, Gdiplus::CombineModeReplace);
+  return 1;
+}
+
+uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t wParam,
+                               uint32_t lParam) {
+  Ex_RadioFields* r = RadioOf(control);
+  if (!r) return EX_UNHANDLED;
+  switch (message) {
+    case WM_CREATE:
+      Ex_SetField(control, EX_CONTROL_FIELD_TYPE, EXT_RADIO);
+      LoadRadioGlyphs();
+      return EX_UNHANDLED;
+    case WM_DESTROY:
+      r->checked = 0;
+      return EX_UNHANDLED;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+      return 1;  // no pressed or hover repaint on press and release
+    case EXM_GROUPUNCHECK:
+      if (r->checked && lParam != control && wParam == r->group) {
+        r->checked = 0;
+        if (r->button.base.visible) Ex_Control::Redraw(control);
+      }
+      return EX_UNHANDLED;
+    case EXM_CLICK:
+      Select(control);
+      RadioOf(control)->clicked = 1;
+      Ex_Control::Redraw(control);
+      return EX_UNHANDLED;
+    default:
+      return EX_UNHANDLED;
+  }
+}
+
+uint32_t __stdcall SetChecked(ControlHandle control, Ex_Opt checked, Ex_Opt groupOption) {
+  Ex_RadioFields* r = RadioOf(control);
+  if (!r) return 0;
+  if (checked.given && checked.value != r->checked) {
+    if (checked.value && groupOption.Or(1) != 0) Ex_CallSlot(control, EX_RADIO_SLOT_SELECT);
+    r = RadioOf(control);
+    r->checked = checked.value;
+    Ex_Control::Redraw(control);
+  }
+  return RadioOf(control)->checked;
+}
+
+uint32_t __stdcall SetGroup(ControlHandle control, Ex_Opt group) {
+  Ex_RadioFields* r = RadioOf(control);
+  if (!r) return 0;
+  if (group.given) r->group = group.value;
+  return r->group;
+}
+
+uint32_t __stdcall Select(ControlHandle control) {
+  Ex_RadioFields* r = RadioOf(control);
+  if (!r || r->checked) return 0;
+  const Ex_ControlFields& c = r->button.base;
+  ControlHandle first = 0;
+  const bool topLevel = c.parent == 0 || c.parent == reinterpret_cast<uintptr_t>(c.window);
+  if (topLevel) {
+    if (Ex_HostFields* h = Ex_HostOf(c.host)) first = h->firstControl;
+  } else if (Ex_IsLiveControl(c.parent)) {
+    first = Ex_ControlOf(c.parent)->firstChild;
+  }
+  for (ControlHandle k = first; k != 0;) {
+    Ex_ControlFields* sibling = Ex_ControlOf(k);
+    if (!sibling) break;
+    const ControlHandle next = sibling->nextSibling;
+    if (k != control && sibling->type == EXT_RADIO) {
+      Ex_DispatchControlMessage(k, EXM_GROUPUNCHECK, r->group, control);
+    }
+    k = next;
+  }
+  RadioOf(control)->checked = 1;
+  return 1;
+}
+
+}  // namespace Ex_Radio

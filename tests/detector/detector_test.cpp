@@ -102,14 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(kCases),
 
 TEST(Detector, ColouredModulesOnColouredBackground) {
   const std::string text = TextOfLength(70, 3);
-  const dcd::ModuleGrid g = Encode(text, 1);
-  dcd::GreyImage img = Blank(300, 260);
-  Placement p;
-  p.cx = 150;
-  p.cy = 130;
-  p.module = 4;
-  p.angle = 8;
-  Draw(img, g, p);
+  const dcd::GreyImage img = CentredSymbol(text, 1, 300, 260, 4, 8).img;
   const uint8_t darkBlue[3] = {140, 60, 20}, paleYellow[3] = {170, 240, 250};
   std::vector<uint8_t> bgra = Colourise(img, darkBlue, paleYellow);
   // Rows padded beyond the pixels, as a bitmap's stride may be.
@@ -122,12 +115,7 @@ TEST(Detector, ColouredModulesOnColouredBackground) {
 }
 
 TEST(Detector, TransparentBackgroundReadsAsWhite) {
-  const dcd::ModuleGrid g = Encode("transparent", 1);
-  dcd::GreyImage img = Blank(200, 200);
-  Placement p;
-  p.cx = p.cy = 100;
-  p.module = 5;
-  Draw(img, g, p);
+  const dcd::GreyImage img = CentredSymbol("transparent", 1, 200, 200, 5).img;
   std::vector<uint8_t> bgra(img.pixels.size() * 4, 0);
   for (size_t i = 0; i < img.pixels.size(); ++i) bgra[4 * i + 3] = static_cast<uint8_t>(255 - img.pixels[i]);   // black ink, alpha
   const auto r = dcd::DecodeImageBgra(bgra.data(), 200, 200, 800, nullptr);
@@ -208,13 +196,10 @@ TEST(Detector, LargePictures) {
 // The finder search sees the three finder centres where the geometry puts them, and
 // sampling through the exact transform gives back the encoder's modules.
 TEST(Detector, FindersAndSamplingMatchTheGeometry) {
-  const dcd::ModuleGrid g = Encode(TextOfLength(40), 1);
-  dcd::GreyImage img = Blank(240, 240);
-  Placement p;
-  p.cx = p.cy = 120;
-  p.module = 6;
-  p.angle = 21;
-  Draw(img, g, p);
+  const Scene sc = CentredSymbol(TextOfLength(40), 1, 240, 240, 6, 21);
+  const dcd::ModuleGrid& g = sc.grid;
+  const dcd::GreyImage& img = sc.img;
+  const Placement& p = sc.place;
   const dcd::BinaryImage bin = dcd::Binarise(img, dcd::Binariser::Local);
   const auto finders = dcd::FindFinders(bin, false);
   const dcd::Homography h = PlacementMap(p, g.size);
@@ -245,12 +230,10 @@ TEST(Detector, FindersAndSamplingMatchTheGeometry) {
 }
 
 TEST(Detector, ModulesNearTheThresholdAreMarkedUnsure) {
-  const dcd::ModuleGrid g = Encode("unsure", 1);
-  dcd::GreyImage img = Blank(200, 200);
-  Placement p;
-  p.cx = p.cy = 100;
-  p.module = 6;
-  Draw(img, g, p);
+  Scene sc = CentredSymbol("unsure", 1, 200, 200, 6);
+  const dcd::ModuleGrid& g = sc.grid;
+  dcd::GreyImage& img = sc.img;
+  const Placement& p = sc.place;
   const dcd::Homography h = PlacementMap(p, g.size);
   // Wash out module (10, 12) to the grey between dark and light.
   for (int y = 0; y < 200; ++y)

@@ -114,6 +114,25 @@ inline void Draw(dcd::GreyImage& img, const dcd::ModuleGrid& g, const Placement&
     }
 }
 
+// One symbol of `text` drawn in the middle of a blank picture.
+struct Scene {
+  dcd::ModuleGrid grid;
+  dcd::GreyImage img;
+  Placement place;
+};
+inline Scene CentredSymbol(const std::string& text, int level, int width, int height, double module,
+                           double angle = 0) {
+  Scene s;
+  s.grid = Encode(text, level);
+  s.img = Blank(width, height);
+  s.place.cx = width / 2.0;
+  s.place.cy = height / 2.0;
+  s.place.module = module;
+  s.place.angle = angle;
+  Draw(s.img, s.grid, s.place);
+  return s;
+}
+
 // Two passes of a box blur of the given radius (close to a Gaussian).
 inline void Blur(dcd::GreyImage& img, int radius) {
   std::vector<uint8_t> tmp(img.pixels.size());

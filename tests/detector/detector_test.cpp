@@ -166,6 +166,23 @@ TEST(Detector, LimitsBoundSymbolsAndPixels) {
   EXPECT_EQ(Decode(img).size(), 3u);
 }
 
+// The program's preview keeps a border of one module; cropped pictures may have none.
+TEST(Detector, NarrowOrNoQuietZone) {
+  for (int quiet : {1, 0}) {
+    const std::string text = TextOfLength(60, 9);
+    const dcd::ModuleGrid g = Encode(text, 2);
+    const int module = 4, side = (g.size + 2 * quiet) * module;
+    dcd::GreyImage img = Blank(side, side);
+    Placement p;
+    p.cx = p.cy = side / 2.0;
+    p.module = module;
+    Draw(img, g, p, quiet);
+    const auto r = Decode(img);
+    ASSERT_EQ(r.size(), 1u) << quiet;
+    EXPECT_EQ(r[0].text, text);
+  }
+}
+
 // A 2,500-pixel picture with large modules, and one with a small symbol in a corner:
 // the reduced search finds the first, the full-size pass the second.
 TEST(Detector, LargePictures) {

@@ -305,6 +305,35 @@ def make(out, quick):
             x += t.width + 10
         c.add("multi_rotated_%02d" % i, "multi_rot", img, texts)
 
+    def texture(size, lo, hi):
+        """A smooth random picture with grey levels between lo and hi."""
+        small = np.array(add_noise(Image.new("L", (max(2, size // 16),) * 2, 128), rng, 60), dtype=np.float32)
+        big = np.array(Image.fromarray(small.astype(np.uint8)).resize((size, size), Image.BICUBIC), dtype=np.float32)
+        big = (big - big.min()) / max(1.0, big.max() - big.min())
+        return lo + (hi - lo) * big
+
+    for i in range(per):   # modules and background taken from pictures (the beautify tab)
+        text, level, m = symbol(rng, level=rng.choice("MQH"), length=rng.randrange(10, 150))
+        g = np.array(render(m, rng.choice([4, 5, 6]), border=1), dtype=np.float32) / 255
+        side = g.shape[0]
+        img = texture(side, 0, 110) * (1 - g) + texture(side, 150, 255) * g
+        c.add("textured_%02d" % i, "textured", Image.fromarray(img.astype(np.uint8), "L"), [text], fmt="jpg", quality=80)
+
+    for i in range(per):   # a symbol among text and lines (a screenshot of a page)
+        text, level, m = symbol(rng, length=rng.randrange(10, 150))
+        tile = render(m, rng.choice([3, 4]))
+        img = Image.new("L", (tile.width * 3, tile.height * 2), 255)
+        d = ImageDraw.Draw(img)
+        for k in range(120):
+            x, y = rng.randrange(img.width), rng.randrange(img.height)
+            if rng.random() < 0.5:
+                d.text((x, y), random_text(rng, rng.randrange(3, 20)), fill=rng.randrange(0, 120))
+            else:
+                d.line([x, y, x + rng.randrange(-80, 80), y + rng.randrange(-80, 80)], fill=rng.randrange(0, 120),
+                       width=rng.randrange(1, 4))
+        img.paste(tile, (rng.randrange(0, img.width - tile.width), rng.randrange(0, img.height - tile.height)))
+        c.add("page_%02d" % i, "page", img, [text])
+
     # segno: Kanji, ECI, numeric and alphanumeric, structured append.
     special = [
         ("kanji", segno.make("漢字の読み取りテスト", mode="kanji", error="m", micro=False), "漢字の読み取りテスト"),

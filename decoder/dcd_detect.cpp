@@ -232,10 +232,25 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
 std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, size_t maxFinders) {
   std::vector<FinderTriple> out;
   const int n = static_cast<int>(std::min(f.size(), maxFinders));
+  // Pairwise distances once; a pair too close or too far apart for its module size
+  // (versions 1 to 40, with room for perspective) makes no triple.
+  std::vector<double> dist(static_cast<size_t>(n) * n, 0);
+  std::vector<uint8_t> pairOk(static_cast<size_t>(n) * n, 0);
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
-      if (std::max(f[i].module, f[j].module) > 2.0 * std::min(f[i].module, f[j].module)) continue;
+      const double d = std::hypot(f[i].x - f[j].x, f[i].y - f[j].y);
+      const double mlo = std::min(f[i].module, f[j].module), mhi = std::max(f[i].module, f[j].module);
+      dist[static_cast<size_t>(i) * n + j] = dist[static_cast<size_t>(j) * n + i] = d;
+      pairOk[static_cast<size_t>(i) * n + j] = pairOk[static_cast<size_t>(j) * n + i] =
+          mhi <= 2.0 * mlo && d >= 7 * mlo && d <= 300 * mhi;
+    }
+  auto D = [&](int a, int b) { return dist[static_cast<size_t>(a) * n + b]; };
+  auto ok = [&](int a, int b) { return pairOk[static_cast<size_t>(a) * n + b] != 0; };
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      if (!ok(i, j)) continue;
       for (int k = j + 1; k < n; ++k) {
+        if (!ok(i, k) || !ok(j, k)) continue;
         const int idx[3] = {i, j, k};
         double mmin = std::min({f[i].module, f[j].module, f[k].module});
         double mmax = std::max({f[i].module, f[j].module, f[k].module});
@@ -244,11 +259,12 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         // make two of them look so, and then both are candidates.
         double cosAt[3] = {2, 2, 2};
         for (int c = 0; c < 3; ++c) {
-          const FinderCandidate &p = f[idx[c]], &a = f[idx[(c + 1) % 3]], &b = f[idx[(c + 2) % 3]];
-          double ux = a.x - p.x, uy = a.y - p.y, vx = b.x - p.x, vy = b.y - p.y;
-          double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
-          if (lu > 0 && lv > 0) cosAt[c] = std::fabs((ux * vx + uy * vy) / (lu * lv));
+          const int pi = idx[c], ai = idx[(c + 1) % 3], bi = idx[(c + 2) % 3];
+          const FinderCandidate &p = f[pi], &a = f[ai], &b = f[bi];
+          const double lu = D(pi, ai), lv = D(pi, bi);
+          if (lu > 0 && lv > 0) cosAt[c] = std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
         }
+        if (std::min({cosAt[0], cosAt[1], cosAt[2]}) > 0.5) continue;
         for (int best = 0; best < 3; ++best) {
           const double bestCos = cosAt[best];
           if (bestCos > 0.5) continue;
@@ -260,7 +276,7 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
             std::swap(ux, vx);
             std::swap(uy, vy);
           }
-          double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+          const double lu = D(tl, tr), lv = D(tl, bl);
           if (std::max(lu, lv) > 2.0 * std::min(lu, lv)) continue;
           // Module sizes come from horizontal and vertical runs, which cross a finder
           // turned by an angle a over 7 / max(|cos a|, |sin a|) modules.
@@ -281,9 +297,17 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         }
       }
     }
-  std::stable_sort(out.begin(), out.end(), [](const FinderTriple& a, const FinderTriple& b) { return a.score < b.score; });
-  if (out.size() > 400) out.resize(400);
-  return out;
+  // The best 400 in score order (ties in the order found).
+  std::vector<size_t> order(out.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const size_t keep = std::min<size_t>(order.size(), 400);
+  std::partial_sort(order.begin(), order.begin() + keep, order.end(), [&](size_t a, size_t b) {
+    return out[a].score < out[b].score || (out[a].score == out[b].score && a < b);
+  });
+  std::vector<FinderTriple> best;
+  best.reserve(keep);
+  for (size_t i = 0; i < keep; ++i) best.push_back(out[order[i]]);
+  return best;
 }
 
 Point Homography::Map(double u, double v) const {

@@ -290,6 +290,11 @@ def make(out, quick):
         img = render(m, 3).rotate(rng.uniform(-40, 40), Image.BICUBIC, expand=True, fillcolor=255)
         c.add("bigversion_%02d" % i, "big_version", add_noise(img, rng, 12), [text])
 
+    for i in range(per):   # large versions photographed at an angle
+        text, level, m = symbol(rng, level=rng.choice("LM"), length=rng.randrange(500, 1800))
+        img = warp(render(m, rng.choice([3, 4])), rng, rng.uniform(0.04, 0.1))
+        c.add("bigpersp_%02d" % i, "big_persp", img, [text], fmt="jpg", quality=75)
+
     for i in range(per):   # several symbols, each turned its own way
         count = rng.choice([2, 3, 4])
         texts, tiles = [], []

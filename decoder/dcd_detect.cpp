@@ -406,17 +406,15 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
     const int n = dim + delta;
     if (n < 45 || n > 177) continue;
     const Homography h = FinderGuess(f, n);
-    ModuleGrid g;
-    g.size = n;
-    g.dark.assign(static_cast<size_t>(n) * n, 0);
+    // The two 6 x 3 blocks, bit 3i + j as the grid decoder reads them: beside the
+    // bottom-left finder at (i, n - 11 + j) and beside the top-right one at (n - 11 + j, i).
+    uint32_t w[2] = {0, 0};
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 3; ++j) {
         const int a = n - 11 + j;
-        g.dark[static_cast<size_t>(i) * n + a] = DarkAt(view, h.Map(a + 0.5, i + 0.5));
-        g.dark[static_cast<size_t>(a) * n + i] = DarkAt(view, h.Map(i + 0.5, a + 0.5));
+        w[0] |= static_cast<uint32_t>(DarkAt(view, h.Map(i + 0.5, a + 0.5))) << (3 * i + j);
+        w[1] |= static_cast<uint32_t>(DarkAt(view, h.Map(a + 0.5, i + 0.5))) << (3 * i + j);
       }
-    uint32_t w[2];
-    ReadVersionWords(g, &w[0], &w[1]);
     for (uint32_t raw : w) {
       int dist = 99;
       const int v = NearestVersion(raw, &dist);
@@ -431,7 +429,7 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
   return bestVersion;
 }
 
-bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found) {
+bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found, Match match) {
   if (dim < 25) return false;
   const double ac = dim - 6.5;
   const Point p0 = guess.Map(ac, ac);
@@ -443,7 +441,7 @@ bool FindCornerAlignment(const DetectView& view, const Homography& guess, int di
   double bestD = 1e9;
   Point best;
   // Square rings outward from the prediction; a perfect match ends the search.
-  for (int ring = 0; ring <= steps && bestScore < 25; ++ring)
+  for (int ring = 0; match == Match::Binary && ring <= steps && bestScore < 25; ++ring)
     for (int j = -ring; j <= ring; ++j)
       for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
       const double du = i * step, dv = j * step;
@@ -468,11 +466,12 @@ bool FindCornerAlignment(const DetectView& view, const Homography& guess, int di
       }
     }
   if (bestScore < 22) {
+    if (match == Match::Binary) return false;
     // Blur can wash out the lone dark centre module: match the pattern on grey
-    // levels instead (correlation with the ideal 5 x 5 pattern).
+    // levels instead (correlation with the ideal 5 x 5 pattern), near the guess.
     double bestCorr = 0.55;
     bool any = false;
-    for (int ring = 0; ring <= steps; ++ring)
+    for (int ring = 0; ring <= std::min(steps, 9); ++ring)
       for (int j = -ring; j <= ring; ++j)
         for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
           const double du = i * step, dv = j * step;
@@ -538,11 +537,10 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
   bool projective = false;
   const Homography guess = FinderGuess(f, dim, &projective);
   Point ap;
-  bool found = FindCornerAlignment(view, guess, dim, &ap);
-  if (!found)
-    found = FindCornerAlignment(
-        view, projective ? Homography::Affine(tl, tr, bl, dim) : Homography::Perspective(f.tl, f.tr, f.bl, dim), dim,
-        &ap);
+  const Homography other =
+      projective ? Homography::Affine(tl, tr, bl, dim) : Homography::Perspective(f.tl, f.tr, f.bl, dim);
+  const bool found = FindCornerAlignment(view, guess, dim, &ap) || FindCornerAlignment(view, other, dim, &ap) ||
+                     FindCornerAlignment(view, guess, dim, &ap, Match::Grey);
   Homography h;
   const Point src[4] = {{3.5, 3.5}, {dim - 3.5, 3.5}, {3.5, dim - 3.5}, {dim - 6.5, dim - 6.5}};
   const Point dst[4] = {tl, tr, bl, ap};
@@ -551,13 +549,18 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
   return guess;
 }
 
-void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both) {
+void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both, double floor) {
   int row = 0, col = 0;
-  const int count = dim - 16;
+  const int count = dim - 16, allowedMisses = static_cast<int>((1 - floor) * count);
   for (int i = 8; i < dim - 8; ++i) {
     const bool want = i % 2 == 0;
     row += DarkAt(view, h.Map(i + 0.5, 6.5)) == want;
     col += DarkAt(view, h.Map(6.5, i + 0.5)) == want;
+    const int seen = i - 7;
+    if (seen - row > allowedMisses || seen - col > allowedMisses) {
+      *worse = *both = 0;
+      return;
+    }
   }
   *worse = static_cast<double>(std::min(row, col)) / count;
   *both = static_cast<double>(row + col) / (2 * count);

@@ -71,8 +71,12 @@ struct FinderCorners {
 int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim);
 
 // Searches the alignment pattern nearest the bottom-right corner (versions 2 and
-// above) around where `guess` puts it; true with its centre in *found.
-bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found);
+// above) around where `guess` puts it; true with its centre in *found. Binary
+// matches the binarised picture; Grey matches grey levels, nearer the guess (blur
+// can wash the lone centre module out of the binarised picture).
+enum class Match { Binary, Grey };
+bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found,
+                         Match match = Match::Binary);
 
 // The first estimate from the finders alone: the projective guess when their
 // module sizes differ clearly (a photo at an angle), else the affine map (sizes
@@ -88,8 +92,10 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
 
 // How well the two timing patterns (row and column 6 between the finders) show
 // their alternation under h: the fraction of matching modules of the worse line
-// and of both together.
-void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both);
+// and of both together. Stops early, with both fractions 0, once either line falls
+// below `floor`.
+void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both,
+                 double floor = 0);
 
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure. (du, dv) shift the

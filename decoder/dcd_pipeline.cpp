@@ -67,8 +67,8 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     // Either finder-only map may be the better one here (finder sizes are a rough
     // guide to perspective).
     double worse = 0, both = 0, worse2 = 0, both2 = 0;
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both);
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2);
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both, kTimingWorse);
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2, kTimingWorse);
     if (both2 > both) {
       worse = worse2;
       both = both2;
@@ -87,7 +87,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     if (*budget <= 0 || left <= 0) return false;
     // The timing patterns must show through before a whole grid is sampled.
     double worse = 0, both = 0;
-    TimingScore(view, h, dim, &worse, &both);
+    TimingScore(view, h, dim, &worse, &both, kTimingWorse);
     if (worse < kTimingWorse || both < kTimingBoth) return false;
     --*budget;
     --left;

@@ -177,6 +177,7 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
   const int w = bin.width, h = bin.height;
   const int step = std::max(1, h / 1200);
   const uint8_t want = inverted ? 0 : 1;
+  std::vector<int> failTop(w, 1), failBottom(w, 0), failTotal(w, 0);
   for (int y = 0; y < h; y += step) {
     const uint8_t* row = &bin.dark[static_cast<size_t>(y) * w];
     // The last five runs, oldest first, and where each ends.
@@ -214,8 +215,23 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
               known = true;
               break;
             }
-          FinderCandidate c;
-          if (!known && ConfirmFinder(v, cx, y, total, &c)) AddCandidate(list, c, maxCandidates);
+          // A column's vertical runs are the same from every row of its centre run:
+          // a confirmation that failed there with about this row total fails again.
+          const int x0 = static_cast<int>(cx);
+          const bool failedBefore = y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
+          if (!known && !failedBefore) {
+            FinderCandidate c;
+            if (ConfirmFinder(v, cx, y, total, &c)) {
+              AddCandidate(list, c, maxCandidates);
+            } else {
+              int top = y, bottom = y;
+              while (top > 0 && v.Dark(x0, top - 1) && y - top < 3 * total) --top;
+              while (bottom + 1 < h && v.Dark(x0, bottom + 1) && bottom - y < 3 * total) ++bottom;
+              failTop[x0] = top;
+              failBottom[x0] = bottom;
+              failTotal[x0] = total;
+            }
+          }
         }
       }
       start = x;

@@ -15,6 +15,8 @@ namespace {
 // Decoding attempts (DecodeGrid calls) allowed per picture and per finder triple.
 constexpr int kPictureBudget = 240;
 constexpr int kTripleBudget = 8;
+// Worst triple score still tried once a symbol of the picture was read.
+constexpr double kLaterTripleScore = 0.8;
 // Least share of timing-pattern modules that must match (the worse line, both lines).
 constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // Long side above which a reduced copy is searched first.
@@ -175,6 +177,9 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
         bool unresolved = false;
         for (const FinderTriple& t : triples) {
           if (used[t.tl] || used[t.tr] || used[t.bl]) continue;
+          // Once a symbol was read, further symbols of the same picture look alike;
+          // triples far poorer in geometry are finder-like clutter.
+          if (!found.empty() && t.score > kLaterTripleScore) continue;
           const FinderCorners fc{finders[t.tl], finders[t.tr], finders[t.bl]};
           const Point tl{fc.tl.x, fc.tl.y}, tr{fc.tr.x, fc.tr.y}, bl{fc.bl.x, fc.bl.y};
           // Finders inside a symbol already read belong to it (or are its data).

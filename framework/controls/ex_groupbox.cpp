@@ -113,10 +113,14 @@ uint32_t __stdcall MeasureCaption(ControlHandle control) {
   Ex_GroupBoxFields* g = BoxOf(control);
   if (!g || !g->base.graphics || !g->base.bounds) return 0;
   const Ex_RectF& b = *g->base.bounds;
-  const Ex_RectF layout = {b.x + 8, b.y, b.width - 16, Ex_GetFontHeight(g->base.graphics, g->font)};
+  Ex_RectF layout = {b.x + 8, b.y, b.width - 16, Ex_GetFontHeight(g->base.graphics, g->font)};
   Ex_RectF out = {0, 0, 0, 0};
   if (Ex_WideUnits(g->caption) > 0) {
     Ex_MeasureString(g->base.graphics, g->caption, g->font, g->format, &layout, &out);
+    if (out.height <= 0) {  // the line did not fit the font height: measure it unbounded
+      layout.height = 0;
+      Ex_MeasureString(g->base.graphics, g->caption, g->font, g->format, &layout, &out);
+    }
   }
   g->captionWidth = RoundHalfUp(out.width);
   g->captionHeight = RoundHalfUp(out.height);

@@ -481,6 +481,10 @@ uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full) {
   Ex_RectF iconRect = {0, 0, 0, 0};
   Ex_LayoutIconText(icon, static_cast<int32_t>(b->iconAlign), &r, &measured, b->iconOffsetX,
                     b->iconOffsetY, b->iconGap, &textRect, &iconRect);
+  // The string is drawn with the format's margins of a sixth of the font size
+  // on each side, which the measured range does not include: without room for
+  // them the last character of a caption would not be drawn.
+  if (length > 0 && b->font) textRect.width += std::ceil(Ex_GetFontSize(b->font) / 3);
   if (s == EX_BUTTON_PRESSED) {
     textRect.x += 1;
     textRect.y += 1;

@@ -167,6 +167,13 @@ uint32_t __stdcall MeasureText(ControlHandle control) {
   Ex_RectF out = {0, 0, 0, 0};
   if (Ex_WideUnits(l->text) > 0) {
     Ex_MeasureString(l->base.graphics, l->text, l->font, l->format, &layout, &out);
+    // A renderer whose line is a little taller than the font height fits no
+    // line into that layout and reports a height of 0: measure the one line
+    // without the height limit then.
+    if (out.height <= 0 && !l->wrap) {
+      layout.height = 0;
+      Ex_MeasureString(l->base.graphics, l->text, l->font, l->format, &layout, &out);
+    }
   }
   l->textWidth = RoundHalfUp(out.width);
   l->textHeight = RoundHalfUp(out.height);

@@ -1,0 +1,324 @@
+// Every control of the framework's core on one window: a glowing title label,
+// a picture box playing an animated GIF, push buttons with access keys, option
+// buttons used as tabs, radio buttons in a group box, and the caption buttons.
+//
+//   controls_demo              interactive
+//   controls_demo --hold MS    closes itself after MS milliseconds (screenshots)
+//   controls_demo --selftest   clicks and types through the controls, then
+//                              closes; the exit code is the number of failed checks
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "ex_anim.h"
+#include "ex_button.h"
+#include "ex_compose.h"
+#include "ex_control.h"
+#include "ex_draw.h"
+#include "ex_groupbox.h"
+#include "ex_host.h"
+#include "ex_label.h"
+#include "ex_picture.h"
+#include "ex_startup.h"
+#include "ex_util.h"
+
+namespace {
+
+Ex_HostFields* g_host = nullptr;
+Ex_LabelFields* g_title = nullptr;
+Ex_LabelFields* g_status = nullptr;
+Ex_PictureFields* g_spinner = nullptr;
+Ex_ButtonBaseFields* g_save = nullptr;
+Ex_ButtonBaseFields* g_close = nullptr;
+Ex_OptionButtonFields* g_tabs[3] = {};
+Ex_GroupBoxFields* g_frame = nullptr;
+Ex_RadioFields* g_radios[3] = {};
+HWND g_window = nullptr;
+int g_saves = 0;
+int g_failures = 0;
+
+const char* const kTabNames[3] = {"生成", "解码", "美化"};
+const char* const kRadioNames[3] = {"方形边框", "圆角边框", "无边框"};
+
+ControlHandle H(void* variable) { return reinterpret_cast<ControlHandle>(variable); }
+
+void Check(bool ok, const char* what) {
+  if (ok) return;
+  ++g_failures;
+  std::fprintf(stderr, "controls_demo: check failed: %s\n", what);
+}
+
+// ---------------------------------------------------------------------------
+// Pictures made here: the background and an animated GIF.
+
+ByteArray MakeBackground(int w, int h) {
+  const int stride = (w * 3 + 3) & ~3;
+  const uint32_t size = 54 + stride * h;
+  std::vector<uint8_t> file(size, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  std::memcpy(&file[2], &size, 4);
+  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
+  std::memcpy(&file[10], &offset, 4);
+  std::memcpy(&file[14], &header, 4);
+  std::memcpy(&file[18], &w, 4);
+  std::memcpy(&file[22], &h, 4);
+  std::memcpy(&file[26], &planesBits, 4);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &file[54 + y * stride + x * 3];
+      const int t = (x * 255 / w + (h - 1 - y) * 255 / h) / 2;
+      p[0] = static_cast<uint8_t>(250 - t / 6);  // blue
+      p[1] = static_cast<uint8_t>(242 - t / 5);  // green
+      p[2] = static_cast<uint8_t>(236 - t / 4);  // red
+    }
+  }
+  return Ex_NewBytes(file.data(), size);
+}
+
+// Packs GIF codes of a fixed width, least significant bit first.
+struct CodeWriter {
+  std::vector<uint8_t> bytes;
+  uint32_t buffer = 0;
+  int bits = 0;
+  void Put(uint32_t code, int width) {
+    buffer |= code << bits;
+    bits += width;
+    while (bits >= 8) {
+      bytes.push_back(static_cast<uint8_t>(buffer));
+      buffer >>= 8;
+      bits -= 8;
+    }
+  }
+  void Flush() {
+    if (bits > 0) bytes.push_back(static_cast<uint8_t>(buffer));
+    buffer = 0;
+    bits = 0;
+  }
+};
+
+// A 48 x 48 GIF of `frames` frames: eight dots on a ring, one of them lit,
+// moving on by one each frame. Four palette entries, so every LZW code is 3
+// bits wide when a clear code follows each pair of pixel codes.
+ByteArray MakeSpinner(int frames, uint16_t delay) {
+  const int size = 48;
+  std::vector<uint8_t> f = {'G', 'I', 'F', '8', '9', 'a', size, 0, size, 0, 0xF1, 0, 0};
+  const uint8_t palette[12] = {255, 255, 255, 200, 208, 220, 32, 111, 214, 120, 170, 235};
+  f.insert(f.end(), palette, palette + 12);
+  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
+                          '2',  '.',  '0',  3,   1,   0,   0,   0};
+  f.insert(f.end(), loop, loop + sizeof loop);
+  for (int frame = 0; frame < frames; ++frame) {
+    const uint8_t gce[] = {0x21, 0xF9, 4, 0, static_cast<uint8_t>(delay),
+                           static_cast<uint8_t>(delay >> 8), 0, 0};
+    f.insert(f.end(), gce, gce + sizeof gce);
+    const uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, size, 0, size, 0, 0};
+    f.insert(f.end(), descriptor, descriptor + sizeof descriptor);
+    CodeWriter codes;
+    int inPair = 0;
+    codes.Put(4, 3);  // clear
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) {
+        uint32_t index = 0;
+        for (int dot = 0; dot < 8; ++dot) {
+          const double angle = dot * 3.14159265 / 4;
+          const double dx = x + 0.5 - (24 + 16 * std::cos(angle));
+          const double dy = y + 0.5 - (24 + 16 * std::sin(angle));
+          if (dx * dx + dy * dy > 20) continue;
+          const int lit = (dot - frame + 8) % 8;
+          index = lit == 0 ? 2 : (lit == 1 ? 3 : 1);
+        }
+        codes.Put(index, 3);
+        if (++inPair == 2) {
+          codes.Put(4, 3);
+          inPair = 0;
+        }
+      }
+    }
+    codes.Put(5, 3);  // end of information
+    codes.Flush();
+    f.push_back(2);   // minimum code size
+    for (size_t at = 0; at < codes.bytes.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, codes.bytes.size() - at);
+      f.push_back(static_cast<uint8_t>(n));
+      f.insert(f.end(), codes.bytes.begin() + at, codes.bytes.begin() + at + n);
+    }
+    f.push_back(0);
+  }
+  f.push_back(0x3B);
+  return Ex_NewBytes(f.data(), static_cast<uint32_t>(f.size()));
+}
+
+// ---------------------------------------------------------------------------
+
+void ShowStatus(const char* text) {
+  char* current = Ex_Label::SetText(H(&g_status), text, Ex_Given(EX_EFFECT_SLIDE_UP), Ex_Given(4),
+                                    Ex_Given(40));
+  Ex_FreeText(current);
+}
+
+void SelectTab(int index) {
+  for (int i = 0; i < 3; ++i) Ex_OptionButton::SetChecked(H(&g_tabs[i]), Ex_Given(i == index ? 1 : 0));
+}
+
+uint32_t __stdcall OnClick(HWND, ControlHandle control, uint32_t, uint32_t, uint32_t type) {
+  char text[96];
+  if (type == EXT_BUTTON && control == H(&g_save)) {
+    ++g_saves;
+    std::snprintf(text, sizeof text, "已保存 %d 次", g_saves);
+    ShowStatus(text);
+  } else if (type == EXT_BUTTON && control == H(&g_close)) {
+    PostMessageW(g_window, WM_CLOSE, 0, 0);
+  } else if (type == EXT_OPTIONBUTTON) {
+    for (int i = 0; i < 3; ++i) {
+      if (control != H(&g_tabs[i])) continue;
+      SelectTab(i);
+      std::snprintf(text, sizeof text, "选项卡: %s", kTabNames[i]);
+      ShowStatus(text);
+    }
+  } else if (type == EXT_RADIO) {
+    for (int i = 0; i < 3; ++i) {
+      if (control != H(&g_radios[i])) continue;
+      std::snprintf(text, sizeof text, "边框: %s", kRadioNames[i]);
+      ShowStatus(text);
+    }
+  }
+  return 0;
+}
+
+uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return EX_UNHANDLED;
+}
+
+void CALLBACK CloseLater(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+}
+
+POINT CentreOf(ControlHandle control) {
+  const Ex_RectF& b = *Ex_ControlOf(control)->bounds;
+  return POINT{static_cast<LONG>(b.x + b.width / 2), static_cast<LONG>(b.y + b.height / 2)};
+}
+
+void Click(POINT p) {
+  POINT screen = p;
+  ClientToScreen(g_window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  const LPARAM at = MAKELPARAM(p.x, p.y);
+  SendMessageW(g_window, WM_MOUSEMOVE, 0, at);
+  SendMessageW(g_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(g_window, WM_LBUTTONUP, 0, at);
+}
+
+void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
+  KillTimer(window, id);
+  Check(g_host->busy == 0, "the window is not busy after its show");
+  Check(g_spinner->frameCount == 8, "the spinner has eight frames");
+  Check(g_spinner->timerInterval == 120, "the spinner waits each frame's own delay");
+
+  Click(CentreOf(H(&g_save)));
+  Check(g_saves == 1, "a mouse click on the save button");
+  SendMessageW(window, WM_SYSCHAR, 's', 0);
+  Check(g_saves == 2, "Alt+S clicks the save button");
+  SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
+  Check(g_saves == 3, "Enter clicks the focused button");
+
+  Click(CentreOf(H(&g_tabs[2])));
+  Check(g_tabs[2]->checked == 1 && g_tabs[0]->checked == 0, "the third tab is checked alone");
+
+  Click(CentreOf(H(&g_radios[1])));
+  Check(g_radios[1]->checked == 1 && g_radios[0]->checked == 0, "the radios of one group");
+
+  // The caption's close button: press and release over it.
+  const ControlHandle close = reinterpret_cast<ControlHandle>(&g_host->captionButtons->items[0]);
+  Click(CentreOf(close));
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  bool selftest = false;
+  int hold = 0;
+  for (int i = 1; i < __argc; ++i) {
+    if (std::strcmp(__argv[i], "--selftest") == 0) selftest = true;
+    if (std::strcmp(__argv[i], "--hold") == 0 && i + 1 < __argc) hold = std::atoi(__argv[++i]);
+  }
+
+  Ex_NewHost(g_host);
+  Ex_NewLabel(g_title);
+  Ex_NewLabel(g_status);
+  Ex_NewPicture(g_spinner);
+  Ex_NewButton(g_save);
+  Ex_NewButton(g_close);
+  for (auto& tab : g_tabs) Ex_NewOptionButton(tab);
+  Ex_NewGroupBox(g_frame);
+  for (auto& radio : g_radios) Ex_NewRadio(radio);
+  Ex_Startup();
+
+  g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 控件演示"), EX_NONE, EX_NONE,
+                                 Ex_Given(640), Ex_Given(440), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray picture = MakeBackground(630, 430);
+  Ex_Host::SetOnMessage(H(&g_host), Ex_SubroutineOf(&OnMessage));
+  Ex_Host::SetOnClick(H(&g_host), Ex_SubroutineOf(&OnClick));
+  Ex_Host::Attach(H(&g_host), g_window, Ex_Given(&picture), Ex_Given(-1), EX_NONE, Ex_Given(255),
+                  Ex_Given(1), Ex_Given(7), EX_NONE, Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
+                  EX_NONE, EX_NONE);
+  Ex_FreeBytes(picture);
+
+  const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
+  Ex_Label::Create(H(&g_title), parent, 30, 50, 400, 40, Ex_Given("二维码工具 · 控件一览"),
+                   Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(255))), EX_NONE, EX_NONE, EX_NONE,
+                   Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(22), Ex_Given(1), EX_NONE, EX_NONE,
+                   Ex_Given(EX_EFFECT_GLOW), Ex_Given(Ex_ArgbFromColor(0x8A4A1A, Ex_Given(240))),
+                   EX_NONE, EX_NONE);
+  for (int i = 0; i < 3; ++i) {
+    Ex_ButtonBase::Create(H(&g_tabs[i]), parent, 30 + i * 96, 100, 90, 32, Ex_Given(kTabNames[i]),
+                          EX_NONE, EX_NONE, Ex_Given(14), EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                          EX_NONE);
+  }
+  SelectTab(0);
+
+  ByteArray gif = MakeSpinner(8, 12);
+  Ex_Picture::Create(H(&g_spinner), parent, 470, 60, 120, 120, gif, 1,
+                     Ex_ArgbFromColor(0xFFFFFF, Ex_Given(180)), 1, Ex_Given(EX_PICTURE_CENTRE),
+                     nullptr, EX_BORDER_FLAT, EX_NONE);
+  Ex_FreeBytes(gif);
+  Ex_Control::SetTooltip(H(&g_spinner), Ex_Given("动画 GIF"), 0);
+
+  Ex_GroupBox::Create(H(&g_frame), parent, 30, 150, 400, 150, "二维码边框", EX_NONE, EX_NONE,
+                      EX_NONE, EX_NONE, 0, 0, 0, Ex_ArgbFromColor(0xFFFFFF, Ex_Given(120)),
+                      EX_NONE, EX_NONE, EX_NONE);
+  for (int i = 0; i < 3; ++i) {
+    Ex_ButtonBase::Create(H(&g_radios[i]), H(&g_frame), 50, 180 + i * 36, 200, 28,
+                          Ex_Given(kRadioNames[i]), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                          EX_NONE, EX_NONE, EX_NONE);
+    Ex_Radio::SetGroup(H(&g_radios[i]), Ex_Given(1));
+  }
+  Ex_Radio::SetChecked(H(&g_radios[0]), Ex_Given(1), EX_NONE);
+
+  Ex_ButtonBase::Create(H(&g_save), parent, 300, 340, 120, 36, Ex_Given("保存[&S]"), EX_NONE,
+                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_ButtonBase::Create(H(&g_close), parent, 440, 340, 120, 36, Ex_Given("关闭[&C]"), EX_NONE,
+                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_Label::Create(H(&g_status), parent, 30, 340, 250, 36, Ex_Given("点击任意控件"),
+                   Ex_Given(Ex_ArgbFromColor(0x303030, Ex_Given(230))), EX_NONE, EX_NONE, EX_NONE,
+                   Ex_Given(0), Ex_Given(1), EX_NONE, Ex_Given(14), EX_NONE, EX_NONE, EX_NONE,
+                   EX_NONE, EX_NONE, Ex_Given(EX_BORDER_SUNKEN), EX_NONE);
+
+  Ex_Host::SetCloseEffect(H(&g_host), 2);
+  Ex_Host::ShowAnimated(H(&g_host), 7, EX_NONE);
+
+  if (selftest) SetTimer(g_window, 1, 400, &SelfTest);
+  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &CloseLater);
+  Ex_RunMessageLoop();
+
+  Check(!IsWindow(g_window), "the close button closed the window");
+  if (selftest) std::printf("controls_demo: %d failed checks\n", g_failures);
+  return selftest ? g_failures : 0;
+}

@@ -222,17 +222,10 @@ bool Ex_HostOwnsControl(ControlHandle host, ControlHandle control);
 // EXM_CALLCONTROL and EXM_INVALIDATE only when the framework made the block
 // itself, and frees it; anything else goes to default processing.
 
-// A 12-byte EXM_CALLCONTROL block (message, wParam, lParam), registered.
-Ex_PackedMessage* Ex_NewCallBlock(HWND window, ControlHandle control, uint32_t message,
-                                  uint32_t wParam, uint32_t lParam);
-// A registered copy of a rectangle for EXM_INVALIDATE.
-Ex_RectF* Ex_NewRectBlock(HWND window, const Ex_RectF& rect);
 // Takes a block off the register: true when the framework made it and nobody
 // claimed it yet (the claimer then owns and frees it). control receives the
 // control an EXM_CALLCONTROL block was made for (0 for other blocks).
 bool Ex_ClaimMessageBlock(const void* block, ControlHandle* control = nullptr);
-// Frees a block that was made but never sent (the send failed).
-void Ex_DropMessageBlock(void* block);
 // Frees the blocks still on their way to a window (at detach: posted messages
 // of a window that goes away are never delivered).
 void Ex_DropMessageBlocks(HWND window);

@@ -13,11 +13,13 @@ struct Entry {
   const void* block;
   HWND window;
   ControlHandle control;  // the control an EXM_CALLCONTROL block was made for
+  uint32_t serial;        // tells a block from a later one at the same address
 };
 
 struct Register {
   CRITICAL_SECTION lock;
   std::vector<Entry> entries;
+  uint32_t nextSerial = 1;
   Register() { InitializeCriticalSection(&lock); }
 };
 
@@ -32,27 +34,40 @@ struct Locked {
   ~Locked() { LeaveCriticalSection(&r.lock); }
 };
 
+uint32_t Enrol(void* block, HWND window, ControlHandle control) {
+  if (!block) return 0;
+  Register& r = TheRegister();
+  Locked hold(r);
+  const uint32_t serial = r.nextSerial++;
+  r.entries.push_back(Entry{block, window, control, serial});
+  return serial;
+}
+
+// The sender's clean-up after a send or a failed post: frees the block only
+// when it is still this very registration. Once the receiver claimed and freed
+// it, the same address may already carry a newer block on its way, which must
+// not be taken.
+void DropIfUnclaimed(void* block, uint32_t serial) {
+  if (!block) return;
+  bool found = false;
+  {
+    Register& r = TheRegister();
+    Locked hold(r);
+    for (size_t i = r.entries.size(); i-- > 0;) {
+      if (r.entries[i].block == block && r.entries[i].serial == serial) {
+        r.entries.erase(r.entries.begin() + i);
+        found = true;
+        break;
+      }
+    }
+  }
+  if (found) Ex_FreeBlock(block);
+}
+
 }  // namespace
 
 void Ex_RegisterMessageBlock(void* block, HWND window, ControlHandle control) {
-  if (!block) return;
-  Register& r = TheRegister();
-  Locked hold(r);
-  r.entries.push_back(Entry{block, window, control});
-}
-
-Ex_PackedMessage* Ex_NewCallBlock(HWND window, ControlHandle control, uint32_t message,
-                                  uint32_t wParam, uint32_t lParam) {
-  Ex_PackedMessage* block = Ex_PackControlMessage(message, wParam, lParam);
-  Ex_RegisterMessageBlock(block, window, control);
-  return block;
-}
-
-Ex_RectF* Ex_NewRectBlock(HWND window, const Ex_RectF& rect) {
-  auto* block = static_cast<Ex_RectF*>(Ex_AllocBlock(sizeof(Ex_RectF)));
-  *block = rect;
-  Ex_RegisterMessageBlock(block, window, 0);
-  return block;
+  Enrol(block, window, control);
 }
 
 bool Ex_ClaimMessageBlock(const void* block, ControlHandle* control) {
@@ -68,10 +83,6 @@ bool Ex_ClaimMessageBlock(const void* block, ControlHandle* control) {
     }
   }
   return false;
-}
-
-void Ex_DropMessageBlock(void* block) {
-  if (Ex_ClaimMessageBlock(block)) Ex_FreeBlock(block);
 }
 
 void Ex_DropMessageBlocks(HWND window) {
@@ -93,37 +104,43 @@ uint32_t Ex_SendViaHost(ControlHandle control, uint32_t message, uint32_t wParam
                         uint32_t lParam) {
   HWND window = reinterpret_cast<HWND>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW));
   if (!window) return 0;
-  Ex_PackedMessage* block = Ex_NewCallBlock(window, control, message, wParam, lParam);
-  DWORD_PTR result = 0;
+  Ex_PackedMessage* block = Ex_PackControlMessage(message, wParam, lParam);
+  const uint32_t serial = Enrol(block, window, control);
   // The receiving window procedure owns the block once it claimed it; a block
   // that was never claimed (no such window) is dropped here.
-  result = SendMessageW(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block));
-  Ex_DropMessageBlock(block);
+  const LRESULT result =
+      SendMessageW(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block));
+  DropIfUnclaimed(block, serial);
   return static_cast<uint32_t>(result);
 }
 
 void Ex_PostViaHost(ControlHandle control, uint32_t message, uint32_t wParam, uint32_t lParam) {
   HWND window = reinterpret_cast<HWND>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW));
   if (!window) return;
-  Ex_PackedMessage* block = Ex_NewCallBlock(window, control, message, wParam, lParam);
+  Ex_PackedMessage* block = Ex_PackControlMessage(message, wParam, lParam);
+  const uint32_t serial = Enrol(block, window, control);
   if (!PostMessageW(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block))) {
-    Ex_DropMessageBlock(block);
+    DropIfUnclaimed(block, serial);
   }
 }
 
 uint32_t Ex_SendInvalidate(HWND window, const Ex_RectF& rect, uint32_t mode) {
   if (!window) return 0;
-  Ex_RectF* block = Ex_NewRectBlock(window, rect);
+  auto* block = static_cast<Ex_RectF*>(Ex_AllocBlock(sizeof(Ex_RectF)));
+  *block = rect;
+  const uint32_t serial = Enrol(block, window, 0);
   const LRESULT result =
       SendMessageW(window, EXM_INVALIDATE, mode, reinterpret_cast<LPARAM>(block));
-  Ex_DropMessageBlock(block);
+  DropIfUnclaimed(block, serial);
   return static_cast<uint32_t>(result);
 }
 
 void Ex_PostInvalidate(HWND window, const Ex_RectF& rect, uint32_t mode) {
   if (!window) return;
-  Ex_RectF* block = Ex_NewRectBlock(window, rect);
+  auto* block = static_cast<Ex_RectF*>(Ex_AllocBlock(sizeof(Ex_RectF)));
+  *block = rect;
+  const uint32_t serial = Enrol(block, window, 0);
   if (!PostMessageW(window, EXM_INVALIDATE, mode, reinterpret_cast<LPARAM>(block))) {
-    Ex_DropMessageBlock(block);
+    DropIfUnclaimed(block, serial);
   }
 }

@@ -139,7 +139,8 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
   const double m = c->module;
   const int reach = static_cast<int>(2.5 * m) + 1;
   const size_t limit = static_cast<size_t>(16 * m * m) + 16;
-  std::vector<std::pair<int, int>> stack = {{sx, sy}}, seen;
+  std::vector<std::pair<int, int>> stack = {{sx, sy}};
+  size_t seen = 0;
   std::vector<uint8_t> mark(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1), 0);
   auto index = [&](int x, int y) { return static_cast<size_t>(y - sy + reach) * (2 * reach + 1) + (x - sx + reach); };
   mark[index(sx, sy)] = 1;
@@ -147,8 +148,7 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
   while (!stack.empty()) {
     const auto p = stack.back();
     stack.pop_back();
-    seen.push_back(p);
-    if (seen.size() > limit) return;
+    if (++seen > limit) return;
     sumX += p.first + 0.5;
     sumY += p.second + 0.5;
     const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -160,7 +160,7 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
       stack.push_back({x, y});
     }
   }
-  const double area = static_cast<double>(seen.size());
+  const double area = static_cast<double>(seen);
   if (area < 2.0 * m * m || area > 16 * m * m) return;
   c->x = sumX / area;
   c->y = sumY / area;
@@ -198,7 +198,7 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
       if (dark && have == 5) {
         Runs r;
         for (int i = 0; i < 5; ++i) r.r[i] = len[i];
-        if (FinderRatio(r, 6)) {
+        if (FinderRatio(r, 5)) {
           const double cx = ends[2] - len[2] / 2.0;
           const int total = r.Total();
           // A row through a finder already confirmed only adds to its count.

@@ -138,16 +138,7 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   g->font = Ex_MakeControlFont(fontName, fontSize, fontStyle);
   g->textColor = textColor.given ? textColor.value : Ex_ArgbFromColor(0, Ex_Given(210));
   g->borderColor = borderColor.given ? borderColor.value : Ex_ArgbFromColor(0, Ex_Given(80));
-  if (rounded.given) {
-    g->rounded = rounded.value;
-  } else {
-    ControlHandle host = 0;
-    if (!Ex_IsLiveControl(parent) && IsWindow(reinterpret_cast<HWND>(parent))) {
-      host = Ex_GetWindowHost(reinterpret_cast<HWND>(parent));
-    }
-    Ex_HostFields* h = Ex_HostOf(host);
-    g->rounded = h ? static_cast<uint32_t>(h->frameStyle) : 0;
-  }
+  g->rounded = rounded.Or(Ex_ParentFrameStyle(parent));
   g->format = Ex_NewControlFormat(EX_SF_NOWRAP, 0, 3, 0);  // one line, ellipsis
   Ex_FreeBytes(g->caption);
   g->caption = Ex_WideFromText(caption);

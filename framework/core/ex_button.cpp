@@ -96,13 +96,10 @@ void DrawDefaultFace(ControlHandle control, GpGraphics* g, const Ex_RectF& r, in
 }
 
 // Replaces the font and repaints (buttons do not measure their caption ahead).
-uint32_t ReplaceFont(ControlHandle control, GpFont* font) {
-  return Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-    Ex_CallSlot(control, EX_BUTTON_SLOT_RELEASEFONT);
-    ButtonOf(control)->font = font;
-    Ex_Control::Redraw(control);
-    return 0;
-  });
+void ReplaceFont(ControlHandle control, GpFont* font) {
+  Ex_CallSlot(control, EX_BUTTON_SLOT_RELEASEFONT);
+  ButtonOf(control)->font = font;
+  Ex_Control::Redraw(control);
 }
 
 // Stores a changed caption, registers its access key and repaints.
@@ -315,16 +312,7 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   Ex_FreeBytes(b->caption);
   b->caption = Ex_WideFromText(caption.OrPtr<const char>(nullptr));
   b->effectColor = effectColor.Or(0);
-  if (rounded.given) {
-    b->rounded = rounded.value;
-  } else {
-    ControlHandle host = 0;
-    if (!Ex_IsLiveControl(parent) && IsWindow(reinterpret_cast<HWND>(parent))) {
-      host = Ex_GetWindowHost(reinterpret_cast<HWND>(parent));
-    }
-    Ex_HostFields* h = Ex_HostOf(host);
-    b->rounded = h ? static_cast<uint32_t>(h->frameStyle) : 0;
-  }
+  b->rounded = rounded.Or(Ex_ParentFrameStyle(parent));
   const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
                            static_cast<float>(width), static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_BUTTON, visible.Or(1),
@@ -359,37 +347,19 @@ uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect) {
 
 char* __stdcall SetFontName(ControlHandle control, Ex_Opt face) {
   Ex_ButtonBaseFields* b = ButtonOf(control);
-  if (!b) return Ex_NewText("");
-  if (face.given) ReplaceFont(control, Ex_FontWithFace(b->font, face.OrPtr<const char>("")));
-  b = ButtonOf(control);
-  return b->font ? Ex_GetFontFamilyName(b->font) : Ex_NewText("");
+  return b ? Ex_FontNameAccessor(control, &b->font, face, &ReplaceFont) : Ex_NewText("");
 }
-
 uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style) {
   Ex_ButtonBaseFields* b = ButtonOf(control);
-  if (!b) return 0;
-  if (style.given) ReplaceFont(control, Ex_FontWithStyle(b->font, static_cast<int32_t>(style.value)));
-  b = ButtonOf(control);
-  return b->font ? static_cast<uint32_t>(Ex_GetFontStyle(b->font)) : 0;
+  return b ? Ex_FontStyleAccessor(control, &b->font, style, &ReplaceFont) : 0;
 }
-
 uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size) {
   Ex_ButtonBaseFields* b = ButtonOf(control);
-  if (!b) return 0;
-  if (size.given) {
-    ReplaceFont(control,
-                Ex_FontWithSize(b->font, static_cast<float>(static_cast<int32_t>(size.value))));
-  }
-  b = ButtonOf(control);
-  return b->font ? static_cast<uint32_t>(Ex_GetFontSize(b->font)) : 0;
+  return b ? Ex_FontSizeAccessor(control, &b->font, size, &ReplaceFont) : 0;
 }
-
 uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font) {
   Ex_ButtonBaseFields* b = ButtonOf(control);
-  if (!b) return 0;
-  GpFont* given = font.OrPtr<GpFont>(nullptr);
-  if (font.given && given != b->font) ReplaceFont(control, given);  // same handle: nothing
-  return reinterpret_cast<uintptr_t>(ButtonOf(control)->font);
+  return b ? Ex_FontHandleAccessor(control, &b->font, font, &ReplaceFont) : 0;
 }
 
 uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format) {
@@ -717,15 +687,7 @@ uint32_t __stdcall SetGroup(ControlHandle control, Ex_Opt group) {
 uint32_t __stdcall Select(ControlHandle control) {
   Ex_RadioFields* r = RadioOf(control);
   if (!r || r->checked) return 0;
-  const Ex_ControlFields& c = r->button.base;
-  ControlHandle first = 0;
-  const bool topLevel = c.parent == 0 || c.parent == reinterpret_cast<uintptr_t>(c.window);
-  if (topLevel) {
-    if (Ex_HostFields* h = Ex_HostOf(c.host)) first = h->firstControl;
-  } else if (Ex_IsLiveControl(c.parent)) {
-    first = Ex_ControlOf(c.parent)->firstChild;
-  }
-  for (ControlHandle k = first; k != 0;) {
+  for (ControlHandle k = Ex_FirstSibling(control); k != 0;) {
     Ex_ControlFields* sibling = Ex_ControlOf(k);
     if (!sibling) break;
     const ControlHandle next = sibling->nextSibling;

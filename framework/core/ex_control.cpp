@@ -93,6 +93,19 @@ bool Ex_IsLiveControl(ControlHandle control) {
   return LiveControls().count(control) != 0;
 }
 
+uint32_t Ex_ParentFrameStyle(uintptr_t parent) {
+  if (Ex_IsLiveControl(parent) || !IsWindow(reinterpret_cast<HWND>(parent))) return 0;
+  Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(reinterpret_cast<HWND>(parent)));
+  return h ? static_cast<uint32_t>(h->frameStyle) : 0;
+}
+
+ControlHandle Ex_FirstSibling(ControlHandle control) {
+  Ex_ControlFields* c = Ex_ControlOf(control);
+  if (!c) return 0;
+  ListEnds ends = ContainerOf(c);
+  return ends.first ? *ends.first : 0;
+}
+
 bool Ex_IsSelfOrAncestor(ControlHandle ancestor, ControlHandle control) {
   // Bounded walk: a tree is never deeper than the number of live controls.
   for (int depth = 0; control != 0 && depth < 100000; ++depth) {

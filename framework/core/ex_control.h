@@ -183,6 +183,14 @@ void Ex_OffsetChildren(ControlHandle control, int32_t dx, int32_t dy);
 // The address held in a text variable.
 inline const char* Ex_GetTextPointer(char* const& text) { return text; }
 
+// The frame style (host field 26) of the host of a parent that is a host
+// window: what "rounded" defaults to for buttons and group boxes; 0 for a
+// parent control or a window without a host.
+uint32_t Ex_ParentFrameStyle(uintptr_t parent);
+// The first control of the sibling list the control is in (the host's
+// top-level list for a top-level control).
+ControlHandle Ex_FirstSibling(ControlHandle control);
+
 // Whether the handle is a control that is created now (a live Ex_Control::Create
 // that Destroy has not undone). Compares handles only.
 bool Ex_IsLiveControl(ControlHandle control);

@@ -44,6 +44,49 @@ GpFont* Ex_FontWithStyle(GpFont* font, int32_t style) {
   return FontLike(font, nullptr, -1, style < 0 ? 0 : style);
 }
 
+namespace {
+void ReplaceOnWindowThread(ControlHandle control, GpFont* font, Ex_FontReplacer replace) {
+  Ex_RunOnWindowThread(control, [&]() -> uint32_t {
+    replace(control, font);
+    return 0;
+  });
+}
+}  // namespace
+
+char* Ex_FontNameAccessor(ControlHandle control, GpFont* const* font, Ex_Opt face,
+                          Ex_FontReplacer replace) {
+  if (face.given) {
+    ReplaceOnWindowThread(control, Ex_FontWithFace(*font, face.OrPtr<const char>("")), replace);
+  }
+  return *font ? Ex_GetFontFamilyName(*font) : Ex_NewText("");
+}
+
+uint32_t Ex_FontStyleAccessor(ControlHandle control, GpFont* const* font, Ex_Opt style,
+                              Ex_FontReplacer replace) {
+  if (style.given) {
+    ReplaceOnWindowThread(control, Ex_FontWithStyle(*font, static_cast<int32_t>(style.value)),
+                          replace);
+  }
+  return *font ? static_cast<uint32_t>(Ex_GetFontStyle(*font)) : 0;
+}
+
+uint32_t Ex_FontSizeAccessor(ControlHandle control, GpFont* const* font, Ex_Opt size,
+                             Ex_FontReplacer replace) {
+  if (size.given) {
+    ReplaceOnWindowThread(
+        control, Ex_FontWithSize(*font, static_cast<float>(static_cast<int32_t>(size.value))),
+        replace);
+  }
+  return *font ? static_cast<uint32_t>(Ex_GetFontSize(*font)) : 0;
+}
+
+uint32_t Ex_FontHandleAccessor(ControlHandle control, GpFont* const* font, Ex_Opt handle,
+                               Ex_FontReplacer replace) {
+  GpFont* given = handle.OrPtr<GpFont>(nullptr);
+  if (handle.given && given != *font) ReplaceOnWindowThread(control, given, replace);
+  return reinterpret_cast<uintptr_t>(*font);
+}
+
 GpStringFormat* Ex_NewControlFormat(uint32_t flags, uint32_t align, uint32_t trimming,
                                     uint32_t hotkeyPrefix) {
   Ex_StringFormatFields* wrapper = Ex_StringFormat::New();

@@ -16,6 +16,21 @@ GpFont* Ex_FontWithFace(GpFont* font, const char* face);
 GpFont* Ex_FontWithSize(GpFont* font, float size);
 GpFont* Ex_FontWithStyle(GpFont* font, int32_t style);
 
+// The font accessors of the text controls ((value, given), the current value
+// returned). `font` points at the control's font field; when a value is given
+// a new font goes to `replace` on the window's thread, which releases the old
+// font, stores the new one and repaints. A handle equal to the one held
+// changes nothing (releasing it first would leave the control a dead font).
+typedef void (*Ex_FontReplacer)(ControlHandle control, GpFont* font);
+char* Ex_FontNameAccessor(ControlHandle control, GpFont* const* font, Ex_Opt face,
+                          Ex_FontReplacer replace);
+uint32_t Ex_FontStyleAccessor(ControlHandle control, GpFont* const* font, Ex_Opt style,
+                              Ex_FontReplacer replace);
+uint32_t Ex_FontSizeAccessor(ControlHandle control, GpFont* const* font, Ex_Opt size,
+                             Ex_FontReplacer replace);
+uint32_t Ex_FontHandleAccessor(ControlHandle control, GpFont* const* font, Ex_Opt handle,
+                               Ex_FontReplacer replace);
+
 // A string format made through a temporary Ex_StringFormat that does not own
 // it: the caller keeps and deletes the handle.
 GpStringFormat* Ex_NewControlFormat(uint32_t flags, uint32_t align, uint32_t trimming,

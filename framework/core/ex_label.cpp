@@ -257,40 +257,15 @@ uint32_t __stdcall SetGradientMode(ControlHandle control, Ex_Opt mode) {
 
 char* __stdcall SetFontName(ControlHandle control, Ex_Opt face) {
   Ex_LabelFields* l = LabelOf(control);
-  if (!l) return Ex_NewText("");
-  if (face.given) {
-    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-      ReplaceFont(control, Ex_FontWithFace(LabelOf(control)->font, face.OrPtr<const char>("")));
-      return 0;
-    });
-  }
-  return l->font ? Ex_GetFontFamilyName(l->font) : Ex_NewText("");
+  return l ? Ex_FontNameAccessor(control, &l->font, face, &ReplaceFont) : Ex_NewText("");
 }
-
 uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style) {
   Ex_LabelFields* l = LabelOf(control);
-  if (!l) return 0;
-  if (style.given) {
-    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-      ReplaceFont(control, Ex_FontWithStyle(LabelOf(control)->font,
-                                            static_cast<int32_t>(style.value)));
-      return 0;
-    });
-  }
-  return l->font ? static_cast<uint32_t>(Ex_GetFontStyle(l->font)) : 0;
+  return l ? Ex_FontStyleAccessor(control, &l->font, style, &ReplaceFont) : 0;
 }
-
 uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size) {
   Ex_LabelFields* l = LabelOf(control);
-  if (!l) return 0;
-  if (size.given) {
-    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-      ReplaceFont(control, Ex_FontWithSize(LabelOf(control)->font,
-                                           static_cast<float>(static_cast<int32_t>(size.value))));
-      return 0;
-    });
-  }
-  return l->font ? static_cast<uint32_t>(Ex_GetFontSize(l->font)) : 0;
+  return l ? Ex_FontSizeAccessor(control, &l->font, size, &ReplaceFont) : 0;
 }
 
 uint32_t __stdcall SetTrimming(ControlHandle control, Ex_Opt trimming) {
@@ -308,16 +283,7 @@ uint32_t __stdcall SetAlign(ControlHandle control, Ex_Opt align) {
 
 uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font) {
   Ex_LabelFields* l = LabelOf(control);
-  if (!l) return 0;
-  GpFont* given = font.OrPtr<GpFont>(nullptr);
-  // The font it already holds: releasing it first would leave it deleted.
-  if (font.given && given != l->font) {
-    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-      ReplaceFont(control, given);
-      return 0;
-    });
-  }
-  return reinterpret_cast<uintptr_t>(LabelOf(control)->font);
+  return l ? Ex_FontHandleAccessor(control, &l->font, font, &ReplaceFont) : 0;
 }
 
 uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "dcd_grid.h"
@@ -22,28 +23,35 @@ struct Runs {
 // 3 * maxRun) ends the attempt.
 bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, Runs* out, double* centre) {
   const int w = v.bin->width, h = v.bin->height;
-  auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
-  if (!in(x0, y0) || !v.Dark(x0, y0)) return false;
+  if (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h) return false;
+  const uint8_t* base = v.bin->dark.data();
+  const uint8_t want = v.inverted ? 0 : 1;
+  const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(y0) * w + x0;
+  if (base[origin] != want) return false;
+  // Steps possible from (x0, y0) before leaving the picture, backwards and forwards.
+  auto room = [](int p, int d, int size) { return d > 0 ? size - 1 - p : (d < 0 ? p : 1 << 30); };
+  const int roomBack = std::min(room(x0, -dx, w), room(y0, -dy, h));
+  const int roomFwd = std::min(room(x0, dx, w), room(y0, dy, h));
   int back[3] = {0, 0, 0}, fwd[3] = {0, 0, 0};
   for (int side = 0; side < 2; ++side) {
     int* c = side == 0 ? back : fwd;
-    int sx = side == 0 ? -dx : dx, sy = side == 0 ? -dy : dy;
-    int x = side == 0 ? x0 : x0 + dx, y = side == 0 ? y0 : y0 + dy;
-    while (in(x, y) && v.Dark(x, y)) {
+    const std::ptrdiff_t step = (side == 0 ? -1 : 1) * (static_cast<std::ptrdiff_t>(dy) * w + dx);
+    // Pixel k steps from the origin (k = 0 is the origin itself, counted backwards).
+    int k = side == 0 ? 0 : 1;
+    const int limit = side == 0 ? roomBack : roomFwd;
+    auto darkAt = [&](int i) { return base[origin + i * step] == want; };
+    while (k <= limit && darkAt(k)) {
       if (++c[0] > 3 * maxRun) return false;
-      x += sx;
-      y += sy;
+      ++k;
     }
-    while (in(x, y) && !v.Dark(x, y)) {
+    while (k <= limit && !darkAt(k)) {
       if (++c[1] > maxRun) return false;
-      x += sx;
-      y += sy;
+      ++k;
     }
-    if (!in(x, y) || c[1] == 0) return false;
-    while (in(x, y) && v.Dark(x, y)) {
+    if (k > limit || c[1] == 0) return false;
+    while (k <= limit && darkAt(k)) {
       if (++c[2] > maxRun) return false;
-      x += sx;
-      y += sy;
+      ++k;
     }
   }
   out->r[0] = back[2];

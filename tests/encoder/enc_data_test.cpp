@@ -43,6 +43,10 @@ TEST(EncData, SegmentationAndBitCounts)
         {"Shift-JIS kanji then ASCII", Hex("93FA967B8CEA82C582B7") + "abc", {{K, 10}, {B, 3}}, 77 + 36},
         {"two kanji go into the byte segment", Hex("93FA967B") + "abc", {{B, 7}}, 68},
         {"short digit run goes into bytes", "a1b", {{B, 3}}, 36},
+        // capital joins the byte segment before it; then equal costs keep bytes and digits apart
+        {"join into the byte segment in front", "aB123", {{B, 2}, {N, 3}}, 52},
+        {"join with the byte segment behind", "123Bc", {{N, 3}, {B, 2}}, 52},
+        {"front, behind, then one byte segment", "aB123Cd", {{B, 7}}, 68},
     };
     for (const SegmentCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -306,3 +306,55 @@ TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask)
     }
     EXPECT_GT(ties, 0) << "no tie was exercised";
 }
+
+TEST(EncSymbol, CodewordBitsFollowTheTwoColumnWalk)
+{
+    // The walk stepped module by module: x alternates right/left, y moves on every second
+    // step, and at the top or bottom edge the walk turns and goes two columns to the left
+    // (over the vertical timing column).
+    std::mt19937 rng(31);
+    for (int v = 1; v <= 40; ++v) {
+        SCOPED_TRACE(v);
+        auto e = NewEncoder();
+        e->version = v;
+        const int n = e->moduleCount = 4 * v + 17;
+        e->codewordCount = Enc_VersionTable[v][ENC_VT_TOTAL];
+        for (int i = 0; i < e->codewordCount; ++i)
+            e->finalCodewords[i] = static_cast<uint8_t>(rng());
+        std::memset(e->matrix, 0, sizeof e->matrix);
+        Enc_PlaceFunctionPatterns(*e);
+        Enc_PlaceCodewords(*e);
+        std::vector<bool> reached(ENC_MAX_MODULES * ENC_MAX_MODULES, false);
+        int x = n, y = n - 1, xStep = 1, yStep = 1;
+        for (int k = 0; k < 8 * e->codewordCount; ++k) {
+            do {
+                x += xStep;
+                xStep = -xStep;
+                if (xStep < 0) {
+                    y += yStep;
+                    if (y < 0 || y == n) {
+                        y = y < 0 ? 0 : n - 1;
+                        yStep = -yStep;
+                        x -= 2;
+                        if (x == 6)
+                            x = 5;
+                    }
+                }
+                ASSERT_GE(x, 0) << "bit " << k;
+            } while (Enc_Module(*e, x, y) & ENC_FUNCTION);
+            if (k < 3) {
+                const int first[3][2] = {{n - 1, n - 1}, {n - 2, n - 1}, {n - 1, n - 2}};
+                EXPECT_EQ(x, first[k][0]);
+                EXPECT_EQ(y, first[k][1]);
+            }
+            const int bit = (e->finalCodewords[k / 8] >> (7 - k % 8)) & 1;
+            ASSERT_EQ(Enc_Module(*e, x, y), bit ? ENC_DATA_BIT : 0) << "bit " << k << " at " << x << "," << y;
+            reached[x * ENC_MAX_MODULES + y] = true;
+        }
+        for (int cx = 0; cx < n; ++cx)   // remainder modules stay 0
+            for (int cy = 0; cy < n; ++cy)
+                if (!reached[cx * ENC_MAX_MODULES + cy] && !(Enc_Module(*e, cx, cy) & ENC_FUNCTION)) {
+                    ASSERT_EQ(Enc_Module(*e, cx, cy), 0) << cx << "," << cy;
+                }
+    }
+}

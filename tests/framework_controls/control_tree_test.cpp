@@ -4,6 +4,9 @@
 #include <thread>
 
 #include "controls_fixture.h"
+#include "ex_button.h"
+#include "ex_caption.h"
+#include "ex_groupbox.h"
 #include "ex_label.h"
 #include "ex_picture.h"
 
@@ -210,6 +213,55 @@ TEST_F(ControlTree, CreateMoveDestroyFreesEveryBlock) {
     Pump();
   }
   EXPECT_EQ(Ex_LiveAllocations(), before);
+}
+
+TEST_F(ControlTree, EveryClassGivesBackWhatItTookAtDestroy) {
+  ByteArray gif = MakeBmp(8, 8, 0x00FF00);
+  auto cycle = [&] {
+    Ex_LabelFields* label = nullptr;
+    Ex_PictureFields* picture = nullptr;
+    Ex_ButtonBaseFields* button = nullptr;
+    Ex_RadioFields* radio = nullptr;
+    Ex_GroupBoxFields* box = nullptr;
+    Ex_CaptionButtonFields* caption = nullptr;
+    Ex_NewLabel(label);
+    Ex_NewPicture(picture);
+    Ex_NewButton(button);
+    Ex_NewRadio(radio);
+    Ex_NewGroupBox(box);
+    Ex_NewCaptionButton(caption);
+    Ex_Label::Create(Ex_AddressOf(label), win(), 0, 0, 80, 20, Ex_Given("标签"), EX_NONE,
+                     EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(14), EX_NONE,
+                     EX_NONE, EX_NONE, Ex_Given(3), EX_NONE, Ex_Given(1), EX_NONE);
+    Ex_Picture::Create(Ex_AddressOf(picture), win(), 0, 30, 20, 20, gif, 1, 0, 0, EX_NONE,
+                       nullptr, 1, EX_NONE);
+    Ex_ButtonBase::Create(Ex_AddressOf(button), win(), 0, 60, 80, 24, Ex_Given("保存[&S]"),
+                          EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+    Ex_ButtonBase::Create(Ex_AddressOf(radio), Ex_AddressOf(button), 0, 60, 80, 24,
+                          Ex_Given("单选"), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                          EX_NONE, EX_NONE);
+    Ex_GroupBox::Create(Ex_AddressOf(box), win(), 100, 0, 100, 80, "框", EX_NONE, EX_NONE,
+                        Ex_Given(14), EX_NONE, 0, 0, 1, 0, EX_NONE, EX_NONE, EX_NONE);
+    Ex_CaptionButton::Create(Ex_AddressOf(caption), win(), 250, 7, 39, 19, EX_CAPTION_CLOSE,
+                             EX_NONE);
+    Ex_Control::Move(Ex_AddressOf(button), Ex_Given(5), EX_NONE, Ex_Given(90), EX_NONE, EX_NONE);
+    for (ControlHandle h : {Ex_AddressOf(label), Ex_AddressOf(picture), Ex_AddressOf(button),
+                            Ex_AddressOf(box), Ex_AddressOf(caption)}) {
+      Ex_Control::Destroy(h);
+    }
+    Pump();
+    Ex_DeleteObject(Ex_AddressOf(label));
+    Ex_DeleteObject(Ex_AddressOf(picture));
+    Ex_DeleteObject(Ex_AddressOf(button));
+    Ex_DeleteObject(Ex_AddressOf(radio));
+    Ex_DeleteObject(Ex_AddressOf(box));
+    Ex_DeleteObject(Ex_AddressOf(caption));
+  };
+  cycle();  // first-use allocations (glyph sheet, host records)
+  const uint32_t before = Ex_LiveAllocations();
+  cycle();
+  EXPECT_EQ(Ex_LiveAllocations(), before);
+  Ex_FreeBytes(gif);
 }
 
 TEST_F(ControlTree, BindEventReplacesOrGrowsTheTable) {

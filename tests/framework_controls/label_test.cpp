@@ -111,6 +111,26 @@ TEST_F(LabelTest, AutoContrastFollowsWhatLiesBehind) {
   EXPECT_GT(Blue(ink), 200);
 }
 
+TEST_F(LabelTest, AutoContrastReadsTheBackgroundAsDrawnNotThePictureFile) {
+  // A 10 x 10 dark picture stretched over the window: at the label's place
+  // (far outside the picture's own pixels) the window is dark.
+  ByteArray dark = MakeBmp(10, 10, 0x101010);
+  Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFFFFFF), EX_NONE, &dark, Ex_Given(1));
+  Ex_FreeBytes(dark);
+  ASSERT_NE(Ex_Label::Create(h(), reinterpret_cast<uintptr_t>(window_), 120, 120, 150, 30,
+                             Ex_Given("██"), Ex_Given(Ex_ArgbFromColor(0, Ex_Given(220))),
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(1), EX_NONE, EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            0u);
+  ARGB ink = 0;
+  for (int x = 0; x < 150 && !ink; ++x) {
+    const ARGB c = BitmapPixel(h(), x, 15);
+    if (Alpha(c) >= 150) ink = c;
+  }
+  ASSERT_NE(ink, 0u);
+  EXPECT_GT(Green(ink), 200);  // white on the dark window, not the black text colour
+}
+
 TEST_F(LabelTest, SameTextRepaintsNothingAndAnEffectRunsAOneShotTransition) {
   Open(300, 200, Ex_Given(0), EX_NONE);
   ASSERT_NE(Create("abc"), 0u);

@@ -71,6 +71,22 @@ TEST_F(ButtonTest, MouseSequencesGiveTheStateColours) {
   EXPECT_GE(Red(hover), Red(normal));
 }
 
+TEST_F(ButtonTest, PressedIconMovesOnePixelRightAndDown) {
+  Owned<Ex_ButtonBaseFields> b(&Ex_NewButton);
+  ASSERT_NE(CreateButton(b.handle(), win(), 20, 20, "", 80, 30), 0u);
+  ByteArray icon = MakePng(10, 10, [](int, int) -> ARGB { return 0xFFFF0000; });
+  ByteArray copy = Ex_ButtonBase::SetIcon(b.handle(), Ex_Given(icon));
+  Ex_FreeBytes(copy);
+  // Case 0 without caption: the icon centred at (35, 10).
+  Ex_CallSlot(b.handle(), EX_BUTTON_SLOT_PAINT, Ex_Given(EX_BUTTON_HOVER), EX_NONE);
+  EXPECT_EQ(BitmapPixel(b.handle(), 35, 10), 0xFFFF0000u);
+  EXPECT_NE(BitmapPixel(b.handle(), 45, 20), 0xFFFF0000u);
+  Ex_CallSlot(b.handle(), EX_BUTTON_SLOT_PAINT, Ex_Given(EX_BUTTON_PRESSED), EX_NONE);
+  EXPECT_NE(BitmapPixel(b.handle(), 35, 10), 0xFFFF0000u);
+  EXPECT_EQ(BitmapPixel(b.handle(), 45, 20), 0xFFFF0000u);
+  Ex_FreeBytes(icon);
+}
+
 TEST_F(ButtonTest, NonFocusableButtonIgnoresPressAndRelease) {
   Owned<Ex_ButtonBaseFields> b(&Ex_NewButton);
   ASSERT_NE(CreateButton(b.handle(), win(), 20, 20, "A"), 0u);

@@ -93,8 +93,10 @@ uint32_t Ex_DispatchControlMessage(ControlHandle control, uint32_t message, uint
       matches = binding.message == message;
     }
     if (!matches) continue;
+    // A top-level control's parent field holds 0 or its host window; only a
+    // parent control comes first in the subroutine's arguments.
     ControlHandle parent = Ex_GetField(control, EX_CONTROL_FIELD_PARENT);
-    if (parent != 0) {
+    if (parent != 0 && parent != Ex_GetField(control, EX_CONTROL_FIELD_WINDOW)) {
       Ex_CallSubroutine(binding.handler, parent, control, message, wParam, lParam);
     } else {
       Ex_CallSubroutine(binding.handler, control, message, wParam, lParam);
@@ -153,6 +155,9 @@ void Ex_FreeBlock(void* block) { Ex_Free(block); }
 
 ByteArray Ex_NewBytes(const void* data, uint32_t length) {
   if (length == 0) return nullptr;
+  // The header and the data must fit in the address space; a wrapped size
+  // would hand out a tiny block that claims to hold length bytes.
+  if (length > SIZE_MAX - offsetof(Ex_ByteBlock, data)) Ex_OutOfMemory();
   auto* array = static_cast<ByteArray>(Ex_Alloc(offsetof(Ex_ByteBlock, data) + length));
   array->dims = 1;
   array->length = length;

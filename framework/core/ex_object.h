@@ -132,7 +132,7 @@ void Ex_SetField(ControlHandle handle, uint32_t n, uint32_t value);
 enum : uint32_t {
   EX_CONTROL_FIELD_WINDOW = 1,   // host window (HWND)
   EX_CONTROL_FIELD_SELF = 2,     // the control's own ControlHandle
-  EX_CONTROL_FIELD_PARENT = 3,   // parent ControlHandle, 0 or the host window for top level
+  EX_CONTROL_FIELD_PARENT = 3,   // parent ControlHandle; 0 or the host window (field 1): top level
   EX_CONTROL_FIELD_EVENTS = 9,   // Ex_EventTable* or 0
   EX_CONTROL_FIELD_TYPE = 13,    // EXT_* type code
 };

@@ -216,11 +216,16 @@ TEST_F(Dispatch, SubroutineGetsParentFirstOnlyWhenThereIsOne) {
   Ex_DispatchControlMessage(handle_, WM_KEYDOWN, 11, 12);
   object_->parent = 0x5000;
   Ex_DispatchControlMessage(handle_, WM_KEYDOWN, 13, 14);
+  // A parent field holding the control's own host window also means top level.
+  object_->window = reinterpret_cast<HWND>(0x30042);
+  object_->parent = 0x30042;
+  Ex_DispatchControlMessage(handle_, WM_KEYDOWN, 15, 16);
   const uint32_t h = handle_;
-  ASSERT_EQ(2u, g_events.size());
+  ASSERT_EQ(3u, g_events.size());
   // Four arguments: the fifth word is the trampoline's zero.
   EXPECT_EQ((std::vector<uint32_t>{h, WM_KEYDOWN, 11, 12, 0}), g_events[0].args);
   EXPECT_EQ((std::vector<uint32_t>{0x5000, h, WM_KEYDOWN, 13, 14}), g_events[1].args);
+  EXPECT_EQ((std::vector<uint32_t>{h, WM_KEYDOWN, 15, 16, 0}), g_events[2].args);
 }
 
 TEST_F(Dispatch, NullHandleAndEmptySlots) {
@@ -325,6 +330,17 @@ TEST(FatalExits, OutOfMemoryAndInternalError) {
     ADD_FAILURE() << "the allocation cannot succeed";
   } catch (const FatalExitShown& e) {
     EXPECT_EQ("内存不足", e.text);
+  }
+  // A byte array whose length and header do not fit in 32 bits cannot be
+  // allocated either (the size must not wrap round to a tiny block).
+  for (uint32_t length : {0xFFFFFFF8u, 0xFFFFFFFFu}) {
+    try {
+      ByteArray array = Ex_NewBytes(nullptr, length);
+      Ex_FreeBytes(array);
+      ADD_FAILURE() << "a byte array of " << length << " bytes";
+    } catch (const FatalExitShown& e) {
+      EXPECT_EQ("内存不足", e.text);
+    }
   }
   try {
     Ex_SlotTable(3).Set(3, &Handler0);

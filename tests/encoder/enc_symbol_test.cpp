@@ -76,9 +76,9 @@ std::vector<int> ReferencePenalties(const Enc_Encoder& placed)
 }
 
 // The record of an encoding stopped right after codeword placement.
-std::unique_ptr<Enc_Encoder> Placed(const std::string& text, int level)
+std::unique_ptr<Enc_Encoder> Placed(const std::string& text, int level, int version = 0)
 {
-    auto e = Encode(text, level, 0, 0);   // any mask: only the codewords are reused
+    auto e = Encode(text, level, version, 0);   // any mask: only the codewords are reused
     if (!e)
         return nullptr;
     std::memset(e->matrix, 0, sizeof e->matrix);
@@ -284,13 +284,18 @@ TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask)
 {
     std::mt19937 rng(99);
     int ties = 0;
-    for (int round = 0; round < 150; ++round) {
+    // small symbols, then the versions whose rows take two and three 64-bit words
+    const int larger[] = {5, 10, 11, 12, 15, 16, 20, 27, 31, 36, 40};
+    const int rounds = 150 + static_cast<int>(sizeof larger / sizeof *larger);
+    for (int round = 0; round < rounds; ++round) {
+        const int version = round < 150 ? 0 : larger[round - 150];
         std::string text;
-        const int len = 1 + rng() % 40;
+        const int len = 1 + rng() % (version ? 10 * version : 40);
         for (int i = 0; i < len; ++i)
             text += static_cast<char>(' ' + rng() % 95);
         const int level = round % 4;
-        auto placed = Placed(text, level);
+        SCOPED_TRACE(testing::Message() << "version " << version << " level " << level);
+        auto placed = Placed(text, level, version);
         ASSERT_TRUE(placed);
         const std::vector<int> scores = ReferencePenalties(*placed);
         int best = 0;
@@ -300,7 +305,7 @@ TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask)
         for (int m = best + 1; m < 8; ++m)
             ties += scores[m] == scores[best];
         EXPECT_EQ(Enc_ChooseMask(*placed), best) << text;
-        auto automatic = Encode(text, level);
+        auto automatic = Encode(text, level, version);
         ASSERT_TRUE(automatic);
         EXPECT_EQ(automatic->mask, best);
     }

@@ -5,6 +5,7 @@
 namespace {
 
 std::vector<uint32_t> g_alphas;
+std::vector<RECT> g_destinations;
 std::vector<bool> g_layeredDuringFrame;
 HWND g_window = nullptr;
 int g_closesToSend = 0;
@@ -14,6 +15,7 @@ bool g_moveReturned = false;
 BOOL RecordBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
                  BLENDFUNCTION blend) {
   g_alphas.push_back(blend.SourceConstantAlpha);
+  g_destinations.push_back(RECT{x, y, x + w, y + h});
   if (g_window) g_layeredDuringFrame.push_back(Ex_HasWindowStyle(g_window, WS_EX_LAYERED, true));
   if (g_closesToSend > 0) {
     --g_closesToSend;
@@ -33,6 +35,7 @@ class AnimTest : public HostTest {
   void SetUp() override {
     HostTest::SetUp();
     g_alphas.clear();
+    g_destinations.clear();
     g_layeredDuringFrame.clear();
     g_closesToSend = 0;
     g_moveDuring = 0;
@@ -83,6 +86,28 @@ TEST_F(AnimTest, SlideShowFramesDrawTheirSoftEdgeInsideTheCanvas) {
   EXPECT_EQ(g_alphas.back(), 255u);
   EXPECT_GT(g_alphas.size(), 11u);
   EXPECT_EQ(fields()->busy, 0u);
+}
+
+TEST_F(AnimTest, SlideLinesStayInsideTheCanvas) {
+  const int W = 200, H = 150;
+  for (uint32_t effect : {3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(effect);
+    Open(W, H, Ex_Given(0), Ex_Given(255));
+    g_destinations.clear();
+    Ex_Host::ShowAnimated(host(), effect, Ex_Given(10));
+    Ex_Host::SetCloseEffect(host(), effect);
+    Send(WM_CLOSE);
+    EXPECT_FALSE(IsWindow(window_));
+    ASSERT_GT(g_destinations.size(), 30u);
+    for (const RECT& r : g_destinations) {
+      ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H &&
+                  r.left < r.right && r.top < r.bottom)
+          << r.left << "," << r.top << "," << r.right << "," << r.bottom;
+    }
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+  }
 }
 
 TEST_F(AnimTest, FadeInTakesFiveTicksAndClearsBusy) {

@@ -235,6 +235,7 @@ std::vector<uint32_t> g_order;
 ControlHandle g_prependHost = 0;
 Ex_RectF g_prependRect;
 bool g_prependOnce = false;
+bool g_clearOnce = false;
 
 uint32_t __stdcall OrderHandler(ControlHandle control, uint32_t message, uint32_t, uint32_t) {
   auto* probe = Ex_ObjectOf<ProbeFields>(control);
@@ -243,6 +244,11 @@ uint32_t __stdcall OrderHandler(ControlHandle control, uint32_t message, uint32_
     if (g_prependOnce) {
       g_prependOnce = false;
       Ex_Host::QueueRedraw(g_prependHost, &g_prependRect, EX_REDRAW_PREPEND);
+    }
+    if (g_clearOnce) {
+      g_clearOnce = false;
+      Ex_RedrawQueue::Clear(
+          reinterpret_cast<ControlHandle>(&Ex_HostOf(g_prependHost)->queue));
     }
   }
   return EX_UNHANDLED;
@@ -300,6 +306,20 @@ TEST_F(HostTest, QueueDrawsInOrderAndTakesPrependsDuringADrain) {
   EXPECT_EQ(g_order, std::vector<uint32_t>({1, 4, 2, 3}));
   EXPECT_EQ(Ex_RedrawQueue::Pending(queue), 0u);
 
+  // Clear while the first rectangle is drawn: the drain finds nothing more
+  // and the queue is idle again.
+  g_order.clear();
+  fields()->queue->draining = 1;
+  Ex_Host::QueueRedraw(host(), &rects[0], EX_REDRAW_APPEND);
+  Ex_Host::QueueRedraw(host(), &rects[1], EX_REDRAW_APPEND);
+  g_clearOnce = true;
+  const uint32_t live = Ex_LiveAllocations();
+  Ex_RedrawQueue::Drain(queue);
+  EXPECT_EQ(g_order, std::vector<uint32_t>({1}));
+  EXPECT_EQ(Ex_RedrawQueue::Pending(queue), 0u);
+  EXPECT_EQ(Ex_RedrawQueue::IsIdle(queue), 1u);
+  EXPECT_LT(Ex_LiveAllocations(), live) << "both entries were freed";
+
   // Other modes add nothing.
   g_order.clear();
   EXPECT_EQ(Ex_Host::QueueRedraw(host(), &rects[0], 7), 0u);
@@ -320,6 +340,27 @@ TEST_F(HostTest, QueueComposesNothingWhileBusy) {
   EXPECT_EQ(Ex_GetPresentCount(), presents);
   EXPECT_EQ(Ex_RedrawQueue::Pending(reinterpret_cast<ControlHandle>(&fields()->queue)), 0u);
   fields()->busy = 0;
+}
+
+TEST_F(HostTest, PresentMessageHonoursTheBusyFlag) {
+  const struct {
+    Ex_Opt alpha;
+  } cases[] = {{EX_NONE}, {Ex_Given(255)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alpha.given);
+    Open(200, 100, Ex_Given(0), c.alpha);
+    uint32_t presents = Ex_GetPresentCount();
+    fields()->busy = 1;
+    Send(EXM_PRESENT);
+    EXPECT_EQ(Ex_GetPresentCount(), presents) << "nothing while busy";
+    fields()->busy = 0;
+    Send(EXM_PRESENT);
+    EXPECT_EQ(Ex_GetPresentCount(), presents + 1);
+    EXPECT_EQ(Ex_HasWindowStyle(window_, WS_EX_LAYERED, true), c.alpha.given != 0);
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -45,6 +45,26 @@ TEST(PeerSymbols, EveryVersionAndLevel) {
     }
 }
 
+TEST(PeerSymbols, MixedSegmentsInEveryVersionGroup) {
+  // Numeric, alphanumeric, byte and Kanji segments chosen by libqrencode, in versions
+  // at both ends of each group of character-count widths (1-9, 10-26, 27-40).
+  const char* parts[] = {"0123456789", "ABCDEF:/ ", "\x93\x5F\xE4\xAA\x88\x9F", "xyz"};
+  // Versions with half their level-L data codewords as the text's byte budget.
+  const struct { int version; size_t budget; } cases[] = {
+      {1, 9}, {9, 116}, {10, 137}, {26, 685}, {27, 734}, {40, 1478}};
+  for (const auto& c : cases) {
+    const int v = c.version;
+    std::string text;
+    for (int k = 0; text.empty() || text.size() + 10 <= c.budget; ++k) text += parts[(k * 7 + v) % 4];
+    Code q(QRcode_encodeString(text.c_str(), v, QR_ECLEVEL_L, QR_MODE_KANJI, 1));
+    ASSERT_TRUE(q);
+    ASSERT_EQ(q->version, v);
+    dcd::SymbolResult r;
+    ASSERT_TRUE(Decode(q.get(), &r)) << "version " << v;
+    EXPECT_EQ(std::string(r.bytes.begin(), r.bytes.end()), text) << "version " << v;
+  }
+}
+
 TEST(PeerSymbols, KanjiAndEci) {
   // Shift-JIS 点茗 in Kanji mode.
   Code kanji(QRcode_encodeString("\x93\x5F\xE4\xAA", 0, QR_ECLEVEL_M, QR_MODE_KANJI, 1));

@@ -258,6 +258,45 @@ TEST_F(PsyQrDcd, ErrorCodes) {
   EXPECT_EQ(dll_.decode(Path("blank.png").c_str()), 0);
 }
 
+TEST_F(PsyQrDcd, TruncatedAndCorruptPicturesGiveACode) {
+  // Real pictures of every format cut short or with bytes overwritten: a result
+  // code (or a symbol, when the damage missed it), never a crash or a hang.
+  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
+  const dcd::ModuleGrid g = dcdtest::SymbolFromText("damaged file", 1);
+  for (const wchar_t* mime : mimes) {
+    const std::string whole = Path("whole.tmp"), part = Path("part.tmp");
+    Save({g}, 3, mime, whole);
+    std::string bytes;
+    {
+      HANDLE f = CreateFileA(whole.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      ASSERT_NE(f, INVALID_HANDLE_VALUE);
+      bytes.resize(GetFileSize(f, nullptr));
+      DWORD got = 0;
+      ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+      CloseHandle(f);
+    }
+    const std::string fmt(mime, mime + wcslen(mime));
+    for (int cut : {1, 2, 5, 12, 30, 60, 100, 400}) {
+      if (static_cast<size_t>(cut) >= bytes.size()) continue;
+      WriteBytes(part, bytes.substr(0, cut));
+      const int r = dll_.decode(part.c_str());
+      EXPECT_TRUE(r == -3 || r == 0) << fmt << " cut at " << cut << ": " << r;
+    }
+    for (int pct : {25, 50, 75, 95}) {
+      std::string b = bytes.substr(0, bytes.size() * pct / 100);
+      WriteBytes(part, b);
+      const int r = dll_.decode(part.c_str());
+      EXPECT_TRUE(r == -3 || r == 0 || r == 1) << fmt << " cut at " << pct << "%: " << r;
+      b = bytes;
+      for (size_t i = 8; i < b.size(); i += 37) b[i] = static_cast<char>(b[i] * 31 + 7);
+      WriteBytes(part, b);
+      const int c = dll_.decode(part.c_str());
+      EXPECT_TRUE(c == -3 || c == 0 || c == 1) << fmt << " corrupt: " << c;
+    }
+    dll_.release();
+  }
+}
+
 TEST_F(PsyQrDcd, PathInTheAnsiCodePage) {
   // A folder named 二维码 in GBK, as a Chinese user's TMP may hold.
   const std::string folder = dir_ + "\xB6\xFE\xCE\xAC\xC2\xEB";

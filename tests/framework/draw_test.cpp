@@ -30,6 +30,21 @@ struct Surface {
     GdipDeleteGraphics(graphics);
     GdipDisposeImage(bitmap);
   }
+  // The leftmost column and the top row with any alpha (the size when none).
+  void Extent(int* left, int* top) const {
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(bitmap, &width);
+    GdipGetImageHeight(bitmap, &height);
+    *left = static_cast<int>(width);
+    *top = static_cast<int>(height);
+    for (int y = 0; y < static_cast<int>(height); ++y) {
+      for (int x = 0; x < static_cast<int>(width); ++x) {
+        if ((Ex_GetPixel(bitmap, x, y) >> 24) == 0) continue;
+        if (x < *left) *left = x;
+        if (y < *top) *top = y;
+      }
+    }
+  }
   // Pixels with any alpha in the band [x0, x1) x [y0, y1).
   int Painted(int x0, int y0, int x1, int y1) const {
     int n = 0;
@@ -224,6 +239,10 @@ TEST(DrawString, GlowAndHaloPaintAroundTheText) {
   const Ex_RectF at = {20, 20, 150, 30};
   // Pixels that each effect paints where the plain text leaves the surface clear.
   int around[5] = {};
+  // The leftmost column and the top row that each effect paints: the blurred
+  // copy is laid over (x - 4, y - 4, width + 7, height + 7), centred on the
+  // text, so it reaches beyond the text's own left and top edges.
+  int left[5], top[5];
   Surface plain(200, 60);
   Ex_RectF rect = at;
   Ex_DrawString(plain.graphics, &rect, text, Ex_GetDefaultFont(), 0xFE000000, nullptr, EX_NONE,
@@ -234,6 +253,7 @@ TEST(DrawString, GlowAndHaloPaintAroundTheText) {
     rect = at;
     Ex_DrawString(surface.graphics, &rect, text, Ex_GetDefaultFont(), 0xFE000000, nullptr,
                   Ex_Given(effect), Ex_Given(0xFEFF0000u));
+    surface.Extent(&left[effect], &top[effect]);
     for (int y = 0; y < 60; ++y) {
       for (int x = 0; x < 200; ++x) {
         const bool clearInPlain = (Ex_GetPixel(plain.bitmap, x, y) >> 24) == 0;
@@ -248,6 +268,10 @@ TEST(DrawString, GlowAndHaloPaintAroundTheText) {
   EXPECT_EQ(0, around[EX_EFFECT_NONE]);
   EXPECT_GT(around[EX_EFFECT_HALO], 0);
   EXPECT_GT(around[EX_EFFECT_GLOW], around[EX_EFFECT_HALO]) << "the glow spreads farther";
+  for (uint32_t effect : {EX_EFFECT_GLOW, EX_EFFECT_HALO}) {
+    EXPECT_LT(left[effect], left[EX_EFFECT_NONE]) << "effect " << effect;
+    EXPECT_LT(top[effect], top[EX_EFFECT_NONE]) << "effect " << effect;
+  }
   Ex_FreeBytes(text);
 }
 

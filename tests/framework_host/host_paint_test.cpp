@@ -174,6 +174,10 @@ TEST(HostCanvas, SharedCanvasOnlyGrows) {
 TEST(HostCanvas, NoBlurForPlainFramesOrWindowsWithoutAlpha) {
   EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 1, 255), 0u);
   EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 7, -1), 0u);
+  if (Ex_GetOsMajorVersion() != 6) {
+    EXPECT_EQ(Ex_EnableBlurBehind(GetDesktopWindow(), 6, 6, 100, 100, 6, 7, 255), 0u);
+    EXPECT_EQ(GetModuleHandleW(L"dwmapi.dll"), nullptr) << "nothing loaded off Windows 6";
+  }
 }
 
 TEST_F(HostTest, PlainFramePictureAtOwnSizeOrAsNineGrid) {

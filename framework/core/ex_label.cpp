@@ -268,17 +268,27 @@ uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size) {
   return l ? Ex_FontSizeAccessor(control, &l->font, size, &ReplaceFont) : 0;
 }
 
-uint32_t __stdcall SetTrimming(ControlHandle control, Ex_Opt trimming) {
+namespace {
+// Trimming, flags and alignment live in the string format: set one there and
+// repaint, as every accessor does, so that the label shows the new format.
+uint32_t FormatAccessor(ControlHandle control, Ex_Opt value,
+                        uint32_t (*access)(GpStringFormat*, Ex_Opt)) {
   Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_SetFormatTrimming(l->format, trimming) : 0;
+  if (!l) return 0;
+  const uint32_t current = access(l->format, value);
+  if (value.given) Ex_Control::Redraw(control);
+  return current;
+}
+}  // namespace
+
+uint32_t __stdcall SetTrimming(ControlHandle control, Ex_Opt trimming) {
+  return FormatAccessor(control, trimming, &Ex_SetFormatTrimming);
 }
 uint32_t __stdcall SetFormatFlags(ControlHandle control, Ex_Opt flags) {
-  Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_SetFormatFlags(l->format, flags) : 0;
+  return FormatAccessor(control, flags, &Ex_SetFormatFlags);
 }
 uint32_t __stdcall SetAlign(ControlHandle control, Ex_Opt align) {
-  Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_SetFormatAlign(l->format, align) : 0;
+  return FormatAccessor(control, align, &Ex_SetFormatAlign);
 }
 
 uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font) {

@@ -98,6 +98,36 @@ TEST_F(LabelTest, VerticalAlignmentPlacesTheTextRectangle) {
   EXPECT_NEAR(centre - top, (2 + (26 - h) / 2) - 4, 1);
 }
 
+TEST_F(LabelTest, FormatAccessorsRepaintWithTheNewFormat) {
+  Open(300, 200, Ex_Given(0), EX_NONE);
+  ASSERT_NE(Create("abc"), 0u);
+  auto leftmostInk = [this]() {
+    for (int x = 0; x < 200; ++x) {
+      for (int y = 0; y < 30; ++y) {
+        if (Alpha(BitmapPixel(h(), x, y)) > 60) return x;
+      }
+    }
+    return -1;
+  };
+  const int nearX = leftmostInk();
+  ASSERT_GE(nearX, 0);
+  EXPECT_EQ(Ex_Label::SetAlign(h(), Ex_Given(2)), 2u);  // far: the text moves to the right at once
+  EXPECT_GT(leftmostInk(), nearX + 100);
+
+  static int paints;
+  paints = 0;
+  struct Count {
+    static void __stdcall OnPaint(ControlHandle, uint32_t, uint32_t, uint32_t) { ++paints; }
+  };
+  Ex_Control::BindEvent(h(), WM_PAINT, Ex_SubroutineOf(&Count::OnPaint));
+  Ex_Label::SetTrimming(h(), Ex_Given(3));
+  EXPECT_EQ(paints, 1);
+  Ex_Label::SetFormatFlags(h(), Ex_Given(EX_SF_NOWRAP));
+  EXPECT_EQ(paints, 2);
+  Ex_Label::SetAlign(h(), EX_NONE);  // not given: only read
+  EXPECT_EQ(paints, 2);
+}
+
 TEST_F(LabelTest, AutoContrastFollowsWhatLiesBehind) {
   Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0x202020));  // dark
   ASSERT_NE(Create("██", EX_NONE, Ex_Given(1), 30, Ex_Given(Ex_ArgbFromColor(0x0000FF, Ex_Given(200)))), 0u);

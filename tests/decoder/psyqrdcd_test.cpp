@@ -138,7 +138,8 @@ std::string PsyQrDcd::dir_;
 
 TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
   const std::string text = u8"Tavenor 二维码 https://example.com/?q=1";
-  const dcd::ModuleGrid g = dcdtest::SymbolFromText(text, 2);
+  int version = 0;
+  const dcd::ModuleGrid g = dcdtest::SymbolFromText(text, 2, 0, -1, &version);
   const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
   for (const wchar_t* mime : mimes) {
     const std::string path = Path("NULLQR.TMP");   // the name says nothing of the format
@@ -146,7 +147,7 @@ TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
     ASSERT_EQ(dll_.decode(path.c_str()), 1) << "format " << std::string(mime, mime + wcslen(mime));
     EXPECT_STREQ(dll_.text(0), text.c_str());
     EXPECT_EQ(dll_.level(0), 2);
-    EXPECT_GE(dll_.version(0), 1);
+    EXPECT_EQ(dll_.version(0), version);
     int pos = -7, parity = -7;
     EXPECT_EQ(dll_.concat(0, &pos, &parity), 0);
     dll_.release();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dcd_grid.h"
+#include "enc_tables.h"
 
 namespace dcd {
 
@@ -455,11 +456,17 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
 
 bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found, Match match) {
   if (dim < 25) return false;
-  const double ac = dim - 6.5;
-  const Point p0 = guess.Map(ac, ac);
-  const Point px = guess.Map(ac + 1, ac), py = guess.Map(ac, ac + 1);
+  return FindAlignmentNear(view, guess, dim - 6.5, dim - 6.5, {0, 0}, 4 + dim * 0.06, found, match);
+}
+
+bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv, Point shift,
+                       double radius, Point* found, Match match) {
+  Point p0 = guess.Map(cu, cv);
+  const Point px = guess.Map(cu + 1, cv), py = guess.Map(cu, cv + 1);
   const double ex = px.x - p0.x, exy = px.y - p0.y, eyx = py.x - p0.x, ey = py.y - p0.y;
-  const double radius = 4 + dim * 0.06, step = 1.0 / 3;
+  p0.x += shift.x;
+  p0.y += shift.y;
+  const double step = 1.0 / 3;
   const int steps = static_cast<int>(radius / step);
   int bestScore = -1;
   double bestD = 1e9;
@@ -590,7 +597,8 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
   *both = static_cast<double>(row + col) / (2 * count);
 }
 
-ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv) {
+ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv,
+                      const AlignmentMesh* mesh) {
   ModuleGrid g;
   g.size = dim;
   const size_t n = static_cast<size_t>(dim) * dim;
@@ -616,9 +624,10 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       int votesDark = 0, votes = 0, contrast = 0, threshold = -1;
       double weight = 0, margin = 4;
       bool outside = false;
+      const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
       for (int k = 0; k < 5; ++k) {
         const double w = std::fabs(nw[k]) < 1e-12 ? 1e-12 : nw[k];
-        const Point p{nx[k] / w, ny[k] / w};
+        const Point p{nx[k] / w + moved.x, ny[k] / w + moved.y};
         nx[k] += m[0];
         ny[k] += m[3];
         nw[k] += m[6];
@@ -659,9 +668,17 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       }
     }
   }
-  // Hints are for a few doubtful modules; a grid full of them is a poor sampling,
-  // and so many erasures would let the error correction accept anything.
-  if (unsureCount == 0 || unsureCount > static_cast<int>(n / 20)) g.unsure.clear();
+  // Hints are for a few doubtful modules. A grid full of them is a poor sampling,
+  // and erasures close to the error-correction capacity would let it accept random
+  // data: at most a quarter of the correction codewords (level L, the fewest) may be
+  // touched by hints.
+  const int version = (dim - 17) / 4;
+  int limit = 0;
+  if (version >= 1 && version <= 40 && (dim - 17) % 4 == 0) {
+    const int32_t* row = Enc_VersionTable[version];
+    limit = (row[ENC_VT_TOTAL] - row[ENC_VT_DATA]) / 4;
+  }
+  if (unsureCount == 0 || unsureCount > limit) g.unsure.clear();
   return g;
 }
 
@@ -701,6 +718,75 @@ ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int 
       g.dark[i] = v < threshold[i];
     }
   return g;
+}
+
+AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int dim) {
+  AlignmentMesh mesh;
+  const int version = (dim - 17) / 4;
+  if (version < 2 || version > 40) return mesh;
+  const int32_t* row = Enc_VersionTable[version];
+  mesh.centres.push_back(6.5);
+  for (int i = 0; i < row[ENC_VT_ALIGN_COUNT]; ++i) mesh.centres.push_back(row[ENC_VT_ALIGN + i] + 0.5);
+  const int k = static_cast<int>(mesh.centres.size());
+  mesh.shift.assign(static_cast<size_t>(k) * k, Point{0, 0});
+  std::vector<uint8_t> known(static_cast<size_t>(k) * k, 0);
+  // The three places under the finders keep the transform as it is.
+  known[0] = known[k - 1] = known[static_cast<size_t>(k - 1) * k] = 1;
+  // From the top-left outwards, each pattern searched where the transform puts it,
+  // moved by what its found neighbours were moved: curvature adds up across a symbol.
+  for (int sum = 1; sum <= 2 * (k - 1); ++sum)
+    for (int j = 0; j < k; ++j) {
+      const int i = sum - j;
+      if (i < 0 || i >= k) continue;
+      const size_t at = static_cast<size_t>(j) * k + i;
+      if (known[at]) continue;
+      Point guess{0, 0};
+      int n = 0;
+      for (const auto& d : {std::make_pair(-1, 0), std::make_pair(0, -1), std::make_pair(-1, -1)}) {
+        const int ni = i + d.first, nj = j + d.second;
+        if (ni < 0 || nj < 0) continue;
+        const size_t nb = static_cast<size_t>(nj) * k + ni;
+        if (!known[nb]) continue;
+        guess.x += mesh.shift[nb].x;
+        guess.y += mesh.shift[nb].y;
+        ++n;
+      }
+      if (n) {
+        guess.x /= n;
+        guess.y /= n;
+      }
+      Point p;
+      const double u = mesh.centres[i], v = mesh.centres[j];
+      if (FindAlignmentNear(view, h, u, v, guess, 2.5, &p) ||
+          FindAlignmentNear(view, h, u, v, guess, 1.5, &p, Match::Grey)) {
+        const Point base = h.Map(u, v);
+        mesh.shift[at] = {p.x - base.x, p.y - base.y};
+        mesh.found = true;
+      } else {
+        mesh.shift[at] = guess;
+      }
+      known[at] = 1;
+    }
+  return mesh;
+}
+
+Point AlignmentMesh::Shift(double u, double v) const {
+  const int k = static_cast<int>(centres.size());
+  if (k < 2) return {0, 0};
+  auto cell = [&](double t, int* i0, double* w) {
+    int i = 0;
+    while (i + 2 < k && t >= centres[i + 1]) ++i;
+    *i0 = i;
+    *w = std::min(1.0, std::max(0.0, (t - centres[i]) / (centres[i + 1] - centres[i])));
+  };
+  int i, j;
+  double wu, wv;
+  cell(u, &i, &wu);
+  cell(v, &j, &wv);
+  const Point a = shift[static_cast<size_t>(j) * k + i], b = shift[static_cast<size_t>(j) * k + i + 1];
+  const Point c = shift[static_cast<size_t>(j + 1) * k + i], d = shift[static_cast<size_t>(j + 1) * k + i + 1];
+  return {(a.x * (1 - wu) + b.x * wu) * (1 - wv) + (c.x * (1 - wu) + d.x * wu) * wv,
+          (a.y * (1 - wu) + b.y * wu) * (1 - wv) + (c.y * (1 - wu) + d.y * wu) * wv};
 }
 
 }  // namespace dcd

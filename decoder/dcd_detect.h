@@ -83,6 +83,22 @@ bool FindCornerAlignment(const DetectView& view, const Homography& guess, int di
 // measured on blurred or noisy finders differ a little anyway).
 Homography FinderGuess(const FinderCorners& f, int dim, bool* projective = nullptr);
 
+// The alignment pattern centred at module coordinates (cu, cv), searched within
+// `radius` modules of where `guess` puts it moved by `shift` pixels.
+bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv, Point shift,
+                       double radius, Point* found, Match match = Match::Binary);
+
+// Local corrections of a transform: how far every alignment pattern lies from
+// where the transform puts it (a curved or unevenly stretched symbol), interpolated
+// between the patterns.
+struct AlignmentMesh {
+  std::vector<double> centres;   // alignment centre coordinates, 6.5 first, in modules
+  std::vector<Point> shift;      // centres x centres picture offsets, row-major
+  bool found = false;            // at least one pattern was seen
+  Point Shift(double u, double v) const;
+};
+AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int dim);
+
 // How a candidate is mapped: through the corner alignment pattern (when one is
 // found), by the projective guess from the finder sizes, or by the affine map.
 enum class Fit { Alignment, Perspective, Affine };
@@ -100,7 +116,8 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure. (du, dv) shift the
 // sampling points, in modules.
-ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0, double dv = 0);
+ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0, double dv = 0,
+                      const AlignmentMesh* mesh = nullptr);
 
 // For blurred pictures: the grey level at every module centre, pushed away from the
 // mean of its eight neighbours by `sharpen` times the difference (undoing part of

@@ -15,6 +15,8 @@ namespace {
 // Decoding attempts (DecodeGrid calls) allowed per picture and per finder triple.
 constexpr int kPictureBudget = 240;
 constexpr int kTripleBudget = 8;
+// Finder triples examined per pass (the best first), so that clutter stays cheap.
+constexpr int kTriplesPerPass = 100;
 // Worst triple score still tried once a symbol of the picture was read.
 constexpr double kLaterTripleScore = 0.8;
 // Least share of timing-pattern modules that must match (the worse line, both lines).
@@ -85,18 +87,25 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   const bool skewed = mmax > 1.03 * mmin;
   int left = kTripleBudget;
-  auto attempt = [&](const Homography& h, int dim, double du, double dv, double sharpen = 0) {
+  auto attempt = [&](const Homography& h, int dim, double du, double dv, double sharpen = 0,
+                     const AlignmentMesh* mesh = nullptr) {
     if (*budget <= 0 || left <= 0) return false;
-    // The timing patterns must show through before a whole grid is sampled.
+    // The timing patterns must show through before a whole grid is sampled (a
+    // mesh corrects what the plain transform gets wrong there too).
     double worse = 0, both = 0;
-    TimingScore(view, h, dim, &worse, &both, kTimingWorse);
-    if (worse < kTimingWorse || both < kTimingBoth) return false;
+    if (!mesh) {
+      TimingScore(view, h, dim, &worse, &both, kTimingWorse);
+      if (worse < kTimingWorse || both < kTimingBoth) return false;
+    }
     --*budget;
     --left;
     SymbolResult r;
-    if (!DecodeGrid(sharpen > 0 ? SampleGridSharpened(view, h, dim, sharpen) : SampleGrid(view, h, dim, du, dv), conv,
-                    &r))
+    if (!DecodeGrid(sharpen > 0 ? SampleGridSharpened(view, h, dim, sharpen) : SampleGrid(view, h, dim, du, dv, mesh),
+                    conv, &r))
       return false;
+    // A symbol holding nothing at all is what a grid sampled from clutter decodes to
+    // when its codewords happen to correct into a terminator: no encoder writes one.
+    if (r.bytes.empty() && r.saCount == 0) return false;
     *out = std::move(r);
     *hOut = h;
     *dimOut = dim;
@@ -108,8 +117,13 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     const Homography h = LocateSymbol(view, f, dim, Fit::Alignment, &used);
     if (attempt(h, dim, 0, 0)) return true;
     if (di == 0) {
-      // A blurred picture, then sampling points a little off the module centres,
-      // for a slightly misplaced fit.
+      // A curved or unevenly stretched symbol: corrections from all its alignment
+      // patterns. Then a blurred picture, then sampling points a little off the
+      // module centres, for a slightly misplaced fit.
+      if (dim >= 25) {
+        const AlignmentMesh mesh = RefineByAlignment(view, h, dim);
+        if (mesh.found && attempt(h, dim, 0, 0, 0, &mesh)) return true;
+      }
       if (attempt(h, dim, 0, 0, 0.6) || attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2)) return true;
     }
     // The finder-only maps that the first round did not use.
@@ -175,8 +189,10 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
         const std::vector<FinderTriple> triples = GroupFinders(finders);
         std::vector<uint8_t> used(finders.size(), 0);
         bool unresolved = false;
+        int tried = 0;
         for (const FinderTriple& t : triples) {
           if (used[t.tl] || used[t.tr] || used[t.bl]) continue;
+          if (++tried > kTriplesPerPass) break;
           // Once a symbol was read, further symbols of the same picture look alike;
           // triples far poorer in geometry are finder-like clutter.
           if (!found.empty() && t.score > kLaterTripleScore) continue;

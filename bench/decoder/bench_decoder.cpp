@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
   std::map<std::string, Tally[3]> byCategory;
   std::vector<std::string> categories;
   Tally all[3];
-  int missed = 0;
+  int missed = 0, misread[3] = {0, 0, 0};
   for (const Picture& p : pictures) {
     if (!byCategory.count(p.category)) categories.push_back(p.category);
     bool ok[3];
@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
       for (int r = 0; r < repeat; ++r) a = decoders[d](p.img);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / repeat;
       ok[d] = corpus::Complete(p, a);
+      misread[d] += !corpus::NoneWrong(p, a);
       took[d] = ms;
       for (Tally* t : {&byCategory[p.category][d], &all[d]}) {
         t->read += ok[d];
@@ -144,5 +145,7 @@ int main(int argc, char** argv) {
   for (const std::string& c : categories) row(c, byCategory[c]);
   row("all", all);
   std::printf("\npictures a peer read and we did not: %d\n", missed);
+  std::printf("pictures with a misread symbol: %s %d, %s %d, %s %d\n", names[0], misread[0], names[1], misread[1],
+              names[2], misread[2]);
   return 0;
 }

@@ -295,6 +295,28 @@ def make(out, quick):
         img = warp(render(m, rng.choice([3, 4])), rng, rng.uniform(0.04, 0.1))
         c.add("bigpersp_%02d" % i, "big_persp", img, [text], fmt="jpg", quality=75)
 
+    for i in range(per):   # a symbol on a curved surface (a bottle, a bent page)
+        text, level, m = symbol(rng, length=rng.randrange(50, 600))
+        flat = np.array(render(m, rng.choice([3, 4, 5])), dtype=np.uint8)
+        h, w = flat.shape
+        bend = rng.uniform(0.5, 1.0)   # half the angle the symbol's width covers
+        radius = (w / 2) / math.sin(bend)
+        out_w = int(2 * radius * math.sin(bend)) + 20
+        xs = np.arange(out_w) - out_w / 2
+        valid = np.abs(xs) < radius * math.sin(bend)
+        src_x = np.where(valid, radius * np.arcsin(np.clip(xs / radius, -1, 1)) + w / 2, -1)
+        # The surface turns away from the camera towards the sides: shading.
+        shade = np.where(valid, 0.75 + 0.25 * np.cos(np.arcsin(np.clip(xs / radius, -1, 1))), 1)
+        out = np.full((h, out_w), 255, dtype=np.float32)
+        for xo in range(out_w):
+            sx = src_x[xo]
+            if 0 <= sx < w - 1:
+                x0 = int(sx)
+                f = sx - x0
+                out[:, xo] = (flat[:, x0] * (1 - f) + flat[:, x0 + 1] * f) * shade[xo]
+        img = Image.fromarray(np.clip(out, 0, 255).astype(np.uint8), "L")
+        c.add("curved_%02d" % i, "curved", img, [text], fmt="jpg", quality=80)
+
     for i in range(per):   # several symbols, each turned its own way
         count = rng.choice([2, 3, 4])
         texts, tiles = [], []

@@ -597,6 +597,29 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
   *both = static_cast<double>(row + col) / (2 * count);
 }
 
+double FinderAreaScore(const DetectView& view, const Homography& h, int dim, const AlignmentMesh* mesh) {
+  int match = 0, total = 0;
+  const int corners[3][2] = {{0, 0}, {dim - 8, 0}, {0, dim - 8}};
+  for (const auto& c : corners)
+    for (int j = 0; j < 8; ++j)
+      for (int i = 0; i < 8; ++i) {
+        // Module (i, j) of the corner's 8 x 8 area, the finder's own corner first.
+        const int fi = c[0] == 0 ? i : 7 - i, fj = c[1] == 0 ? j : 7 - j;
+        const int ring = std::max(std::abs(fi - 3), std::abs(fj - 3));
+        const bool dark = fi < 7 && fj < 7 && ring != 2;
+        const double u = c[0] + i + 0.5, v = c[1] + j + 0.5;
+        Point p = h.Map(u, v);
+        if (mesh) {
+          const Point d = mesh->Shift(u, v);
+          p.x += d.x;
+          p.y += d.y;
+        }
+        match += DarkAt(view, p) == dark;
+        ++total;
+      }
+  return static_cast<double>(match) / total;
+}
+
 ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv,
                       const AlignmentMesh* mesh) {
   ModuleGrid g;

@@ -113,6 +113,11 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
 void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both,
                  double floor = 0);
 
+// The share of the three finder patterns with their separators (8 x 8 modules at
+// each of three corners) that the picture shows under h: a triple of finder-like
+// clutter seldom reaches a high share, a real symbol nearly always does.
+double FinderAreaScore(const DetectView& view, const Homography& h, int dim, const AlignmentMesh* mesh = nullptr);
+
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure. (du, dv) shift the
 // sampling points, in modules.

@@ -19,6 +19,8 @@ constexpr int kTripleBudget = 8;
 constexpr int kTriplesPerPass = 100;
 // Worst triple score still tried once a symbol of the picture was read.
 constexpr double kLaterTripleScore = 0.8;
+// Least share of the finder areas that must show under a transform.
+constexpr double kFinderAreaShare = 0.8;
 // Least share of timing-pattern modules that must match (the worse line, both lines).
 constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // Long side above which a reduced copy is searched first.
@@ -97,6 +99,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
       TimingScore(view, h, dim, &worse, &both, kTimingWorse);
       if (worse < kTimingWorse || both < kTimingBoth) return false;
     }
+    if (FinderAreaScore(view, h, dim, mesh) < kFinderAreaShare) return false;
     --*budget;
     --left;
     SymbolResult r;

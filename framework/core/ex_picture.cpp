@@ -257,9 +257,12 @@ ByteArray __stdcall SetImage(ControlHandle control, Ex_Opt bytes, Ex_Opt effect,
         Ex_Control::Redraw(control);
       }
       // No transition started (none asked for, not repainted, hidden, redraw
-      // off): nothing will end it, and a pending one would stop the frames.
+      // off, disabled: a disabled box does not paint): nothing will end it, a
+      // pending one would stop the frames, and the box would be composed as
+      // the first, transparent frame of a crossfade once enabled.
       p = PictureOf(control);
-      if (p->pendingEffect != -1 && !(paint && Ex_TransitionStarted(control))) {
+      const bool started = paint && !p->base.disabled && Ex_TransitionStarted(control);
+      if (p->pendingEffect != -1 && !started) {
         p->pendingEffect = -1;
         Ex_Control::SetAnimFrames(control, Ex_Given(0), EX_NONE);
       }

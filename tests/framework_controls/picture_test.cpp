@@ -150,6 +150,12 @@ TEST_F(PictureTest, DisabledPictureDoesNotRepaint) {
   ByteArray copy = Ex_Picture::SetImage(h(), Ex_Given(blue), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
   Ex_FreeBytes(copy);
   EXPECT_EQ(Red(BitmapPixel(h(), 5, 5)), 255);
+  // Nor does it start a transition: none stays pending, and enabled again the
+  // box is drawn as it is, not as the first (transparent) crossfade frame.
+  copy = Ex_Picture::SetImage(h(), Ex_Given(red), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
+  Ex_FreeBytes(copy);
+  EXPECT_EQ(picture_->pendingEffect, -1);
+  EXPECT_EQ(picture_->base.animFrames, 0u);
   Ex_FreeBytes(red);
   Ex_FreeBytes(blue);
 }

@@ -303,6 +303,41 @@ TEST(Robustness, RandomPicturesFindNothing) {
   }
 }
 
+// Symbols with real finder, timing and format areas but random data must not read
+// as anything: the error correction rejects them, and erasure hints stay too few to
+// let it accept random codewords.
+TEST(Robustness, RandomDataBehindRealPatternsReadsAsNothing) {
+  std::mt19937 rng(23);
+  int read = 0;
+  for (int k = 0; k < 40; ++k) {
+    dcd::ModuleGrid g = Encode(TextOfLength(10 + k * 2, k), k % 4);
+    const int n = g.size;
+    // Keep finders, separators, timing and format areas; randomise the rest, with
+    // a quarter of it washed to grey so that the sampler marks it unsure.
+    auto function = [n](int x, int y) {
+      return (x < 9 && y < 9) || (x >= n - 8 && y < 9) || (x < 9 && y >= n - 8) || x == 6 || y == 6;
+    };
+    dcd::GreyImage img = Blank(n * 5 + 60, n * 5 + 60);
+    Placement p;
+    p.cx = p.cy = img.width / 2.0;
+    p.module = 5;
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x)
+        if (!function(x, y)) g.dark[static_cast<size_t>(y) * n + x] = rng() & 1;
+    Draw(img, g, p);
+    const dcd::Homography h = PlacementMap(p, n), inv = Inverse(h);
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        const dcd::Point q = inv.Map(x + 0.5, y + 0.5);
+        const int mx = static_cast<int>(q.x), my = static_cast<int>(q.y);
+        if (q.x >= 0 && q.y >= 0 && mx < n && my < n && !function(mx, my) && (mx * 7 + my * 3) % 4 == 0)
+          img.pixels[static_cast<size_t>(y) * img.width + x] = 128;
+      }
+    read += static_cast<int>(Decode(img).size());
+  }
+  EXPECT_EQ(read, 0);
+}
+
 TEST(Robustness, FinderLikeClutterIsBounded) {
   // A hundred and fifty finder patterns at random places and sizes, none a symbol;
   // plus one real symbol that must still be read.

@@ -358,8 +358,11 @@ uint32_t __stdcall Detach(ControlHandle host, HWND window) {
   Ex_DestroyControlChain(h->firstControl);
   if (h->clipRegion) GdipDeleteRegion(static_cast<GpRegion*>(h->clipRegion));
   h->clipRegion = nullptr;
-  if (!h->skinSource && h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
+  // A borrowed picture belongs to the skin-source window's host.
+  const bool borrowed = h->extra && h->extra->borrowed;
+  if (!borrowed && h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
   h->picture = nullptr;
+  if (h->extra) h->extra->borrowed = 0;
 
   if (h->capture || h->trackingLeave) {
     h->capture = 0;

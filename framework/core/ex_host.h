@@ -39,6 +39,7 @@ struct Ex_HostPrivate {
   void* canvasBits;      // those bits (bottom-up, premultiplied BGRA)
   uint32_t closing;      // 1 while the close animation runs
   uint32_t showing;      // 1 while a show animation runs
+  uint32_t borrowed;     // 1 while field 19 is the skin-source host's picture
 };
 
 struct Ex_HostFields {

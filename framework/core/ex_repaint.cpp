@@ -109,12 +109,24 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
   ControlHandle lender = (h->skinSource && IsWindow(h->skinSource))
                              ? Ex_GetWindowHost(h->skinSource)
                              : 0;
+  const bool borrowed = h->extra && h->extra->borrowed;
   if (lender && lender != host && Ex_HostOf(lender)) {
-    h->picture = Ex_HostOf(lender)->picture;
+    void* lent = Ex_HostOf(lender)->picture;
+    if (!borrowed && h->picture && h->picture != lent) {
+      GdipDisposeImage(static_cast<GpImage*>(h->picture));
+    }
+    h->picture = lent;
     h->backColor = Ex_HostOf(lender)->backColor;
+    if (h->extra) h->extra->borrowed = 1;
   } else {
+    // A picture borrowed earlier went with its lender's host, which disposed
+    // it: it is never drawn again. Only a picture of our own is disposed here.
+    if (borrowed) {
+      h->picture = nullptr;
+      h->extra->borrowed = 0;
+    }
     if (picture.IsGiven()) {
-      if (!h->skinSource && h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
+      if (h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
       h->picture = nullptr;
       const ByteArray* bytes = reinterpret_cast<const ByteArray*>(static_cast<uintptr_t>(picture.value));
       if (bytes && *bytes) h->picture = Ex_BitmapFromBytes(*bytes, EX_NONE, nullptr, nullptr);

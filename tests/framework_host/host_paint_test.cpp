@@ -201,3 +201,33 @@ TEST_F(HostTest, PlainFramePictureAtOwnSizeOrAsNineGrid) {
   EXPECT_GT(Alpha(CanvasPixel(host(), 199, 149)), 200u) << "out to the far corner";
   Ex_FreeBytes(bmp);
 }
+
+TEST_F(HostTest, BorrowedPictureIsDroppedWhenItsLenderIsGone) {
+  // The lender: its own host variable (a handle is the variable's address).
+  Ex_HostFields* lenderVar = nullptr;
+  Ex_NewHost(lenderVar);
+  HWND lender = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(200),
+                                    Ex_Given(150), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray bmp = MakeBmp(40, 30, 0x0000FF);  // red
+  ASSERT_EQ(Ex_Host::Attach(Ex_AddressOf(lenderVar), lender, Ex_Given(&bmp), EX_NONE, Ex_Given(0),
+                            Ex_Given(255), Ex_Given(1), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            1u);
+  Ex_FreeBytes(bmp);
+  window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(200), Ex_Given(150),
+                                EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(255),
+                            Ex_Given(1), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE, Ex_Given(0),
+                            EX_NONE, EX_NONE, Ex_Given(reinterpret_cast<uintptr_t>(lender))),
+            1u);
+  EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0xFF0000)) << "the lender's picture";
+  EXPECT_EQ(fields()->backColor, 0x0000FFu);
+  // The lender goes, and its picture with it: the next repaint fills the colour.
+  DestroyWindow(lender);
+  Ex_DeleteObject(Ex_AddressOf(lenderVar));
+  fields()->backColor = 0x00FF00;  // green
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
+  EXPECT_EQ(fields()->picture, nullptr);
+  EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0x00FF00)) << std::hex
+                                                                  << CanvasPixel(host(), 100, 75);
+}

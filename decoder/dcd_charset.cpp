@@ -102,6 +102,33 @@ bool Convert(int cp, const uint8_t* b, size_t n, CharsetConverter conv, std::str
   return true;
 }
 
+// Bytes of an incomplete UTF-8 sequence at the end of b (up to three), 0 when the
+// last sequence is complete or the bytes are no UTF-8 there.
+size_t CutUtf8Tail(const uint8_t* b, size_t n) {
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    const uint8_t c = b[n - back];
+    if ((c & 0xC0) == 0x80) continue;
+    const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
+                     : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    return len > back ? back : 0;
+  }
+  return 0;
+}
+
+// A symbol of a structured-append sequence may begin or end inside a UTF-8
+// character whose other bytes its neighbour holds. When the rest is well-formed
+// UTF-8 it is taken as such, each cut piece shown as U+FFFD.
+bool AppendCutUtf8(const uint8_t* b, size_t n, bool cutHead, bool cutTail, std::string* out) {
+  size_t head = 0;
+  while (cutHead && head < 3 && head < n && (b[head] & 0xC0) == 0x80) ++head;
+  const size_t tail = cutTail ? CutUtf8Tail(b + head, n - head) : 0;
+  if ((head == 0 && tail == 0) || !IsUtf8(b + head, n - head - tail)) return false;
+  if (head) AppendCodePoint(0xFFFD, out);
+  out->append(reinterpret_cast<const char*>(b + head), n - head - tail);
+  if (tail) AppendCodePoint(0xFFFD, out);
+  return true;
+}
+
 // Bytes without a known character set: UTF-8 as it stands, else GBK, else ISO-8859-1.
 void AppendGuessed(const Piece& p, CharsetConverter conv, std::string* out) {
   const uint8_t* b = p.bytes.data();
@@ -179,6 +206,11 @@ std::string StreamToUtf8(const ParsedStream& ps, CharsetConverter conv) {
         all.insert(all.end(), ps.pieces[k].bytes.begin(), ps.pieces[k].bytes.end());
       if (IsUtf8(all.data(), all.size())) {
         out.append(all.begin(), all.end());
+        i = end;
+        continue;
+      }
+      if (ps.saCount > 0 &&
+          AppendCutUtf8(all.data(), all.size(), i == 0, end == ps.pieces.size(), &out)) {
         i = end;
         continue;
       }

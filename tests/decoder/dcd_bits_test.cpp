@@ -119,6 +119,26 @@ TEST(Segments, Fnc1MarkersAndStructuredAppend) {
   EXPECT_EQ(dcd::StreamToUtf8(ps, dcd::IconvConvert), "AB");
 }
 
+TEST(Segments, StructuredAppendPartsCutInsideUtf8Characters) {
+  // An encoder that splits a UTF-8 text into a sequence may cut a character between
+  // two symbols: the part is still UTF-8, with the cut pieces marked U+FFFD.
+  struct Case { bool linked; std::string bytes, utf8; };
+  const Case cases[] = {
+      {true, "\xE4\xBA\x8C\xE7\xBB", "\xE4\xBA\x8C\xEF\xBF\xBD"},            // 二 + cut
+      {true, "\xBB\xB4\xE4\xBA\x8C", "\xEF\xBF\xBD\xE4\xBA\x8C"},            // cut + 二
+      {true, "\xB4" "ab\xF0\x9F\x98", "\xEF\xBF\xBD" "ab\xEF\xBF\xBD"},      // both ends
+      {true, "\xE4\xBA\x8C", "\xE4\xBA\x8C"},                                  // whole
+      {true, "\xB6\xFE\xCE\xAC", "\xE4\xBA\x8C\xE7\xBB\xB4"},                // GBK stays GBK
+      {false, "\xE4\xBA\x8C\xE7", "\xE6\xB5\x9C\xE5\xB2\x80"},              // stand-alone: GBK
+  };
+  for (const Case& c : cases) {
+    BitStream bs;
+    if (c.linked) bs.Structured(1, 3, 0);
+    bs.Bytes(c.bytes);
+    EXPECT_EQ(Text(bs), c.utf8) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(Segments, TerminatorEndsTheStream) {
   BitStream bs;
   bs.Bytes("ok").Mode(0).Mode(6).Bits(0xFFFF, 16);   // nonsense after the terminator

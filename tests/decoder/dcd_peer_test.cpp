@@ -105,6 +105,26 @@ TEST(PeerSymbols, StructuredAppendSequence) {
   }
   QRcode_List_free(list);
   EXPECT_EQ(joined, text);
+
+  // UTF-8 Chinese cut into parts of 40 bytes, inside characters (9 bytes a word):
+  // each part reads as the UTF-8 it holds, the cut ends as U+FFFD.
+  std::string chinese;
+  for (int i = 0; i < 40; ++i) chinese += "\xE4\xBA\x8C\xE7\xBB\xB4\xE7\xA0\x81";   // 二维码
+  list = QRcode_encodeString8bitStructured(chinese.c_str(), 3, QR_ECLEVEL_M);
+  ASSERT_NE(list, nullptr);
+  const std::string cut = "\xEF\xBF\xBD";
+  position = 0;
+  for (QRcode_List* e = list; e; e = e->next, ++position) {
+    dcd::SymbolResult r;
+    ASSERT_TRUE(Decode(e->code, &r)) << "symbol " << position;
+    std::string inner = r.text;
+    if (inner.compare(0, cut.size(), cut) == 0) inner.erase(0, cut.size());
+    if (inner.size() >= cut.size() && inner.compare(inner.size() - cut.size(), cut.size(), cut) == 0)
+      inner.erase(inner.size() - cut.size());
+    EXPECT_GE(inner.size(), 30u) << "symbol " << position;
+    EXPECT_NE(chinese.find(inner), std::string::npos) << "symbol " << position << ": " << r.text;
+  }
+  QRcode_List_free(list);
 }
 
 }  // namespace

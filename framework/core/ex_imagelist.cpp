@@ -51,7 +51,11 @@ uint32_t __stdcall Clone(ControlHandle self) {
 }
 
 uint32_t __stdcall Destroy(ControlHandle self) {
-  return ImageList_Destroy(HandleOf(self)) ? 1 : 0;
+  Ex_ImageListFields* l = ListOf(self);
+  if (!l || !l->list) return 0;
+  const uint32_t result = ImageList_Destroy(l->list) ? 1 : 0;
+  l->list = nullptr;  // the handle is gone: later calls find no list
+  return result;
 }
 
 uint32_t __stdcall RemoveAll(ControlHandle self) {

@@ -203,6 +203,19 @@ TEST(ImageList, CreateDefaultsAndReleaseKeepsTheList) {
   EXPECT_TRUE(ImageList_Destroy(handle));
 }
 
+TEST(ImageList, DestroyForgetsTheHandle) {
+  Ex_ImageListFields* list = nullptr;
+  Ex_NewImageList(list);
+  const ControlHandle h = Ex_AddressOf(list);
+  ASSERT_EQ(Ex_ImageList::Create(h, 16, 16, EX_NONE), 1u);
+  EXPECT_EQ(Ex_ImageList::Destroy(h), 1u);
+  // No destroyed list stays behind for the next call to use.
+  EXPECT_EQ(Ex_ImageList::GetHandle(h), 0u);
+  EXPECT_EQ(Ex_ImageList::Destroy(h), 0u);
+  EXPECT_EQ(Ex_ImageList::AddIcon(h, LoadIconW(nullptr, MAKEINTRESOURCEW(32512))), -1);
+  Ex_DeleteObject(h);
+}
+
 // --- group box --------------------------------------------------------------
 
 TEST(GroupBoxLayout, FrameAndCaptionGeometry) {

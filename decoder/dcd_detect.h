@@ -21,8 +21,10 @@ struct FinderCandidate {
 };
 
 // Finds the finder patterns (1:1:3:1:1 dark and light runs, confirmed across
-// columns and diagonally). `inverted` looks for light-on-dark patterns. At most
-// maxCandidates are kept, so that finder-like noise cannot make the work explode.
+// columns and diagonally; centres from the centroid of the 3 x 3 centre block).
+// `inverted` looks for light-on-dark patterns. At most maxCandidates are kept, so
+// that finder-like noise cannot make the work explode; those seen on fewer than two
+// scan lines are dropped.
 std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates = 400);
 
 // Three finders that may be the corners of one symbol: indexes of the top-left,
@@ -119,8 +121,9 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 double FinderAreaScore(const DetectView& view, const Homography& h, int dim, const AlignmentMesh* mesh = nullptr);
 
 // Samples every module (several points per module, compared with the local
-// threshold); modules close to the threshold are marked unsure. (du, dv) shift the
-// sampling points, in modules.
+// threshold); modules close to the threshold are marked unsure, unless so many are
+// that erasures would come near the error-correction capacity (then none is).
+// (du, dv) shift the sampling points, in modules; `mesh` adds local corrections.
 ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0, double dv = 0,
                       const AlignmentMesh* mesh = nullptr);
 

@@ -59,7 +59,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   auto addDim = [&](int d) {
     if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end()) dims.push_back(d);
   };
-  if (dimEstimate >= 41) {
+  if (dimEstimate >= 37) {   // version information exists from 45 modules on
     const int v = ReadVersionNear(view, f, dimEstimate);
     if (v) addDim(4 * v + 17);
   }

@@ -327,7 +327,9 @@ uint32_t __stdcall SetParent(ControlHandle control, uintptr_t parent) {
 
 uint32_t __stdcall Destroy(ControlHandle control) {
   Ex_ControlFields* c = Ex_ControlOf(control);
-  if (!c || c->self == 0 || c->host == 0) return 0;
+  // Not created, or a copy (slot 1) that holds another control's handle, links
+  // and bitmap: destroying it would destroy the original's children and bitmap.
+  if (!c || c->self != control || c->host == 0) return 0;
   c->visible = 0;
   Invalidate(control);
   Ex_DestroyControlChain(c->firstChild);
@@ -423,7 +425,8 @@ uint32_t __stdcall Invalidate(ControlHandle control) {
 uint32_t __stdcall Move(ControlHandle control, Ex_Opt x, Ex_Opt y, Ex_Opt width, Ex_Opt height,
                         Ex_Opt redraw) {
   Ex_ControlFields* c = Ex_ControlOf(control);
-  if (!c || c->self == 0 || !c->bounds) return 0;  // never created: nothing to move
+  // Never created, or a copy whose bitmap is the original's: nothing to move.
+  if (!c || c->self != control || !c->bounds) return 0;
   const Ex_RectF old = *c->bounds;
   const Ex_RectF now = {
       static_cast<float>(x.OrInt(Trunc(old.x))), static_cast<float>(y.OrInt(Trunc(old.y))),

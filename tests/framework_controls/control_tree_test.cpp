@@ -215,6 +215,38 @@ TEST_F(ControlTree, CreateMoveDestroyFreesEveryBlock) {
   EXPECT_EQ(Ex_LiveAllocations(), before);
 }
 
+TEST_F(ControlTree, ACopyIsNotTheControlItCopied) {
+  // A copy (slot 1) holds the original's handle, tree links and bitmap as raw
+  // values: moving or destroying the copy must leave the original whole.
+  Ex_LabelFields* original = nullptr;
+  Ex_NewLabel(original);
+  const ControlHandle h = Ex_AddressOf(original);
+  ASSERT_EQ(Ex_Label::Create(h, win(), 10, 10, 120, 30, Ex_Given("abc"), EX_NONE, EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            h);
+  Probe child;
+  ASSERT_NE(child.Create(h, 15, 15, 10, 10), 0u);
+  auto* copy = reinterpret_cast<Ex_LabelFields*>(
+      static_cast<uintptr_t>(Ex_CallSlot(h, EX_SLOT_CLONE)));
+  ASSERT_NE(copy, nullptr);
+  const ControlHandle c = Ex_AddressOf(copy);
+  GpBitmap* const bitmap = original->base.bitmap;
+
+  EXPECT_EQ(Ex_Control::Move(c, Ex_Given(50), Ex_Given(50), Ex_Given(60), Ex_Given(20), EX_NONE),
+            0u);
+  EXPECT_EQ(copy->base.bitmap, bitmap);  // not rebuilt: the bitmap is the original's
+  EXPECT_EQ(Ex_Control::Destroy(c), 0u);
+  EXPECT_EQ(child.object->base.self, child.handle());  // the original's child lives on
+  EXPECT_EQ(original->base.firstChild, child.handle());
+  EXPECT_TRUE(Ex_IsLiveControl(h));
+  EXPECT_EQ(original->format, copy->format);  // not deleted by the copy's destroy
+  Ex_DeleteObject(c);
+
+  Ex_Control::Destroy(h);
+  Ex_DeleteObject(h);
+}
+
 TEST_F(ControlTree, EveryClassGivesBackWhatItTookAtDestroy) {
   ByteArray gif = MakeBmp(8, 8, 0x00FF00);
   auto cycle = [&] {

@@ -193,6 +193,20 @@ TEST_F(InputTest, TabWalksTopLevelControlsSkippingHiddenOnes) {
   EXPECT_EQ(g_clicks.size(), 2u);
 }
 
+TEST_F(InputTest, KeysAndWheelGoToTheFocusedControl) {
+  Probe a, b;
+  a.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 50, 20);
+  b.Create(reinterpret_cast<uintptr_t>(window_), 70, 10, 50, 20);
+  Ex_Host::SetFocus(host(), b.handle(), 0);
+  a.Clear();
+  b.Clear();
+  const UINT routed[] = {WM_CHAR,       WM_KEYUP,    WM_MOUSEWHEEL,     WM_SYSKEYDOWN,
+                         WM_SYSKEYUP,   WM_COMMAND,  WM_IME_COMPOSITION};
+  for (UINT m : routed) Send(m, 'q', 0);
+  EXPECT_TRUE(a.log.empty());
+  for (UINT m : routed) EXPECT_EQ(b.Count(m), 1u) << m;
+}
+
 TEST_F(InputTest, TabWithOneFocusableControlKeepsIt) {
   Probe only, label;
   only.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 50, 20);

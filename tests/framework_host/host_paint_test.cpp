@@ -156,6 +156,51 @@ TEST(HostFrame, ShadowMovesItsRectangleAndRegionsFollowTheInset) {
   DeleteObject(region);
 }
 
+TEST(HostFrame, ShadowBandIsHalfTheSideUpToTheBandSize) {
+  // Left band only, solid at the rectangle's left edge fading rightwards.
+  const struct {
+    float width;
+    int band;
+  } cases[] = {{150, 100}, {60, 30}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromScan0(200, 20, 0, PixelFormat32bppARGB, nullptr, &bitmap),
+              Gdiplus::Ok);
+    GpGraphics* g = nullptr;
+    GdipGetImageGraphicsContext(bitmap, &g);
+    Ex_RectF r = {0, 0, c.width, 20};
+    Ex_DrawShadow(g, &r, 0x000000, Ex_Given(100), Ex_Given(0), Ex_Given(1), Ex_Given(0),
+                  Ex_Given(0), Ex_Given(6));
+    GdipDeleteGraphics(g);
+    ARGB first = 0, inside = 0, beyond = 0;
+    GdipBitmapGetPixel(bitmap, 0, 10, &first);
+    GdipBitmapGetPixel(bitmap, c.band / 2, 10, &inside);
+    GdipBitmapGetPixel(bitmap, c.band + 2, 10, &beyond);
+    GdipDisposeImage(bitmap);
+    EXPECT_GT(first >> 24, 230u);
+    EXPECT_NEAR(static_cast<int>(inside >> 24), 127, 20);
+    EXPECT_EQ(beyond >> 24, 0u) << "the band ends after " << c.band << " pixels";
+  }
+}
+
+TEST_F(HostTest, MaximisedWindowRegionGrowsByOnePixel) {
+  Open(300, 200, Ex_Given(0), EX_NONE, Ex_Given(7), Ex_Given(0xFFFFFF));
+  ShowWindow(window_, SW_MAXIMIZE);
+  Pump();
+  ASSERT_TRUE(IsZoomed(window_));
+  const int W = fields()->size->width, H = fields()->size->height;
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(GetWindowRgn(window_, region), ERROR);
+  RECT box = {};
+  GetRgnBox(region, &box);
+  DeleteObject(region);
+  EXPECT_EQ(box.left, 5);
+  EXPECT_EQ(box.top, 5);
+  EXPECT_EQ(box.right, W - 5);
+  EXPECT_EQ(box.bottom, H - 5);
+}
+
 TEST(HostCanvas, SharedCanvasOnlyGrows) {
   int w = 0, h = 0;
   Ex_GetSharedCanvasSize(&w, &h);

@@ -159,6 +159,31 @@ TEST_F(HostTest, ForeignPointersInPrivateMessagesAreNotFollowed) {
   EXPECT_EQ(Ex_LiveAllocations(), live);
 }
 
+TEST_F(HostTest, MovedAnswersByRedrawRequestAndBusyFlag) {
+  Open(300, 200, Ex_Given(0), Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
+  Ex_Control::Move(probe.handle(), Ex_Given(30), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Pump();
+  const struct {
+    uint32_t lParam;
+    uint32_t busy;
+    LRESULT answer;
+    uint32_t presents;
+  } cases[] = {{0, 0, 1, 0}, {0, 1, 1, 0}, {1, 1, 0, 0}, {1, 0, 1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lParam * 10 + c.busy);
+    probe.Clear();
+    fields()->busy = c.busy;
+    const uint32_t presents = Ex_GetPresentCount();
+    EXPECT_EQ(Send(EXM_MOVED, probe.handle(), c.lParam), c.answer);
+    EXPECT_EQ(probe.Count(EXM_MOVED), 1u) << "the control hears of its move first";
+    // Old and new bounds: one drain each, each presenting the layered window.
+    EXPECT_EQ(Ex_GetPresentCount(), presents + c.presents);
+    fields()->busy = 0;
+  }
+}
+
 struct Job {
   ControlHandle control;
   uint32_t result;

@@ -124,6 +124,7 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
                           int32_t width, int32_t height, uint32_t kind, Ex_Opt visible) {
   auto* b = Ex_ObjectOf<Ex_CaptionButtonFields>(control);
   if (!b) return 0;
+  if (b->base.self == control) return control;  // the button exists: keep its kind and state
   const uint32_t oldKind = b->kind;
   b->kind = kind;
   b->state = -2;  // nothing painted yet

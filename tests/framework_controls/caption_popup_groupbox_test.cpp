@@ -78,6 +78,21 @@ TEST_F(CaptionTest, ClicksPostTheWindowCommands) {
   Free(min);
 }
 
+TEST_F(CaptionTest, CreatingAgainChangesNothing) {
+  Ex_CaptionButtonFields* close = nullptr;
+  ASSERT_NE(Make(close, EX_CAPTION_CLOSE, 250), 0u);
+  const ControlHandle h = Ex_AddressOf(close);
+  EXPECT_EQ(Ex_CaptionButton::Create(h, reinterpret_cast<uintptr_t>(window_), 10, 7, 28, 19,
+                                     EX_CAPTION_MINIMIZE, EX_NONE),
+            h);
+  EXPECT_EQ(Ex_CaptionButton::GetKind(h), static_cast<uint32_t>(EX_CAPTION_CLOSE));
+  EXPECT_EQ(close->state, 0);  // the state last painted stays
+  DropPosted(window_);
+  Ex_DispatchControlMessage(h, EXM_CLICK, 0, 0);
+  EXPECT_TRUE(TakePosted(window_, WM_CLOSE));  // still the close button
+  Free(close);
+}
+
 TEST_F(CaptionTest, MaximisedWindowRestoresAndShowsTheRestoreGlyph) {
   ShowWindow(window_, SW_SHOWNOACTIVATE);
   Ex_CaptionButtonFields* max = nullptr;

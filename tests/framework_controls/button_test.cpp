@@ -1,5 +1,8 @@
 // Buttons: state colours from mouse sequences, access keys, option-button
 // colour sets and radio groups.
+#include <algorithm>
+#include <tuple>
+
 #include "controls_fixture.h"
 #include "ex_button.h"
 
@@ -101,8 +104,32 @@ TEST_F(ButtonTest, AccessKeyFromTheCaption) {
   Owned<Ex_ButtonBaseFields> b(&Ex_NewButton);
   ASSERT_NE(CreateButton(b.handle(), win(), 20, 20, "保存[&S]", 100), 0u);
   EXPECT_EQ(HotkeyOf(b.handle()), static_cast<uint32_t>('S'));
-  // The '&' is hidden and the caption drawn: some ink, nothing odd.
-  char* caption = Ex_ButtonBase::SetCaption(b.handle(), Ex_Given("保存"));
+  // The '&' is hidden and takes no room: the ink spans the same columns as
+  // "保存[S]", and only the underline below the S differs.
+  auto inkColumns = [&b]() {
+    std::vector<ARGB> pixels;
+    int left = 100, right = -1;
+    for (int y = 3; y < 23; ++y) {
+      for (int x = 3; x < 97; ++x) {
+        const ARGB c = BitmapPixel(b.handle(), x, y);
+        pixels.push_back(c);
+        if (Red(c) < 120) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+    }
+    return std::make_tuple(left, right, pixels);
+  };
+  const auto marked = inkColumns();
+  char* caption = Ex_ButtonBase::SetCaption(b.handle(), Ex_Given("保存[S]"));
+  Ex_FreeText(caption);
+  const auto plain = inkColumns();
+  ASSERT_GE(std::get<1>(plain), 0);
+  EXPECT_NEAR(std::get<0>(marked), std::get<0>(plain), 1);
+  EXPECT_NEAR(std::get<1>(marked), std::get<1>(plain), 1);
+  EXPECT_NE(std::get<2>(marked), std::get<2>(plain));
+  caption = Ex_ButtonBase::SetCaption(b.handle(), Ex_Given("保存"));
   EXPECT_STREQ(caption, "保存");
   Ex_FreeText(caption);
   EXPECT_EQ(HotkeyOf(b.handle()), 0u);

@@ -13,6 +13,9 @@
 namespace dcd {
 namespace {
 
+// Check codewords an erasure-assisted correction leaves unused, to verify it.
+constexpr int kErasureSpare = 2;
+
 uint32_t FormatWord(int data) {
   uint32_t rem = static_cast<uint32_t>(data) << 10;
   for (int b = 14; b >= 10; --b)
@@ -289,7 +292,9 @@ bool ReadCodewords(const ModuleGrid& g, int version, int level, int mask, Codewo
   out->corrected = 0;
   for (Block& b : blocks) {
     int fixed = RsCorrect(b.cw.data(), b.n, ec);
-    if (fixed < 0 && !b.era.empty()) fixed = RsCorrect(b.cw.data(), b.n, ec, b.era);
+    // Erasure hints come from the sampler's doubts, not from certainty: keep two
+    // check codewords out of that correction so that a block of noise cannot pass.
+    if (fixed < 0 && !b.era.empty()) fixed = RsCorrect(b.cw.data(), b.n, ec, b.era, kErasureSpare);
     if (fixed < 0) return false;
     out->corrected += fixed;
     out->data.insert(out->data.end(), b.cw.begin(), b.cw.begin() + b.d);

@@ -61,18 +61,19 @@ bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
 
 }  // namespace
 
-int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures) {
-  if (n <= 0 || ec < 0 || ec >= n || ec > kMaxEc || n > 255) return -1;
+int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures, int spare) {
+  if (n <= 0 || ec < 0 || ec >= n || ec > kMaxEc || n > 255 || spare < 0) return -1;
+  const int budget = ec - spare;   // check codewords the correction may use
   const Gf& gf = Field();
   uint8_t s[kMaxEc];
   if (!Syndromes(gf, block, n, ec, s)) return 0;
 
-  // Distinct, valid erasure positions; more than ec cannot be solved.
+  // Distinct, valid erasure positions; more than the budget cannot be solved.
   std::vector<int> era;
   for (int p : erasures)
     if (p >= 0 && p < n && std::find(era.begin(), era.end(), p) == era.end()) era.push_back(p);
   const int f = static_cast<int>(era.size());
-  if (f > ec) return -1;
+  if (f > budget) return -1;
 
   // Erasure locator: product of (1 + X_i x), X_i = alpha^(n - 1 - position).
   uint8_t lambda[kMaxEc + 2] = {1};
@@ -108,7 +109,7 @@ int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures) {
   int deg = kMaxEc + 1;
   while (deg > 0 && lambda[deg] == 0) --deg;
   // Errors count twice, erasures once: beyond the check codewords nothing is certain.
-  if (deg != len || 2 * (len - f) + f > ec) return -1;
+  if (deg != len || 2 * (len - f) + f > budget) return -1;
 
   // Chien search over the n positions of this block.
   std::vector<int> pos;

@@ -81,10 +81,12 @@ TEST(DecodeGrid, CorrectsDamagedBlocksAndUsesErasureHints) {
   // Block 0 of each symbol; ec = check codewords per block.
   //  1-M: ec 10; 5-Q: ec 18 (two groups); 10-H: ec 28; 40-L: ec 30.
   const Damage cases[] = {
-      {1, 1, 5, false, true},  {1, 1, 6, false, false}, {1, 1, 10, true, true},
-      {1, 1, 11, true, false}, {5, 2, 9, false, true},  {5, 2, 14, true, true},
+      // Hinted damage is corrected up to ec - 2: two check codewords stay spare
+      // to verify a correction made from the sampler's doubts.
+      {1, 1, 5, false, true},  {1, 1, 6, false, false}, {1, 1, 8, true, true},
+      {1, 1, 9, true, false},  {5, 2, 9, false, true},  {5, 2, 14, true, true},
       {10, 3, 14, false, true}, {10, 3, 20, true, true}, {10, 3, 20, false, false},
-      {40, 0, 15, false, true}, {40, 0, 30, true, true},
+      {40, 0, 15, false, true}, {40, 0, 28, true, true}, {40, 0, 29, true, false},
   };
   for (const Damage& c : cases) {
     const int32_t* row = Enc_VersionTable[c.version];

@@ -75,6 +75,32 @@ TEST(ReedSolomon, RefusesBeyondCapacityWithoutChangingTheBlock) {
   }
 }
 
+TEST(ReedSolomon, SpareCheckCodewordsStopNoiseFromPassing) {
+  std::mt19937 rng(19);
+  for (const Shape& s : kShapes) {
+    // Noise with every check codeword spent on erasures "corrects" to some
+    // codeword; kept spare codewords refuse it and leave it untouched.
+    std::vector<uint8_t> noise(s.n);
+    for (uint8_t& c : noise) c = static_cast<uint8_t>(rng());
+    const std::vector<int> all = Positions(rng, s.n, s.ec);
+    std::vector<uint8_t> spent = noise;
+    EXPECT_GE(dcd::RsCorrect(spent.data(), s.n, s.ec, all), 0);
+    std::vector<uint8_t> kept = noise;
+    EXPECT_EQ(dcd::RsCorrect(kept.data(), s.n, s.ec, all, 2), -1);
+    EXPECT_EQ(kept, noise);
+    // Within the reduced budget erasures and errors are still corrected.
+    const std::vector<uint8_t> good = RandomCodeword(rng, s.n, s.ec);
+    const int erasures = s.ec - 2 - 2 * ((s.ec - 2) / 4);
+    const int errors = (s.ec - 2 - erasures) / 2;
+    std::vector<int> pos = Positions(rng, s.n, erasures + errors);
+    std::vector<uint8_t> bad = good;
+    for (int p : pos) bad[p] ^= static_cast<uint8_t>(1 + rng() % 255);
+    EXPECT_EQ(dcd::RsCorrect(bad.data(), s.n, s.ec, std::vector<int>(pos.begin(), pos.begin() + erasures), 2),
+              erasures + errors);
+    EXPECT_EQ(bad, good);
+  }
+}
+
 TEST(ReedSolomon, IgnoresDuplicateAndOutOfRangeErasures) {
   std::mt19937 rng(3);
   const std::vector<uint8_t> good = RandomCodeword(rng, 26, 10);

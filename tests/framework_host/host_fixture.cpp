@@ -11,6 +11,9 @@ uint32_t __stdcall ProbeHandler(ControlHandle control, uint32_t message, uint32_
   auto* probe = Ex_ObjectOf<ProbeFields>(control);
   if (!probe) return EX_UNHANDLED;
   if (probe->log) probe->log->push_back(ProbeMessage{message, wParam, lParam});
+  if (probe->repostOn && message == probe->repostOn) {
+    Ex_PostViaHost(control, probe->repostAs, 0, 0);
+  }
   if (message == EXM_PRESSQUERY) return probe->pressAnswer;
   return EX_UNHANDLED;
 }

@@ -29,6 +29,8 @@ struct ProbeFields {
   std::vector<ProbeMessage>* log;
   uint32_t pressAnswer;  // EXM_PRESSQUERY answer (EX_UNHANDLED: not taken)
   uint32_t id;
+  uint32_t repostOn;  // a message on which the probe posts repostAs to itself
+  uint32_t repostAs;
 };
 
 struct Probe {

@@ -210,44 +210,22 @@ TEST_F(HostTest, CallControlFromAnotherThreadRunsOnTheWindowThread) {
   ASSERT_EQ(probe.Count(WM_USER + 5), 1u);
 }
 
-namespace {
-// A probe that, on WM_USER + 1, posts WM_USER + 2 to itself through the host
-// window: a message block made while the sender of the first still waits.
-uint32_t __stdcall RepostHandler(ControlHandle control, uint32_t message, uint32_t wParam,
-                                 uint32_t lParam) {
-  auto* probe = Ex_ObjectOf<ProbeFields>(control);
-  if (probe && probe->log) probe->log->push_back(ProbeMessage{message, wParam, lParam});
-  if (message == WM_USER + 1) Ex_PostViaHost(control, WM_USER + 2, 0, 0);
-  return EX_UNHANDLED;
-}
-const Ex_SlotTable& RepostSlots() {
-  static const Ex_SlotTable table =
-      Ex_SlotTable(Ex_ControlSlots(), EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &RepostHandler);
-  return table;
-}
-}  // namespace
-
 TEST_F(HostTest, APostMadeDuringASentCallIsDelivered) {
+  // The handler of the sent call posts a block of its own while the sender
+  // still waits: the sender's clean-up must leave that one alone.
   Open(300, 200, Ex_Given(0), Ex_Given(255));
-  std::vector<ProbeMessage> log;
-  auto* probe = Ex_NewObject<ProbeFields>(RepostSlots());
-  probe->log = &log;
-  Ex_RectF b = {10, 10, 40, 20};
-  const ControlHandle control = Ex_AddressOf(probe);
-  Ex_Control::Create(control, reinterpret_cast<uintptr_t>(window_), &b, EXT_BUTTON, 1,
-                     Ex_Given(1), EX_NONE, 0, 0, 0);
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
+  probe.object->repostOn = WM_USER + 1;
+  probe.object->repostAs = WM_USER + 2;
   Pump();
   const uint32_t live = Ex_LiveAllocations();
   for (int round = 0; round < 3; ++round) {
-    Ex_SendViaHost(control, WM_USER + 1, 0, 0);
+    Ex_SendViaHost(probe.handle(), WM_USER + 1, 0, 0);
     Pump();
   }
-  size_t posted = 0;
-  for (const ProbeMessage& m : log) posted += m.message == WM_USER + 2;
-  EXPECT_EQ(posted, 3u) << "the sender's clean-up must not take a later block";
+  EXPECT_EQ(probe.Count(WM_USER + 2), 3u);
   EXPECT_EQ(Ex_LiveAllocations(), live);
-  Ex_Control::Destroy(control);
-  Ex_DeleteObject(control);
 }
 
 // ---------------------------------------------------------------------------

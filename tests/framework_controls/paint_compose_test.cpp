@@ -156,6 +156,25 @@ TEST_F(PaintCompose, WithoutTransitionOrWhileBusyNoTimerAndNoSnapshot) {
   EXPECT_EQ(Green(BitmapPixel(d.handle(), 5, 5)), 255);
 }
 
+TEST_F(PaintCompose, PartialPaintNeitherClearsNorSnapshotsNorQueues) {
+  Painter p;
+  p.Create(win(), 10, 10, 40, 40, kRed, 5, 60);
+  TickToEnd(p.handle());
+  Pump();
+  ASSERT_EQ(Red(At(30, 30)), 255);
+  p.log.clear();
+  Ex_PaintContext context = {};
+  ASSERT_EQ(Ex_BeginControlPaint(p.handle(), &context, nullptr, 0), 1u);
+  EXPECT_EQ(Red(BitmapPixel(p.handle(), 20, 20)), 255);  // not cleared
+  EXPECT_EQ(p.object->base.snapshot, nullptr);
+  GdipGraphicsClear(context.graphics, kBlue);
+  Ex_EndControlPaint(p.handle(), &context);
+  EXPECT_EQ(p.log, (std::vector<uint32_t>{kBefore, kAfter}));  // no transition started
+  Pump();
+  EXPECT_EQ(Red(At(30, 30)), 255);  // the painter presents a partial paint itself
+  EXPECT_EQ(Blue(BitmapPixel(p.handle(), 20, 20)), 255);
+}
+
 TEST_F(PaintCompose, CrossfadeBlendsWithTheFrameAlpha) {
   Painter p;
   p.Create(win(), 10, 10, 40, 40, kRed, 5, 60, EX_EFFECT_CROSSFADE);

@@ -105,6 +105,21 @@ TEST_F(CaptionTest, MaximisedWindowRestoresAndShowsTheRestoreGlyph) {
   WPARAM command = 0;
   ASSERT_TRUE(TakePosted(window_, WM_SYSCOMMAND, &command));
   EXPECT_EQ(command, static_cast<WPARAM>(SC_RESTORE));
+  // EXM_MOVED repaints the glyph: the restore cell while maximised, the
+  // maximise cell once the window is restored.
+  auto glyph = [&]() {
+    Ex_DispatchControlMessage(Ex_AddressOf(max), EXM_MOVED, 0, 0);
+    std::vector<ARGB> pixels;
+    for (int y = 0; y < 19; ++y) {
+      for (int x = 0; x < 28; ++x) pixels.push_back(BitmapPixel(Ex_AddressOf(max), x, y));
+    }
+    return pixels;
+  };
+  const std::vector<ARGB> restore = glyph();
+  ShowWindow(window_, SW_RESTORE);
+  Pump();
+  ASSERT_FALSE(IsZoomed(window_));
+  EXPECT_NE(glyph(), restore);
   Free(max);
 }
 

@@ -148,10 +148,14 @@ TEST_F(HostTest, ForeignPointersInPrivateMessagesAreNotFollowed) {
   EXPECT_EQ(Send(EXM_CALLCONTROL, 0xDEAD0000, 0x0BAD0000), 0);
   EXPECT_EQ(Send(EXM_INVALIDATE, 1, 0x0BAD0000), 0);
   EXPECT_EQ(Send(EXM_MOVED, 0xDEAD0000, 1), 0);
+  Probe child;
+  child.Create(probe.handle(), 12, 12, 10, 10);
   Send(WM_TIMER, 0xDEAD0000, 0);
   Send(WM_TIMER, probe.handle(), 0);
+  Send(WM_TIMER, child.handle(), 0);
   EXPECT_EQ(probe.Count(WM_USER), 0u);
   EXPECT_EQ(probe.Count(WM_TIMER), 1u) << "a timer of a live control still arrives";
+  EXPECT_EQ(child.Count(WM_TIMER), 1u) << "also one of a control inside another";
   // The framework's own block reaches the control and is freed.
   const uint32_t live = Ex_LiveAllocations();
   EXPECT_EQ(Ex_SendViaHost(probe.handle(), WM_USER, 1, 2), EX_UNHANDLED);

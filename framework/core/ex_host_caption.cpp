@@ -40,8 +40,9 @@ void MakeCaptionButtons(ControlHandle host) {
   h->captionButtons->count = count;
   int32_t x = h->size->width - 12;
   for (uint32_t i = 0; i < count; ++i) {
-    auto*& variable = reinterpret_cast<Ex_CaptionButtonFields*&>(h->captionButtons->items[i]);
-    Ex_NewCaptionButton(variable);
+    Ex_CaptionButtonFields* made = nullptr;
+    Ex_NewCaptionButton(made);
+    h->captionButtons->items[i] = reinterpret_cast<uintptr_t>(made);
     const int32_t width = kinds[i] == 4 ? 39 : 28;
     x -= width;
     Ex_CaptionButton::Create(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]),

@@ -26,6 +26,7 @@
 #include "ex_picture.h"
 #include "ex_startup.h"
 #include "ex_util.h"
+#include "demo_support.h"
 
 namespace {
 
@@ -57,28 +58,12 @@ void Check(bool ok, const char* what) {
 // Pictures made here: the background and an animated GIF.
 
 ByteArray MakeBackground(int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + stride * h;
-  std::vector<uint8_t> file(size, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  std::memcpy(&file[2], &size, 4);
-  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
-  std::memcpy(&file[10], &offset, 4);
-  std::memcpy(&file[14], &header, 4);
-  std::memcpy(&file[18], &w, 4);
-  std::memcpy(&file[22], &h, 4);
-  std::memcpy(&file[26], &planesBits, 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &file[54 + y * stride + x * 3];
-      const int t = (x * 255 / w + (h - 1 - y) * 255 / h) / 2;
-      p[0] = static_cast<uint8_t>(250 - t / 6);  // blue
-      p[1] = static_cast<uint8_t>(242 - t / 5);  // green
-      p[2] = static_cast<uint8_t>(236 - t / 4);  // red
-    }
-  }
-  return Ex_NewBytes(file.data(), size);
+  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+    const int t = (x * 255 / w + y * 255 / h) / 2;
+    p[0] = static_cast<uint8_t>(250 - t / 6);  // blue
+    p[1] = static_cast<uint8_t>(242 - t / 5);  // green
+    p[2] = static_cast<uint8_t>(236 - t / 4);  // red
+  });
 }
 
 // Packs GIF codes of a fixed width, least significant bit first.
@@ -196,48 +181,28 @@ uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
   return EX_UNHANDLED;
 }
 
-void CALLBACK CloseLater(HWND window, UINT, UINT_PTR id, DWORD) {
-  KillTimer(window, id);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-}
-
-POINT CentreOf(ControlHandle control) {
-  const Ex_RectF& b = *Ex_ControlOf(control)->bounds;
-  return POINT{static_cast<LONG>(b.x + b.width / 2), static_cast<LONG>(b.y + b.height / 2)};
-}
-
-void Click(POINT p) {
-  POINT screen = p;
-  ClientToScreen(g_window, &screen);
-  SetCursorPos(screen.x, screen.y);
-  const LPARAM at = MAKELPARAM(p.x, p.y);
-  SendMessageW(g_window, WM_MOUSEMOVE, 0, at);
-  SendMessageW(g_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(g_window, WM_LBUTTONUP, 0, at);
-}
-
 void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   KillTimer(window, id);
   Check(g_host->busy == 0, "the window is not busy after its show");
   Check(g_spinner->frameCount == 8, "the spinner has eight frames");
   Check(g_spinner->timerInterval == 120, "the spinner waits each frame's own delay");
 
-  Click(CentreOf(H(&g_save)));
+  demo::Click(g_window, demo::CentreOf(H(&g_save)));
   Check(g_saves == 1, "a mouse click on the save button");
   SendMessageW(window, WM_SYSCHAR, 's', 0);
   Check(g_saves == 2, "Alt+S clicks the save button");
   SendMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
   Check(g_saves == 3, "Enter clicks the focused button");
 
-  Click(CentreOf(H(&g_tabs[2])));
+  demo::Click(g_window, demo::CentreOf(H(&g_tabs[2])));
   Check(g_tabs[2]->checked == 1 && g_tabs[0]->checked == 0, "the third tab is checked alone");
 
-  Click(CentreOf(H(&g_radios[1])));
+  demo::Click(g_window, demo::CentreOf(H(&g_radios[1])));
   Check(g_radios[1]->checked == 1 && g_radios[0]->checked == 0, "the radios of one group");
 
   // The caption's close button: press and release over it.
   const ControlHandle close = reinterpret_cast<ControlHandle>(&g_host->captionButtons->items[0]);
-  Click(CentreOf(close));
+  demo::Click(g_window, demo::CentreOf(close));
 }
 
 }  // namespace
@@ -315,7 +280,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_Host::ShowAnimated(H(&g_host), 7, EX_NONE);
 
   if (selftest) SetTimer(g_window, 1, 400, &SelfTest);
-  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &CloseLater);
+  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &demo::CloseLater);
   Ex_RunMessageLoop();
 
   Check(!IsWindow(g_window), "the close button closed the window");

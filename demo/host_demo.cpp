@@ -21,6 +21,7 @@
 #include "ex_label.h"
 #include "ex_startup.h"
 #include "ex_util.h"
+#include "demo_support.h"
 
 namespace {
 
@@ -45,28 +46,12 @@ void Check(bool ok, const char* what) {
 
 // A 24-bit BMP of a diagonal blue-to-teal gradient: the window's background picture.
 ByteArray MakeBackground(int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + stride * h;
-  std::vector<uint8_t> file(size, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  std::memcpy(&file[2], &size, 4);
-  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
-  std::memcpy(&file[10], &offset, 4);
-  std::memcpy(&file[14], &header, 4);
-  std::memcpy(&file[18], &w, 4);
-  std::memcpy(&file[22], &h, 4);
-  std::memcpy(&file[26], &planesBits, 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &file[54 + y * stride + x * 3];
-      const int t = (x * 255 / w + (h - 1 - y) * 255 / h) / 2;
-      p[0] = static_cast<uint8_t>(200 - t / 3);  // blue
-      p[1] = static_cast<uint8_t>(70 + t / 2);   // green
-      p[2] = static_cast<uint8_t>(30 + t / 6);   // red
-    }
-  }
-  return Ex_NewBytes(file.data(), size);
+  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+    const int t = (x * 255 / w + y * 255 / h) / 2;
+    p[0] = static_cast<uint8_t>(200 - t / 3);  // blue
+    p[1] = static_cast<uint8_t>(70 + t / 2);   // green
+    p[2] = static_cast<uint8_t>(30 + t / 6);   // red
+  });
 }
 
 void ShowStatus(const char* text) {
@@ -92,26 +77,6 @@ uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
   return EX_UNHANDLED;
 }
 
-void CALLBACK CloseLater(HWND window, UINT, UINT_PTR id, DWORD) {
-  KillTimer(window, id);
-  PostMessageW(window, WM_CLOSE, 0, 0);
-}
-
-POINT CentreOf(ControlHandle control) {
-  const Ex_RectF& b = *Ex_ControlOf(control)->bounds;
-  return POINT{static_cast<LONG>(b.x + b.width / 2), static_cast<LONG>(b.y + b.height / 2)};
-}
-
-void Click(POINT p) {
-  POINT screen = p;
-  ClientToScreen(g_window, &screen);
-  SetCursorPos(screen.x, screen.y);
-  const LPARAM at = MAKELPARAM(p.x, p.y);
-  SendMessageW(g_window, WM_MOUSEMOVE, 0, at);
-  SendMessageW(g_window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(g_window, WM_LBUTTONUP, 0, at);
-}
-
 // Mouse and keyboard as a person would use them, then the close button of the caption.
 void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   KillTimer(window, id);
@@ -119,7 +84,7 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   Check(IsWindowVisible(window) != FALSE, "the window is visible");
   Check(g_host->captionButtons->count == 3, "three caption buttons");
 
-  Click(CentreOf(OkButton()));
+  demo::Click(g_window, demo::CentreOf(OkButton()));
   Check(g_clicks == 1, "a mouse click on the button");
   Check(g_host->focused == OkButton(), "the click focused the button");
 
@@ -135,7 +100,7 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
 
   // The caption's close button: press and release over it.
   const ControlHandle close = reinterpret_cast<ControlHandle>(&g_host->captionButtons->items[0]);
-  Click(CentreOf(close));
+  demo::Click(g_window, demo::CentreOf(close));
 }
 
 }  // namespace
@@ -178,7 +143,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_Host::ShowAnimated(Host(), 7, EX_NONE);
 
   if (selftest) SetTimer(g_window, 1, 300, &SelfTest);
-  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &CloseLater);
+  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &demo::CloseLater);
   Ex_RunMessageLoop();
 
   Check(!IsWindow(g_window), "the close button closed the window");

@@ -70,7 +70,10 @@ OTHER_BASES = {
 }
 
 GLYPH = (255, 255, 255, 235)
-GLYPH_SHADOW = (0, 0, 0, 70)
+# A dark rim round the white glyph, so that it reads on light captions as well
+# as on dark and coloured ones.
+GLYPH_RIM = (40, 40, 40, 150)
+RIM_OFFSETS = [(dx * 0.7, dy * 0.7) for dx in (-1, 0, 1) for dy in (-1, 0, 1) if dx or dy]
 
 
 def cell_background(draw, x, width, state, close):
@@ -151,9 +154,10 @@ def draw_cell(image, x, width, state, kind):
     cy = CELL_Y + CELL_HEIGHT / 2.0
     press = 0.5 if state == 2 else 0.0
     glyph = GLYPHS[kind]
-    shadow, sdraw = canvas(DEFAULT_IMAGE_WIDTH, DEFAULT_IMAGE_HEIGHT)
-    glyph(sdraw, cx + 0.5, cy + 0.5, GLYPH_SHADOW, press)
-    layer = Image.alpha_composite(layer, shadow)
+    rim, rdraw = canvas(DEFAULT_IMAGE_WIDTH, DEFAULT_IMAGE_HEIGHT)
+    for dx, dy in RIM_OFFSETS:
+        glyph(rdraw, cx + dx, cy + dy, GLYPH_RIM, press)
+    layer = Image.alpha_composite(layer, rim)
     draw = ImageDraw.Draw(layer)
     glyph(draw, cx, cy, GLYPH, press)
     return Image.alpha_composite(image, layer)

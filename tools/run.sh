@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows programs and starts the main program under Wine.
-# Without a display it starts one (Xvfb) and leaves a screenshot in the
-# build tree when the program ends.
+# Builds the Windows programs and starts the main program under Wine, on the
+# current display (without one, on a private Xvfb display). Arguments are
+# passed to the program.
 set -euo pipefail
 src="$(cd "$(dirname "$0")/.." && pwd)"
 root="${BUILD_ROOT:-$src/build}"

@@ -289,10 +289,12 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           const double lu = D(pi, ai), lv = D(pi, bi);
           if (lu > 0 && lv > 0) cosAt[c] = std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
         }
-        if (std::min({cosAt[0], cosAt[1], cosAt[2]}) > 0.5) continue;
+        // Strong perspective (finder sizes far apart) opens the corner angle wider.
+        const double cosLimit = mmax > 1.5 * mmin ? 0.65 : 0.5;
+        if (std::min({cosAt[0], cosAt[1], cosAt[2]}) > cosLimit) continue;
         for (int best = 0; best < 3; ++best) {
           const double bestCos = cosAt[best];
-          if (bestCos > 0.5) continue;
+          if (bestCos > cosLimit) continue;
           if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + 0.25) continue;
           int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
           double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x, vy = f[bl].y - f[tl].y;

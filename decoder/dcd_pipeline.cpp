@@ -59,9 +59,12 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
   auto addDim = [&](int d) {
     if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end()) dims.push_back(d);
   };
+  // The module count that the version information names (read through its own
+  // error correction, so rarely wrong); 0 when there is none.
+  int versionDim = 0;
   if (dimEstimate >= 37) {   // version information exists from 45 modules on
     const int v = ReadVersionNear(view, f, dimEstimate);
-    if (v) addDim(4 * v + 17);
+    if (v) addDim(versionDim = 4 * v + 17);
   }
   addDim(dimEstimate);
   addDim(dimEstimate + 4);
@@ -73,13 +76,17 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     // Either finder-only map may be the better one here (finder sizes are a rough
     // guide to perspective).
     double worse = 0, both = 0, worse2 = 0, both2 = 0;
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both, kTimingWorse);
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2, kTimingWorse);
+    const double floor = d == versionDim ? 0 : kTimingWorse;
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both, floor);
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2, floor);
     if (both2 > both) {
       worse = worse2;
       both = both2;
     }
-    if (worse >= kTimingWorse && both >= kTimingBoth) ranked.push_back({-both, d});
+    // A symbol on a curved surface bends one timing line away from where a plane
+    // map puts it; with the version information read, the two lines together are
+    // enough (the alignment mesh then follows the bend).
+    if ((worse >= kTimingWorse || d == versionDim) && both >= kTimingBoth) ranked.push_back({-both, d});
   }
   if (ranked.empty()) return false;
   std::stable_sort(ranked.begin(), ranked.end());
@@ -119,7 +126,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     Fit used = Fit::Alignment;
     const Homography h = LocateSymbol(view, f, dim, Fit::Alignment, &used);
     if (attempt(h, dim, 0, 0)) return true;
-    if (di == 0) {
+    if (di == 0 || dim == versionDim) {
       // A curved or unevenly stretched symbol: corrections from all its alignment
       // patterns. Then a blurred picture, then sampling points a little off the
       // module centres, for a slightly misplaced fit.

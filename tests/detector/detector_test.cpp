@@ -3,6 +3,7 @@
 // that must neither crash nor hang.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "dcd_core.h"
@@ -208,6 +209,67 @@ TEST(Detector, LargePictures) {
   r = Decode(small);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].text, text);
+}
+
+// A symbol on a cylinder (a bottle, a bent page) seen from the front: columns crowd
+// together towards both sides, so that the timing line along the top no longer
+// follows any plane map. The version information and the alignment patterns carry it.
+TEST(Detector, SymbolOnACurvedSurface) {
+  struct Bent {
+    size_t length;
+    double module, bend;   // bend: half the angle the symbol's width covers on the cylinder
+  };
+  for (const Bent& c : {Bent{600, 4, 0.65}, Bent{800, 5, 0.5}}) {
+    const std::string text = TextOfLength(c.length, 9);
+    const dcd::ModuleGrid g = Encode(text, 1);
+    ASSERT_GE(g.size, 45);   // with version information
+    const int flatSide = static_cast<int>((g.size + 8) * c.module);
+    dcd::GreyImage flat = Blank(flatSide, flatSide);
+    Placement p;
+    p.cx = p.cy = flatSide / 2.0;
+    p.module = c.module;
+    Draw(flat, g, p);
+    const double radius = flatSide / 2.0 / std::sin(c.bend), half = radius * std::sin(c.bend);
+    const int width = static_cast<int>(2 * half) + 20;
+    dcd::GreyImage img = Blank(width, flatSide);
+    for (int xo = 0; xo < width; ++xo) {
+      const double xs = xo - width / 2.0;
+      if (std::fabs(xs) >= half) continue;
+      const double angle = std::asin(xs / radius), sx = radius * angle + flatSide / 2.0;
+      const int x0 = static_cast<int>(sx);
+      if (x0 < 0 || x0 + 1 >= flatSide) continue;
+      // The surface turns away from the light towards the sides.
+      const double f = sx - x0, shade = 0.75 + 0.25 * std::cos(angle);
+      for (int y = 0; y < flatSide; ++y) {
+        const uint8_t* row = &flat.pixels[static_cast<size_t>(y) * flatSide];
+        img.pixels[static_cast<size_t>(y) * width + xo] =
+            static_cast<uint8_t>(std::lround((row[x0] * (1 - f) + row[x0 + 1] * f) * shade));
+      }
+    }
+    const auto r = Decode(img);
+    ASSERT_EQ(r.size(), 1u) << g.size << " modules, bend " << c.bend;
+    EXPECT_EQ(r[0].text, text);
+    EXPECT_EQ(4 * r[0].version + 17, g.size);
+  }
+}
+
+// A photo taken so steeply that the top-left corner lies far off: its finder shows
+// at half the size of the bottom-left one, and the corner between the finders opens
+// to about 120 degrees.
+TEST(Detector, StrongPerspectiveOpensTheCornerAngle) {
+  const std::string text = TextOfLength(256, 4);
+  const dcd::ModuleGrid g = Encode(text, 1);
+  const double n = g.size;
+  const dcd::Point src[4] = {{0, 0}, {n, 0}, {n, n}, {0, n}};
+  const dcd::Point dst[4] = {{131.4, 147.7}, {319.8, 80.2}, {340, 340}, {60, 340}};
+  dcd::Homography h;
+  ASSERT_TRUE(h.FromPoints(src, dst));
+  dcd::GreyImage img = Blank(440, 440);
+  DrawMapped(img, g, h, 4);
+  const auto r = Decode(img);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].text, text);
+  EXPECT_EQ(4 * r[0].version + 17, g.size);
 }
 
 // The finder search sees the three finder centres where the geometry puts them, and

@@ -79,17 +79,19 @@ inline dcd::Homography Inverse(const dcd::Homography& h) {
 
 // Draws the symbol with a quiet zone of `quiet` modules, anti-aliased; a square of
 // `logo` times the symbol's width in its centre is painted mid-grey.
-inline void Draw(dcd::GreyImage& img, const dcd::ModuleGrid& g, const Placement& p, int quiet = 4, double logo = 0,
-                 uint8_t dark = 0, uint8_t light = 255) {
+// `h` maps module coordinates to picture coordinates; `module` (the rough size of
+// one module in pixels) chooses the supersampling.
+inline void DrawMapped(dcd::GreyImage& img, const dcd::ModuleGrid& g, const dcd::Homography& h, double module,
+                       int quiet = 4, double logo = 0, uint8_t dark = 0, uint8_t light = 255) {
   const int n = g.size;
-  const dcd::Homography h = PlacementMap(p, n), inv = Inverse(h);
+  const dcd::Homography inv = Inverse(h);
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   for (double u : {double(-quiet), double(n + quiet)})
     for (double v : {double(-quiet), double(n + quiet)}) {
       const dcd::Point q = h.Map(u, v);
       x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
     }
-  const int ss = p.module < 3 ? 4 : 2;
+  const int ss = module < 3 ? 4 : 2;
   const double l0 = n * (0.5 - logo / 2), l1 = n * (0.5 + logo / 2);
   for (int y = std::max(0, int(y0)); y < std::min(img.height, int(y1) + 1); ++y)
     for (int x = std::max(0, int(x0)); x < std::min(img.width, int(x1) + 1); ++x) {
@@ -112,6 +114,11 @@ inline void Draw(dcd::GreyImage& img, const dcd::ModuleGrid& g, const Placement&
       const int total = ss * ss;
       px = static_cast<uint8_t>((sum + px * (total - inside) + total / 2) / total);
     }
+}
+
+inline void Draw(dcd::GreyImage& img, const dcd::ModuleGrid& g, const Placement& p, int quiet = 4, double logo = 0,
+                 uint8_t dark = 0, uint8_t light = 255) {
+  DrawMapped(img, g, PlacementMap(p, g.size), p.module, quiet, logo, dark, light);
 }
 
 // One symbol of `text` drawn in the middle of a blank picture.

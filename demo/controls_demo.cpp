@@ -201,19 +201,15 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   Check(g_radios[1]->checked == 1 && g_radios[0]->checked == 0, "the radios of one group");
 
   // The caption's close button: press and release over it.
-  const ControlHandle close = reinterpret_cast<ControlHandle>(&g_host->captionButtons->items[0]);
-  demo::Click(g_window, demo::CentreOf(close));
+  demo::ClickCloseButton(g_window, g_host);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  bool selftest = false;
-  int hold = 0;
-  for (int i = 1; i < __argc; ++i) {
-    if (std::strcmp(__argv[i], "--selftest") == 0) selftest = true;
-    if (std::strcmp(__argv[i], "--hold") == 0 && i + 1 < __argc) hold = std::atoi(__argv[++i]);
-  }
+  const demo::Options options = demo::ParseOptions();
+  const bool selftest = options.selftest;
+  const int hold = options.hold;
 
   Ex_NewHost(g_host);
   Ex_NewLabel(g_title);

@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "ex_control.h"
+#include "ex_host.h"
 #include "ex_util.h"
 
 namespace demo {
@@ -54,6 +56,27 @@ inline void Click(HWND window, POINT p) {
   SendMessageW(window, WM_MOUSEMOVE, 0, at);
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
   SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+// The demos' command line: --selftest, --hold MS.
+struct Options {
+  bool selftest = false;
+  int hold = 0;
+};
+
+inline Options ParseOptions() {
+  Options o;
+  for (int i = 1; i < __argc; ++i) {
+    if (std::strcmp(__argv[i], "--selftest") == 0) o.selftest = true;
+    if (std::strcmp(__argv[i], "--hold") == 0 && i + 1 < __argc) o.hold = std::atoi(__argv[++i]);
+  }
+  return o;
+}
+
+// Presses and releases the caption's close button (the first caption button).
+inline void ClickCloseButton(HWND window, Ex_HostFields* host) {
+  const ControlHandle close = reinterpret_cast<ControlHandle>(&host->captionButtons->items[0]);
+  Click(window, CentreOf(close));
 }
 
 }  // namespace demo

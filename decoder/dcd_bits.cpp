@@ -21,16 +21,30 @@ class BitReader {
   size_t bits_, pos_ = 0;
 };
 
-enum Mode { kTerminator = 0, kNumeric = 1, kAlnum = 2, kStructured = 3, kByte = 4,
-            kFnc1First = 5, kEci = 7, kKanji = 8, kFnc1Second = 9, kHanzi = 13 };
+enum Mode {
+  kTerminator = 0,
+  kNumeric = 1,
+  kAlnum = 2,
+  kStructured = 3,
+  kByte = 4,
+  kFnc1First = 5,
+  kEci = 7,
+  kKanji = 8,
+  kFnc1Second = 9,
+  kHanzi = 13
+};
 
 int CountBits(int mode, int version) {
   const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
   switch (mode) {
-    case kNumeric: return (const int[]){10, 12, 14}[group];
-    case kAlnum: return (const int[]){9, 11, 13}[group];
-    case kByte: return (const int[]){8, 16, 16}[group];
-    default: return (const int[]){8, 10, 12}[group];   // Kanji and Hanzi
+    case kNumeric:
+      return (const int[]){10, 12, 14}[group];
+    case kAlnum:
+      return (const int[]){9, 11, 13}[group];
+    case kByte:
+      return (const int[]){8, 16, 16}[group];
+    default:
+      return (const int[]){8, 10, 12}[group];  // Kanji and Hanzi
   }
 }
 
@@ -92,15 +106,19 @@ bool ParseStream(const uint8_t* data, size_t n, int version, ParsedStream* out) 
         eci = static_cast<int>(v);
         continue;
       }
-      case kNumeric: case kAlnum: case kByte: case kKanji: case kHanzi:
+      case kNumeric:
+      case kAlnum:
+      case kByte:
+      case kKanji:
+      case kHanzi:
         break;
       default:
-        return false;   // no such mode in this symbology
+        return false;  // no such mode in this symbology
     }
     const int cb = CountBits(mode, version);
     if (mode == kHanzi) {
       if (br.Left() < 4) return false;
-      if (br.Read(4) != 1) return false;   // only the GB 2312 subset is defined
+      if (br.Read(4) != 1) return false;  // only the GB 2312 subset is defined
     }
     if (br.Left() < static_cast<size_t>(cb)) return false;
     const size_t count = br.Read(cb);
@@ -168,8 +186,9 @@ bool ParseStream(const uint8_t* data, size_t n, int version, ParsedStream* out) 
         buf.push_back(static_cast<uint8_t>(w));
       }
     }
-    const PieceKind kind = mode == kKanji ? PieceKind::kKanji
-                           : mode == kHanzi ? PieceKind::kHanzi : PieceKind::kBytes;
+    const PieceKind kind = mode == kKanji   ? PieceKind::kKanji
+                           : mode == kHanzi ? PieceKind::kHanzi
+                                            : PieceKind::kBytes;
     if (!buf.empty()) Emit(out, kind, eci, buf.data(), buf.size());
   }
   return true;

@@ -21,10 +21,10 @@ struct Piece {
 
 struct ParsedStream {
   std::vector<Piece> pieces;
-  std::vector<uint8_t> bytes;   // all pieces' bytes in order
+  std::vector<uint8_t> bytes;  // all pieces' bytes in order
   int saCount = 0, saPosition = 0, saParity = 0;
-  int fnc1 = 0;                 // 0 none, 1 first position, 2 second position
-  int fnc1App = 0;              // application indicator of the second position
+  int fnc1 = 0;     // 0 none, 1 first position, 2 second position
+  int fnc1App = 0;  // application indicator of the second position
 };
 
 // Parses the data codewords of a symbol of this version. false for a malformed

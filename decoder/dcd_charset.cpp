@@ -10,10 +10,14 @@ size_t Utf8SeqLen(const uint8_t* b, size_t n, size_t i) {
   if (c < 0x80) return 1;
   size_t len;
   uint32_t cp;
-  if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-  else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-  else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-  else return 0;
+  if (c >= 0xC2 && c <= 0xDF)
+    len = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF)
+    len = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4)
+    len = 4, cp = c & 0x07;
+  else
+    return 0;
   if (i + len > n) return 0;
   for (size_t k = 1; k < len; ++k) {
     if ((b[i + k] & 0xC0) != 0x80) return 0;
@@ -86,14 +90,25 @@ bool AppendUnicode(const uint8_t* b, size_t n, int unit, bool bigEndian, std::st
 
 bool Convert(int cp, const uint8_t* b, size_t n, CharsetConverter conv, std::string* out) {
   switch (cp) {
-    case 0: return false;
-    case 65001: AppendUtf8Sanitised(b, n, out); return true;
-    case 28591: case 20127: AppendLatin1(b, n, out); return true;
-    case 1200: return AppendUnicode(b, n, 2, false, out);
-    case 1201: return AppendUnicode(b, n, 2, true, out);
-    case 12000: return AppendUnicode(b, n, 4, false, out);
-    case 12001: return AppendUnicode(b, n, 4, true, out);
-    default: break;
+    case 0:
+      return false;
+    case 65001:
+      AppendUtf8Sanitised(b, n, out);
+      return true;
+    case 28591:
+    case 20127:
+      AppendLatin1(b, n, out);
+      return true;
+    case 1200:
+      return AppendUnicode(b, n, 2, false, out);
+    case 1201:
+      return AppendUnicode(b, n, 2, true, out);
+    case 12000:
+      return AppendUnicode(b, n, 4, false, out);
+    case 12001:
+      return AppendUnicode(b, n, 4, true, out);
+    default:
+      break;
   }
   if (!conv) return false;
   std::string s;
@@ -108,8 +123,10 @@ size_t CutUtf8Tail(const uint8_t* b, size_t n) {
   for (size_t back = 1; back <= 3 && back <= n; ++back) {
     const uint8_t c = b[n - back];
     if ((c & 0xC0) == 0x80) continue;
-    const size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3
-                     : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+                       : c >= 0xE0 && c <= 0xEF ? 3
+                       : c >= 0xF0 && c <= 0xF4 ? 4
+                                                : 0;
     return len > back ? back : 0;
   }
   return 0;
@@ -159,35 +176,69 @@ void AppendLatin1(const uint8_t* b, size_t n, std::string* out) {
 
 int EciCodePage(int eci) {
   switch (eci) {
-    case 0: case 2: return 437;
-    case 1: case 3: case 899: return 28591;
-    case 4: return 28592;
-    case 5: return 28593;
-    case 6: return 28594;
-    case 7: return 28595;
-    case 8: return 28596;
-    case 9: return 28597;
-    case 10: return 28598;
-    case 11: return 28599;
-    case 13: return 874;
-    case 15: return 28603;
-    case 17: return 28605;
-    case 20: return 932;
-    case 21: return 1250;
-    case 22: return 1251;
-    case 23: return 1252;
-    case 24: return 1256;
-    case 25: return 1201;
-    case 26: return 65001;
-    case 27: case 170: return 20127;
-    case 28: return 950;
-    case 29: case 32: return 54936;
-    case 30: return 949;
-    case 31: return 936;
-    case 33: return 1200;
-    case 34: return 12001;
-    case 35: return 12000;
-    default: return 0;
+    case 0:
+    case 2:
+      return 437;
+    case 1:
+    case 3:
+    case 899:
+      return 28591;
+    case 4:
+      return 28592;
+    case 5:
+      return 28593;
+    case 6:
+      return 28594;
+    case 7:
+      return 28595;
+    case 8:
+      return 28596;
+    case 9:
+      return 28597;
+    case 10:
+      return 28598;
+    case 11:
+      return 28599;
+    case 13:
+      return 874;
+    case 15:
+      return 28603;
+    case 17:
+      return 28605;
+    case 20:
+      return 932;
+    case 21:
+      return 1250;
+    case 22:
+      return 1251;
+    case 23:
+      return 1252;
+    case 24:
+      return 1256;
+    case 25:
+      return 1201;
+    case 26:
+      return 65001;
+    case 27:
+    case 170:
+      return 20127;
+    case 28:
+      return 950;
+    case 29:
+    case 32:
+      return 54936;
+    case 30:
+      return 949;
+    case 31:
+      return 936;
+    case 33:
+      return 1200;
+    case 34:
+      return 12001;
+    case 35:
+      return 12000;
+    default:
+      return 0;
   }
 }
 

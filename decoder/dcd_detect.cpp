@@ -22,7 +22,8 @@ struct Runs {
 // along the step (dx, dy). *centre receives the middle of the centre run as an offset
 // in steps from the pixel's leading edge. A run longer than maxRun (the centre one
 // 3 * maxRun) ends the attempt.
-bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, Runs* out, double* centre) {
+bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, Runs* out,
+               double* centre) {
   const int w = v.bin->width, h = v.bin->height;
   if (x0 < 0 || y0 < 0 || x0 >= w || y0 >= h) return false;
   const uint8_t* base = v.bin->dark.data();
@@ -71,12 +72,11 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
 bool FinderRatio(const Runs& runs, int tenths) {
   const int total = runs.Total();
   if (total < 7) return false;
-  const int allowed = std::max(total * tenths, 56);   // 10 * 7 * tolerance in pixels
+  const int allowed = std::max(total * tenths, 56);  // 10 * 7 * tolerance in pixels
   for (int i : {0, 1, 3, 4})
     if (10 * std::abs(7 * runs.r[i] - total) > allowed) return false;
   return 4 * std::abs(7 * runs.r[2] - 3 * total) <= allowed;
 }
-
 
 // Confirms a row hit at the centre run through (cx, y): vertical, horizontal again and
 // diagonal runs. Fills the refined centre and module size.
@@ -105,7 +105,8 @@ bool ConfirmFinder(const DetectView& v, double cx, int y, int rowTotal, FinderCa
   return true;
 }
 
-void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c, size_t maxCandidates) {
+void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
+                  size_t maxCandidates) {
   for (auto& e : list) {
     const double m = std::max(e.module, c.module);
     if (std::fabs(e.x - c.x) <= 2 * m && std::fabs(e.y - c.y) <= 2 * m &&
@@ -130,7 +131,7 @@ int RunEnd(const uint8_t* row, int start, int w, uint8_t value) {
     uint64_t v;
     std::memcpy(&v, row + x, 8);
     v ^= pattern;
-    if (v) return x + (__builtin_ctzll(v) >> 3);   // little-endian: the first differing byte
+    if (v) return x + (__builtin_ctzll(v) >> 3);  // little-endian: the first differing byte
     x += 8;
   }
   while (x < w && row[x] == value) ++x;
@@ -151,7 +152,9 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
   std::vector<std::pair<int, int>> stack = {{sx, sy}};
   size_t seen = 0;
   std::vector<uint8_t> mark(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1), 0);
-  auto index = [&](int x, int y) { return static_cast<size_t>(y - sy + reach) * (2 * reach + 1) + (x - sx + reach); };
+  auto index = [&](int x, int y) {
+    return static_cast<size_t>(y - sy + reach) * (2 * reach + 1) + (x - sx + reach);
+  };
   mark[index(sx, sy)] = 1;
   double sumX = 0, sumY = 0;
   while (!stack.empty()) {
@@ -163,7 +166,7 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
     const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (auto& d : nb) {
       const int x = p.first + d[0], y = p.second + d[1];
-      if (std::abs(x - sx) > reach || std::abs(y - sy) > reach) return;   // leaks into the ring
+      if (std::abs(x - sx) > reach || std::abs(y - sy) > reach) return;  // leaks into the ring
       if (x < 0 || y < 0 || x >= w || y >= h || mark[index(x, y)] || !v.Dark(x, y)) continue;
       mark[index(x, y)] = 1;
       stack.push_back({x, y});
@@ -177,7 +180,8 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
 
 }  // namespace
 
-std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates) {
+std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
+                                         size_t maxCandidates) {
   std::vector<FinderCandidate> list;
   if (bin.width <= 0 || bin.height <= 0) return list;
   DetectView v;
@@ -213,8 +217,8 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
           // A row through a finder already confirmed only adds to its count.
           bool known = false;
           for (auto& e : list)
-            if (std::fabs(cx - e.x) <= e.module && std::fabs(y - e.y) <= 2 * e.module && total >= 4 * e.module &&
-                total <= 11 * e.module) {
+            if (std::fabs(cx - e.x) <= e.module && std::fabs(y - e.y) <= 2 * e.module &&
+                total >= 4 * e.module && total <= 11 * e.module) {
               // The rows crossing the centre lie evenly around it: their mean
               // refines the position (one confirmation can be off in noise).
               const double n = e.count;
@@ -227,7 +231,8 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
           // A column's vertical runs are the same from every row of its centre run:
           // a confirmation that failed there with about this row total fails again.
           const int x0 = static_cast<int>(cx);
-          const bool failedBefore = y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
+          const bool failedBefore =
+              y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
           if (!known && !failedBefore) {
             FinderCandidate c;
             if (ConfirmFinder(v, cx, y, total, &c)) {
@@ -246,11 +251,13 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, 
       start = x;
     }
   }
-  list.erase(std::remove_if(list.begin(), list.end(), [](const FinderCandidate& c) { return c.count < 2; }),
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [](const FinderCandidate& c) { return c.count < 2; }),
              list.end());
   for (FinderCandidate& c : list) RefineCentre(v, &c);
-  std::stable_sort(list.begin(), list.end(),
-                   [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });
+  std::stable_sort(
+      list.begin(), list.end(),
+      [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });
   return list;
 }
 
@@ -264,7 +271,8 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
       const double d = std::hypot(f[i].x - f[j].x, f[i].y - f[j].y);
-      const double mlo = std::min(f[i].module, f[j].module), mhi = std::max(f[i].module, f[j].module);
+      const double mlo = std::min(f[i].module, f[j].module),
+                   mhi = std::max(f[i].module, f[j].module);
       dist[static_cast<size_t>(i) * n + j] = dist[static_cast<size_t>(j) * n + i] = d;
       pairOk[static_cast<size_t>(i) * n + j] = pairOk[static_cast<size_t>(j) * n + i] =
           mhi <= 2.0 * mlo && d >= 7 * mlo && d <= 300 * mhi;
@@ -287,7 +295,9 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           const int pi = idx[c], ai = idx[(c + 1) % 3], bi = idx[(c + 2) % 3];
           const FinderCandidate &p = f[pi], &a = f[ai], &b = f[bi];
           const double lu = D(pi, ai), lv = D(pi, bi);
-          if (lu > 0 && lv > 0) cosAt[c] = std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
+          if (lu > 0 && lv > 0)
+            cosAt[c] =
+                std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
         }
         // Strong perspective (finder sizes far apart) opens the corner angle wider.
         const double cosLimit = mmax > 1.5 * mmin ? 0.65 : 0.5;
@@ -297,7 +307,8 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           if (bestCos > cosLimit) continue;
           if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + 0.25) continue;
           int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
-          double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x, vy = f[bl].y - f[tl].y;
+          double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x,
+                 vy = f[bl].y - f[tl].y;
           if (ux * vy - uy * vx < 0) {
             std::swap(tr, bl);
             std::swap(ux, vx);
@@ -307,7 +318,8 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           if (std::max(lu, lv) > 2.0 * std::min(lu, lv)) continue;
           // Module sizes come from horizontal and vertical runs, which cross a finder
           // turned by an angle a over 7 / max(|cos a|, |sin a|) modules.
-          const double fu = std::max(std::fabs(ux), std::fabs(uy)) / lu, fv = std::max(std::fabs(vx), std::fabs(vy)) / lv;
+          const double fu = std::max(std::fabs(ux), std::fabs(uy)) / lu,
+                       fv = std::max(std::fabs(vx), std::fabs(vy)) / lv;
           double d1 = lu / ((f[tl].module + f[tr].module) / 2 * fu) + 7;
           double d2 = lv / ((f[tl].module + f[bl].module) / 2 * fv) + 7;
           double d = (d1 + d2) / 2;
@@ -319,7 +331,8 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           t.bl = bl;
           t.dim = 4 * version + 17;
           t.score = 2 * bestCos + std::fabs(std::log(lu / lv)) + std::fabs(std::log(mmax / mmin)) +
-                    std::fabs(d1 - d2) / d - 0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
+                    std::fabs(d1 - d2) / d -
+                    0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
           out.push_back(t);
         }
       }
@@ -418,10 +431,14 @@ bool DarkAt(const DetectView& v, Point p) {
 // Middle of the dark run through p along one pixel axis, at most maxRun pixels each way.
 bool RunMiddle(const DetectView& v, int x, int y, int dx, int dy, int maxRun, double* middle) {
   int a = 0, b = 0;
-  while (a < maxRun && v.Inside(x - (a + 1) * dx, y - (a + 1) * dy) && v.Dark(x - (a + 1) * dx, y - (a + 1) * dy)) ++a;
-  while (b < maxRun && v.Inside(x + (b + 1) * dx, y + (b + 1) * dy) && v.Dark(x + (b + 1) * dx, y + (b + 1) * dy)) ++b;
+  while (a < maxRun && v.Inside(x - (a + 1) * dx, y - (a + 1) * dy) &&
+         v.Dark(x - (a + 1) * dx, y - (a + 1) * dy))
+    ++a;
+  while (b < maxRun && v.Inside(x + (b + 1) * dx, y + (b + 1) * dy) &&
+         v.Dark(x + (b + 1) * dx, y + (b + 1) * dy))
+    ++b;
   if (a >= maxRun || b >= maxRun) return false;
-  *middle = (b - a + 1) / 2.0;   // from the pixel's leading edge: [-a, b+1) centred
+  *middle = (b - a + 1) / 2.0;  // from the pixel's leading edge: [-a, b+1) centred
   return true;
 }
 
@@ -456,13 +473,14 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
   return bestVersion;
 }
 
-bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found, Match match) {
+bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found,
+                         Match match) {
   if (dim < 25) return false;
   return FindAlignmentNear(view, guess, dim - 6.5, dim - 6.5, {0, 0}, 4 + dim * 0.06, found, match);
 }
 
-bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv, Point shift,
-                       double radius, Point* found, Match match) {
+bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv,
+                       Point shift, double radius, Point* found, Match match) {
   Point p0 = guess.Map(cu, cv);
   const Point px = guess.Map(cu + 1, cv), py = guess.Map(cu, cv + 1);
   const double ex = px.x - p0.x, exy = px.y - p0.y, eyx = py.x - p0.x, ey = py.y - p0.y;
@@ -477,27 +495,28 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
   for (int ring = 0; match == Match::Binary && ring <= steps && bestScore < 25; ++ring)
     for (int j = -ring; j <= ring; ++j)
       for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
-      const double du = i * step, dv = j * step;
-      const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
-      if (!DarkAt(view, c)) continue;
-      // Inner ring first: most positions fail there.
-      int misses = 0;
-      for (int k = 0; k < 24 && misses <= 3; ++k) {
-        static const int8_t kRing[24][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0},
-                                            {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0}, {2, 1},
-                                            {2, 2}, {1, 2}, {0, 2}, {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}};
-        const int a = kRing[k][0], b = kRing[k][1];
-        const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
-        if (DarkAt(view, q) != (k >= 8)) ++misses;
+        const double du = i * step, dv = j * step;
+        const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
+        if (!DarkAt(view, c)) continue;
+        // Inner ring first: most positions fail there.
+        int misses = 0;
+        for (int k = 0; k < 24 && misses <= 3; ++k) {
+          static const int8_t kRing[24][2] = {
+              {-1, -1}, {0, -1},  {1, -1}, {1, 0},  {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
+              {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0},  {2, 1},
+              {2, 2},   {1, 2},   {0, 2},  {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}};
+          const int a = kRing[k][0], b = kRing[k][1];
+          const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
+          if (DarkAt(view, q) != (k >= 8)) ++misses;
+        }
+        const int score = 25 - misses;
+        const double d = du * du + dv * dv;
+        if (score > bestScore || (score == bestScore && d < bestD)) {
+          bestScore = score;
+          bestD = d;
+          best = c;
+        }
       }
-      const int score = 25 - misses;
-      const double d = du * du + dv * dv;
-      if (score > bestScore || (score == bestScore && d < bestD)) {
-        bestScore = score;
-        bestD = d;
-        best = c;
-      }
-    }
   if (bestScore < 22) {
     if (match == Match::Binary) return false;
     // Blur can wash out the lone dark centre module: match the pattern on grey
@@ -518,9 +537,11 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
                 inside = false;
                 break;
               }
-              double g = view.grey->pixels[static_cast<size_t>(q.y) * view.grey->width + static_cast<size_t>(q.x)];
+              double g = view.grey->pixels[static_cast<size_t>(q.y) * view.grey->width +
+                                           static_cast<size_t>(q.x)];
               if (view.inverted) g = 255 - g;
-              const double t = std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;   // light +1, dark -1
+              const double t =
+                  std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;  // light +1, dark -1
               sum += g;
               sumSq += g * g;
               sumT += t * g;
@@ -562,7 +583,8 @@ Homography FinderGuess(const FinderCorners& f, int dim, bool* projective) {
            : Homography::Affine({f.tl.x, f.tl.y}, {f.tr.x, f.tr.y}, {f.bl.x, f.bl.y}, dim);
 }
 
-Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit, Fit* used) {
+Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit,
+                        Fit* used) {
   const Point tl{f.tl.x, f.tl.y}, tr{f.tr.x, f.tr.y}, bl{f.bl.x, f.bl.y};
   if (used) *used = fit;
   if (fit == Fit::Affine) return Homography::Affine(tl, tr, bl, dim);
@@ -570,9 +592,10 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
   bool projective = false;
   const Homography guess = FinderGuess(f, dim, &projective);
   Point ap;
-  const Homography other =
-      projective ? Homography::Affine(tl, tr, bl, dim) : Homography::Perspective(f.tl, f.tr, f.bl, dim);
-  const bool found = FindCornerAlignment(view, guess, dim, &ap) || FindCornerAlignment(view, other, dim, &ap) ||
+  const Homography other = projective ? Homography::Affine(tl, tr, bl, dim)
+                                      : Homography::Perspective(f.tl, f.tr, f.bl, dim);
+  const bool found = FindCornerAlignment(view, guess, dim, &ap) ||
+                     FindCornerAlignment(view, other, dim, &ap) ||
                      FindCornerAlignment(view, guess, dim, &ap, Match::Grey);
   Homography h;
   const Point src[4] = {{3.5, 3.5}, {dim - 3.5, 3.5}, {3.5, dim - 3.5}, {dim - 6.5, dim - 6.5}};
@@ -582,7 +605,8 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
   return guess;
 }
 
-void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both, double floor) {
+void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both,
+                 double floor) {
   int row = 0, col = 0;
   const int count = dim - 16, allowedMisses = static_cast<int>((1 - floor) * count);
   for (int i = 8; i < dim - 8; ++i) {
@@ -599,7 +623,8 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
   *both = static_cast<double>(row + col) / (2 * count);
 }
 
-double FinderAreaScore(const DetectView& view, const Homography& h, int dim, const AlignmentMesh* mesh) {
+double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
+                       const AlignmentMesh* mesh) {
   int match = 0, total = 0;
   const int corners[3][2] = {{0, 0}, {dim - 8, 0}, {0, dim - 8}};
   for (const auto& c : corners)
@@ -631,7 +656,8 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   g.unsure.assign(n, 0);
   const GreyImage& img = *view.grey;
   const BinaryImage& bin = *view.bin;
-  static const double kOff[5][3] = {{0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
+  static const double kOff[5][3] = {
+      {0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
   const int sign = view.inverted ? -1 : 1;
   int unsureCount = 0;
   const double* m = h.m;
@@ -707,7 +733,8 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   return g;
 }
 
-ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int dim, double sharpen) {
+ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int dim,
+                               double sharpen) {
   const size_t n = static_cast<size_t>(dim) * dim;
   std::vector<int> grey(n, 255), threshold(n, 0);
   const GreyImage& img = *view.grey;
@@ -739,7 +766,8 @@ ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int 
           }
         }
       const size_t i = static_cast<size_t>(y) * dim + x;
-      const double v = grey[i] + sharpen * (grey[i] - static_cast<double>(sum) / std::max(1, count));
+      const double v =
+          grey[i] + sharpen * (grey[i] - static_cast<double>(sum) / std::max(1, count));
       g.dark[i] = v < threshold[i];
     }
   return g;
@@ -751,7 +779,8 @@ AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int
   if (version < 2 || version > 40) return mesh;
   const int32_t* row = Enc_VersionTable[version];
   mesh.centres.push_back(6.5);
-  for (int i = 0; i < row[ENC_VT_ALIGN_COUNT]; ++i) mesh.centres.push_back(row[ENC_VT_ALIGN + i] + 0.5);
+  for (int i = 0; i < row[ENC_VT_ALIGN_COUNT]; ++i)
+    mesh.centres.push_back(row[ENC_VT_ALIGN + i] + 0.5);
   const int k = static_cast<int>(mesh.centres.size());
   mesh.shift.assign(static_cast<size_t>(k) * k, Point{0, 0});
   std::vector<uint8_t> known(static_cast<size_t>(k) * k, 0);
@@ -808,8 +837,10 @@ Point AlignmentMesh::Shift(double u, double v) const {
   double wu, wv;
   cell(u, &i, &wu);
   cell(v, &j, &wv);
-  const Point a = shift[static_cast<size_t>(j) * k + i], b = shift[static_cast<size_t>(j) * k + i + 1];
-  const Point c = shift[static_cast<size_t>(j + 1) * k + i], d = shift[static_cast<size_t>(j + 1) * k + i + 1];
+  const Point a = shift[static_cast<size_t>(j) * k + i],
+              b = shift[static_cast<size_t>(j) * k + i + 1];
+  const Point c = shift[static_cast<size_t>(j + 1) * k + i],
+              d = shift[static_cast<size_t>(j + 1) * k + i + 1];
   return {(a.x * (1 - wu) + b.x * wu) * (1 - wv) + (c.x * (1 - wu) + d.x * wu) * wv,
           (a.y * (1 - wu) + b.y * wu) * (1 - wv) + (c.y * (1 - wu) + d.y * wu) * wv};
 }

@@ -25,7 +25,8 @@ struct FinderCandidate {
 // `inverted` looks for light-on-dark patterns. At most maxCandidates are kept, so
 // that finder-like noise cannot make the work explode; those seen on fewer than two
 // scan lines are dropped.
-std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted, size_t maxCandidates = 400);
+std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
+                                         size_t maxCandidates = 400);
 
 // Three finders that may be the corners of one symbol: indexes of the top-left,
 // top-right and bottom-left finder (in symbol orientation, so that a mirrored
@@ -37,7 +38,8 @@ struct FinderTriple {
   double score = 0;
 };
 // All plausible triples among the `maxFinders` most confirmed candidates, best first.
-std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& finders, size_t maxFinders = 120);
+std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& finders,
+                                       size_t maxFinders = 120);
 
 // Plane projective map from module coordinates (u, v) (the top-left corner of the
 // symbol is (0, 0), one module is 1) to picture coordinates (pixel i covers [i, i+1)).
@@ -50,8 +52,8 @@ struct Homography {
   static Homography Affine(Point tl, Point tr, Point bl, int dim);
   // A projective guess from the three finder centres and their module sizes: the
   // sizes tell how the scale changes across the symbol (a photo taken at an angle).
-  static Homography Perspective(const FinderCandidate& tl, const FinderCandidate& tr, const FinderCandidate& bl,
-                                int dim);
+  static Homography Perspective(const FinderCandidate& tl, const FinderCandidate& tr,
+                                const FinderCandidate& bl, int dim);
 };
 
 // The picture and its binarisation, with the polarity searched for.
@@ -60,7 +62,9 @@ struct DetectView {
   const BinaryImage* bin = nullptr;
   bool inverted = false;
   bool Dark(int x, int y) const { return bin->At(x, y) != inverted; }
-  bool Inside(double x, double y) const { return x >= 0 && y >= 0 && x < bin->width && y < bin->height; }
+  bool Inside(double x, double y) const {
+    return x >= 0 && y >= 0 && x < bin->width && y < bin->height;
+  }
 };
 
 // The three finders of one candidate symbol (top-left, top-right, bottom-left).
@@ -87,16 +91,16 @@ Homography FinderGuess(const FinderCorners& f, int dim, bool* projective = nullp
 
 // The alignment pattern centred at module coordinates (cu, cv), searched within
 // `radius` modules of where `guess` puts it moved by `shift` pixels.
-bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv, Point shift,
-                       double radius, Point* found, Match match = Match::Binary);
+bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv,
+                       Point shift, double radius, Point* found, Match match = Match::Binary);
 
 // Local corrections of a transform: how far every alignment pattern lies from
 // where the transform puts it (a curved or unevenly stretched symbol), interpolated
 // between the patterns.
 struct AlignmentMesh {
-  std::vector<double> centres;   // alignment centre coordinates, 6.5 first, in modules
-  std::vector<Point> shift;      // centres x centres picture offsets, row-major
-  bool found = false;            // at least one pattern was seen
+  std::vector<double> centres;  // alignment centre coordinates, 6.5 first, in modules
+  std::vector<Point> shift;     // centres x centres picture offsets, row-major
+  bool found = false;           // at least one pattern was seen
   Point Shift(double u, double v) const;
 };
 AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int dim);
@@ -106,7 +110,8 @@ AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int
 enum class Fit { Alignment, Perspective, Affine };
 // The transform for a symbol of dim modules; *used tells which fit it is (an
 // alignment fit falls back to FinderGuess when no pattern is found).
-Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit, Fit* used = nullptr);
+Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim, Fit fit,
+                        Fit* used = nullptr);
 
 // How well the two timing patterns (row and column 6 between the finders) show
 // their alternation under h: the fraction of matching modules of the worse line
@@ -118,19 +123,21 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 // The share of the three finder patterns with their separators (8 x 8 modules at
 // each of three corners) that the picture shows under h: a triple of finder-like
 // clutter seldom reaches a high share, a real symbol nearly always does.
-double FinderAreaScore(const DetectView& view, const Homography& h, int dim, const AlignmentMesh* mesh = nullptr);
+double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
+                       const AlignmentMesh* mesh = nullptr);
 
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure, unless so many are
 // that erasures would come near the error-correction capacity (then none is).
 // (du, dv) shift the sampling points, in modules; `mesh` adds local corrections.
-ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0, double dv = 0,
-                      const AlignmentMesh* mesh = nullptr);
+ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du = 0,
+                      double dv = 0, const AlignmentMesh* mesh = nullptr);
 
 // For blurred pictures: the grey level at every module centre, pushed away from the
 // mean of its eight neighbours by `sharpen` times the difference (undoing part of
 // the blur, which lets a lone module fade towards its surroundings), then compared
 // with the local threshold.
-ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int dim, double sharpen);
+ModuleGrid SampleGridSharpened(const DetectView& view, const Homography& h, int dim,
+                               double sharpen);
 
 }  // namespace dcd

@@ -61,7 +61,7 @@ ModuleGrid Transposed(const ModuleGrid& g) {
 std::vector<int> FormatCandidates(const ModuleGrid& g) {
   uint32_t w[2];
   ReadFormatWords(g, &w[0], &w[1]);
-  std::vector<std::pair<int, int>> c;   // (distance, data)
+  std::vector<std::pair<int, int>> c;  // (distance, data)
   for (int d = 0; d < 32; ++d) {
     const int dist = std::min(Popcount(FormatWord(d) ^ w[0]), Popcount(FormatWord(d) ^ w[1]));
     if (dist <= 3) c.emplace_back(dist, d);
@@ -209,10 +209,10 @@ std::vector<uint8_t> FunctionMap(int version) {
     for (int y = std::max(0, y0); y < std::min(n, y0 + h); ++y)
       for (int x = std::max(0, x0); x < std::min(n, x0 + w); ++x) f[y * n + x] = 1;
   };
-  fill(0, 0, 9, 9);          // finder, separator and format area of each corner
+  fill(0, 0, 9, 9);  // finder, separator and format area of each corner
   fill(n - 8, 0, 8, 9);
-  fill(0, n - 8, 9, 8);      // includes the dark module (8, n - 8)
-  fill(0, 6, n, 1);          // timing patterns
+  fill(0, n - 8, 9, 8);  // includes the dark module (8, n - 8)
+  fill(0, 6, n, 1);      // timing patterns
   fill(6, 0, 1, n);
   const int32_t* row = Enc_VersionTable[version];
   std::vector<int> pos;
@@ -220,8 +220,8 @@ std::vector<uint8_t> FunctionMap(int version) {
   for (int i = 0; i < row[ENC_VT_ALIGN_COUNT]; ++i) pos.push_back(row[ENC_VT_ALIGN + i]);
   for (int a : pos)
     for (int b : pos) {
-      const bool onFinder = (a == 6 && b == 6) || (a == 6 && b == pos.back()) ||
-                            (a == pos.back() && b == 6);
+      const bool onFinder =
+          (a == 6 && b == 6) || (a == 6 && b == pos.back()) || (a == pos.back() && b == 6);
       if (!onFinder) fill(a - 2, b - 2, 5, 5);
     }
   if (version >= 7) {
@@ -263,7 +263,11 @@ bool ReadCodewords(const ModuleGrid& g, int version, int level, int mask, Codewo
   // the longer blocks of the second group last, then the check codewords.
   const int* g1 = &row[ENC_VT_GROUP1 + 3 * level];
   const int* g2 = &row[ENC_VT_GROUP2 + 3 * level];
-  struct Block { int n, d; std::vector<uint8_t> cw; std::vector<int> era; };
+  struct Block {
+    int n, d;
+    std::vector<uint8_t> cw;
+    std::vector<int> era;
+  };
   std::vector<Block> blocks;
   for (const int* grp : {g1, g2})
     for (int k = 0; k < grp[0]; ++k) blocks.push_back({grp[1], grp[2], {}, {}});

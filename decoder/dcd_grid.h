@@ -33,7 +33,7 @@ std::vector<uint8_t> FunctionMap(int version);
 // The data codewords of one symbol after correction, in stream order.
 struct Codewords {
   std::vector<uint8_t> data;
-  int corrected = 0;   // codewords changed by the error correction
+  int corrected = 0;  // codewords changed by the error correction
 };
 // Unmasks, reads and corrects the grid for one version, level and mask. Erasure
 // hints from grid.unsure are used for a block only when it fails without them.

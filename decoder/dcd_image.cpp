@@ -45,7 +45,8 @@ GreyImage Downscale(const GreyImage& img, int factor) {
       }
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
-    for (int ox = 0; ox < out.width; ++ox) o[ox] = static_cast<uint8_t>((sum[ox] + count[ox] / 2) / count[ox]);
+    for (int ox = 0; ox < out.width; ++ox)
+      o[ox] = static_cast<uint8_t>((sum[ox] + count[ox] / 2) / count[ox]);
   }
   return out;
 }
@@ -56,7 +57,7 @@ namespace {
 // second in 1/256 (fixed point of (p + 0.5) / cell - 0.5).
 inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
   const int f = (2 * p + 1) * 128 / cell - 128;
-  const int i = f >> 8;   // floor
+  const int i = f >> 8;  // floor
   *w = f - i * 256;
   *c0 = std::min(cells - 1, std::max(0, i));
   *c1 = std::min(cells - 1, std::max(0, i + 1));
@@ -136,9 +137,11 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   std::deque<int> queue;
   for (int j = 0; j < cy; ++j)
     for (int i = 0; i < cx; ++i) {
-      int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2), j1 = std::min(cy, j + 3);
+      int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2),
+          j1 = std::min(cy, j + 3);
       uint32_t n = static_cast<uint32_t>((i1 - i0) * (j1 - j0));
-      int lo = static_cast<int>(box(smn, i0, j0, i1, j1) / n), hi = static_cast<int>(box(smx, i0, j0, i1, j1) / n);
+      int lo = static_cast<int>(box(smn, i0, j0, i1, j1) / n),
+          hi = static_cast<int>(box(smx, i0, j0, i1, j1) / n);
       if (hi - lo >= minContrast) {
         int k = j * cx + i;
         t[k] = (lo + hi + 1) / 2;
@@ -221,7 +224,8 @@ int BinaryImage::Threshold(int x, int y) const {
 }
 
 int BinaryImage::Contrast(int x, int y) const {
-  int i = std::min(cellsX - 1, std::max(0, x / cell)), j = std::min(cellsY - 1, std::max(0, y / cell));
+  int i = std::min(cellsX - 1, std::max(0, x / cell)),
+      j = std::min(cellsY - 1, std::max(0, y / cell));
   return contrast[static_cast<size_t>(j) * cellsX + i];
 }
 
@@ -243,7 +247,7 @@ int OtsuThreshold(const uint32_t hist[256], int* contrast) {
     double var = w0 * w1 * (m0 - m1) * (m0 - m1);
     if (var > bestVar) {
       bestVar = var;
-      best = t + 1;   // pixels below best are dark
+      best = t + 1;  // pixels below best are dark
       bestM0 = m0;
       bestM1 = m1;
     }
@@ -254,9 +258,12 @@ int OtsuThreshold(const uint32_t hist[256], int* contrast) {
 
 BinaryImage Binarise(const GreyImage& img, Binariser method) {
   switch (method) {
-    case Binariser::Local: return LocalBinary(img, 8, 20);
-    case Binariser::LocalCoarse: return LocalBinary(img, 24, 12);
-    case Binariser::Global: break;
+    case Binariser::Local:
+      return LocalBinary(img, 8, 20);
+    case Binariser::LocalCoarse:
+      return LocalBinary(img, 24, 12);
+    case Binariser::Global:
+      break;
   }
   return GlobalBinary(img);
 }

@@ -21,12 +21,12 @@ GreyImage Downscale(const GreyImage& img, int factor);
 // tell how far a pixel lies from it.
 struct BinaryImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> dark;   // 1 where the pixel is below its threshold
+  std::vector<uint8_t> dark;  // 1 where the pixel is below its threshold
   // Threshold surface: one value per cell of cell x cell pixels, interpolated
   // bilinearly between cell centres (a single cell for a global threshold).
   int cell = 1, cellsX = 1, cellsY = 1;
   std::vector<uint8_t> threshold;
-  std::vector<uint8_t> contrast;   // per cell: local difference of light and dark
+  std::vector<uint8_t> contrast;  // per cell: local difference of light and dark
   // The surface at pixel (x, y), exactly as the binarisation used it.
   int Threshold(int x, int y) const;
   int Contrast(int x, int y) const;

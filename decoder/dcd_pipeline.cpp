@@ -29,7 +29,7 @@ constexpr int kReducedSide = 1000;
 
 struct Found {
   SymbolResult result;
-  Point corner[4];   // picture coordinates, clockwise from the top-left module corner
+  Point corner[4];  // picture coordinates, clockwise from the top-left module corner
   double top = 0, bottom = 0;
 };
 
@@ -40,8 +40,10 @@ bool InsideQuad(const Point q[4], Point p) {
     const double c = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
     const int s = c > 0 ? 1 : (c < 0 ? -1 : 0);
     if (s == 0) continue;
-    if (sign == 0) sign = s;
-    else if (s != sign) return false;
+    if (sign == 0)
+      sign = s;
+    else if (s != sign)
+      return false;
   }
   return true;
 }
@@ -53,16 +55,18 @@ bool SameSymbol(const Found& a, const SymbolResult& r, Point centre) {
 
 // Tries one finder triple with the module counts and fits that the geometry
 // allows; true with the result and its transform.
-bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, CharsetConverter conv, int* budget,
-               SymbolResult* out, Homography* hOut, int* dimOut) {
+bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
+               CharsetConverter conv, int* budget, SymbolResult* out, Homography* hOut,
+               int* dimOut) {
   std::vector<int> dims;
   auto addDim = [&](int d) {
-    if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end()) dims.push_back(d);
+    if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end())
+      dims.push_back(d);
   };
   // The module count that the version information names (read through its own
   // error correction, so rarely wrong); 0 when there is none.
   int versionDim = 0;
-  if (dimEstimate >= 37) {   // version information exists from 45 modules on
+  if (dimEstimate >= 37) {  // version information exists from 45 modules on
     const int v = ReadVersionNear(view, f, dimEstimate);
     if (v) addDim(versionDim = 4 * v + 17);
   }
@@ -86,7 +90,8 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     // A symbol on a curved surface bends one timing line away from where a plane
     // map puts it; with the version information read, the two lines together are
     // enough (the alignment mesh then follows the bend).
-    if ((worse >= kTimingWorse || d == versionDim) && both >= kTimingBoth) ranked.push_back({-both, d});
+    if ((worse >= kTimingWorse || d == versionDim) && both >= kTimingBoth)
+      ranked.push_back({-both, d});
   }
   if (ranked.empty()) return false;
   std::stable_sort(ranked.begin(), ranked.end());
@@ -110,7 +115,8 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
     --*budget;
     --left;
     SymbolResult r;
-    if (!DecodeGrid(sharpen > 0 ? SampleGridSharpened(view, h, dim, sharpen) : SampleGrid(view, h, dim, du, dv, mesh),
+    if (!DecodeGrid(sharpen > 0 ? SampleGridSharpened(view, h, dim, sharpen)
+                                : SampleGrid(view, h, dim, du, dv, mesh),
                     conv, &r))
       return false;
     // A symbol holding nothing at all is what a grid sampled from clutter decodes to
@@ -134,12 +140,15 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
         const AlignmentMesh mesh = RefineByAlignment(view, h, dim);
         if (mesh.found && attempt(h, dim, 0, 0, 0, &mesh)) return true;
       }
-      if (attempt(h, dim, 0, 0, 0.6) || attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2)) return true;
+      if (attempt(h, dim, 0, 0, 0.6) || attempt(h, dim, 0.2, 0.2) || attempt(h, dim, -0.2, -0.2))
+        return true;
     }
     // The finder-only maps that the first round did not use.
-    if (skewed && used != Fit::Perspective && attempt(LocateSymbol(view, f, dim, Fit::Perspective), dim, 0, 0))
+    if (skewed && used != Fit::Perspective &&
+        attempt(LocateSymbol(view, f, dim, Fit::Perspective), dim, 0, 0))
       return true;
-    if (used != Fit::Affine && attempt(LocateSymbol(view, f, dim, Fit::Affine), dim, 0, 0)) return true;
+    if (used != Fit::Affine && attempt(LocateSymbol(view, f, dim, Fit::Affine), dim, 0, 0))
+      return true;
     if (*budget <= 0 || left <= 0) break;
   }
   return false;
@@ -148,7 +157,8 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate, 
 // Reading order: rows of symbols whose vertical ranges overlap, top to bottom; each
 // row left to right.
 std::vector<SymbolResult> InReadingOrder(std::vector<Found> found) {
-  std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.top < b.top; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Found& a, const Found& b) { return a.top < b.top; });
   std::vector<SymbolResult> out;
   size_t i = 0;
   while (i < found.size()) {
@@ -168,7 +178,8 @@ std::vector<SymbolResult> InReadingOrder(std::vector<Found> found) {
 
 }  // namespace
 
-std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter conv, const DecodeLimits& limits) {
+std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter conv,
+                                      const DecodeLimits& limits) {
   if (img.width <= 0 || img.height <= 0 || limits.maxSymbols <= 0) return {};
   const long long pixels = static_cast<long long>(img.width) * img.height;
   if (pixels > limits.maxPixels || img.pixels.size() < static_cast<size_t>(pixels)) return {};
@@ -241,7 +252,8 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           if (duplicate) continue;
           fd.result = std::move(r);
           found.push_back(std::move(fd));
-          if (static_cast<int>(found.size()) >= limits.maxSymbols) return InReadingOrder(std::move(found));
+          if (static_cast<int>(found.size()) >= limits.maxSymbols)
+            return InReadingOrder(std::move(found));
         }
         if (!found.empty() && !unresolved) return InReadingOrder(std::move(found));
         if (budget <= 0) return InReadingOrder(std::move(found));
@@ -255,7 +267,9 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
 std::vector<SymbolResult> DecodeImageBgra(const uint8_t* bgra, int width, int height, int stride,
                                           CharsetConverter conv, const DecodeLimits& limits) {
   if (!bgra || width <= 0 || height <= 0) return {};
-  if (static_cast<long long>(width) * height > limits.maxPixels || stride < static_cast<long long>(width) * 4) return {};
+  if (static_cast<long long>(width) * height > limits.maxPixels ||
+      stride < static_cast<long long>(width) * 4)
+    return {};
   return DecodeImage(GreyFromBgra(bgra, width, height, stride), conv, limits);
 }
 

@@ -10,7 +10,7 @@
 namespace dcd {
 namespace {
 
-constexpr int kMaxEc = 68;   // the longest generator the encoder tables hold
+constexpr int kMaxEc = 68;  // the longest generator the encoder tables hold
 
 // GF(256) with a doubled exponent table, so that products need no modulo.
 struct Gf {
@@ -22,7 +22,7 @@ struct Gf {
     for (int i = 0; i < 256; ++i) log[i] = t.log[i];
   }
   uint8_t Mul(uint8_t a, uint8_t b) const { return a && b ? exp[log[a] + log[b]] : 0; }
-  uint8_t Div(uint8_t a, uint8_t b) const {   // b != 0
+  uint8_t Div(uint8_t a, uint8_t b) const {  // b != 0
     return a ? exp[log[a] + 255 - log[b]] : 0;
   }
   uint8_t Pow(int e) const { return exp[((e % 255) + 255) % 255]; }
@@ -46,7 +46,7 @@ bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
   for (int j = 0; j < ec; ++j) s[j] = 0;
   for (int i = 0; i < n; ++i) {
     if (!block[i]) continue;
-    const int step = n - 1 - i;   // 0 .. 254
+    const int step = n - 1 - i;  // 0 .. 254
     int e = gf.log[block[i]];
     for (int j = 0; j < ec; ++j) {
       s[j] ^= gf.exp[e];
@@ -63,7 +63,7 @@ bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
 
 int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures, int spare) {
   if (n <= 0 || ec < 0 || ec >= n || ec > kMaxEc || n > 255 || spare < 0) return -1;
-  const int budget = ec - spare;   // check codewords the correction may use
+  const int budget = ec - spare;  // check codewords the correction may use
   const Gf& gf = Field();
   uint8_t s[kMaxEc];
   if (!Syndromes(gf, block, n, ec, s)) return 0;
@@ -83,7 +83,7 @@ int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures, i
   }
   uint8_t b[kMaxEc + 2];
   std::memcpy(b, lambda, sizeof b);
-  int len = f;          // current locator degree bound L
+  int len = f;  // current locator degree bound L
   int m = 1;
   uint8_t bDisc = 1;
   for (int r = f; r < ec; ++r) {
@@ -127,7 +127,7 @@ int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures, i
   for (size_t k = 0; k < pos.size(); ++k) {
     const int e = n - 1 - pos[k];
     const uint8_t x = gf.Pow(e), xinv = gf.Pow(-e);
-    uint8_t dl = 0;   // formal derivative: odd terms only
+    uint8_t dl = 0;  // formal derivative: odd terms only
     for (int i = 1; i <= deg; i += 2) dl ^= gf.Mul(lambda[i], gf.Pow(-e * (i - 1)));
     if (dl == 0) return -1;
     fixed[k] = gf.Mul(x, gf.Div(Eval(gf, omega, ec, xinv), dl));
@@ -137,7 +137,7 @@ int RsCorrect(uint8_t* block, int n, int ec, const std::vector<int>& erasures, i
     block[pos[k]] ^= fixed[k];
     changed += fixed[k] != 0;
   }
-  if (Syndromes(gf, block, n, ec, s)) {   // not a codeword after all: undo
+  if (Syndromes(gf, block, n, ec, s)) {  // not a codeword after all: undo
     for (size_t k = 0; k < pos.size(); ++k) block[pos[k]] ^= fixed[k];
     return -1;
   }

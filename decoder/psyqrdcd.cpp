@@ -19,19 +19,19 @@
 namespace {
 
 enum Result {
-  kNotFound = -1,      // no such file or folder
+  kNotFound = -1,  // no such file or folder
   kReadError = -2,
-  kBadFormat = -3,     // empty, unknown or undecodable content
-  kSharing = -4,       // the file is locked by another process
-  kNoMemory = -5,      // out of memory, or a picture too large to decode safely
+  kBadFormat = -3,  // empty, unknown or undecodable content
+  kSharing = -4,    // the file is locked by another process
+  kNoMemory = -5,   // out of memory, or a picture too large to decode safely
 };
 
 // Files beyond this size are not pictures this library is meant for.
 constexpr LONGLONG kMaxFileBytes = 256LL * 1024 * 1024;
 
 SRWLOCK g_lock = SRWLOCK_INIT;
-std::vector<dcd::SymbolResult> g_results;   // guarded by g_lock
-ULONG_PTR g_gdiplusToken = 0;               // guarded by g_lock; GDI+ stays up once started
+std::vector<dcd::SymbolResult> g_results;  // guarded by g_lock
+ULONG_PTR g_gdiplusToken = 0;              // guarded by g_lock; GDI+ stays up once started
 bool g_gdiplusStarted = false;
 
 class Exclusive {
@@ -48,11 +48,12 @@ bool WindowsConvert(int codePage, const uint8_t* bytes, size_t n, std::string* u
   utf8->clear();
   if (n == 0) return true;
   const char* src = reinterpret_cast<const char*>(bytes);
-  const int wn = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, src, static_cast<int>(n),
-                                     nullptr, 0);
+  const int wn =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, src, static_cast<int>(n), nullptr, 0);
   if (wn <= 0) return false;
   std::wstring w(static_cast<size_t>(wn), L'\0');
-  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, src, static_cast<int>(n), &w[0], wn) != wn)
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, src, static_cast<int>(n), &w[0], wn) !=
+      wn)
     return false;
   const int un = WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, nullptr, 0, nullptr, nullptr);
   if (un <= 0) return false;
@@ -62,12 +63,18 @@ bool WindowsConvert(int codePage, const uint8_t* bytes, size_t n, std::string* u
 
 int OpenErrorCode(DWORD err) {
   switch (err) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME:
-    case ERROR_INVALID_DRIVE: case ERROR_BAD_NETPATH: case ERROR_BAD_PATHNAME:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_PATHNAME:
       return kNotFound;
-    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
       return kSharing;
-    case ERROR_NOT_ENOUGH_MEMORY: case ERROR_OUTOFMEMORY:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
       return kNoMemory;
     default:
       return kReadError;
@@ -105,7 +112,7 @@ int ReadWholeFile(const char* path, HGLOBAL* block, size_t* size) {
           rc = GetLastError() == ERROR_LOCK_VIOLATION ? kSharing : kReadError;
           break;
         }
-        if (got == 0) break;   // the file shrank while it was read
+        if (got == 0) break;  // the file shrank while it was read
         done += got;
       }
       GlobalUnlock(h);
@@ -124,9 +131,7 @@ int ReadWholeFile(const char* path, HGLOBAL* block, size_t* size) {
 
 // BMP, JPEG, PNG, GIF and TIFF are recognised by their first bytes.
 bool LooksLikePicture(const uint8_t* b, size_t n) {
-  auto starts = [&](const char* sig, size_t len) {
-    return n >= len && memcmp(b, sig, len) == 0;
-  };
+  auto starts = [&](const char* sig, size_t len) { return n >= len && memcmp(b, sig, len) == 0; };
   return starts("BM", 2) || starts("\xFF\xD8\xFF", 3) || starts("\x89PNG\r\n\x1A\n", 8) ||
          starts("GIF87a", 6) || starts("GIF89a", 6) || starts("II*\0", 4) || starts("MM\0*", 4);
 }
@@ -152,13 +157,14 @@ bool HeaderSize(const uint8_t* b, size_t n, uint64_t* w, uint64_t* h) {
   }
   if (n >= 26 && b[0] == 'B' && b[1] == 'M') {
     const uint32_t info = Le(b + 14, 4);
-    if (info == 12) {   // OS/2 core header: 16-bit sizes
+    if (info == 12) {  // OS/2 core header: 16-bit sizes
       *w = Le(b + 18, 2), *h = Le(b + 20, 2);
     } else if (info != 40 && info != 52 && info != 56 && info != 64 && info != 108 && info != 124) {
-      *w = *h = 0;      // no bitmap header of any known form: not a picture
+      *w = *h = 0;  // no bitmap header of any known form: not a picture
     } else {
-      const int32_t bw = static_cast<int32_t>(Le(b + 18, 4)), bh = static_cast<int32_t>(Le(b + 22, 4));
-      *w = bw < 0 ? 0 - static_cast<int64_t>(bw) : bw;   // negative height: rows top-down
+      const int32_t bw = static_cast<int32_t>(Le(b + 18, 4)),
+                    bh = static_cast<int32_t>(Le(b + 22, 4));
+      *w = bw < 0 ? 0 - static_cast<int64_t>(bw) : bw;  // negative height: rows top-down
       *h = bh < 0 ? 0 - static_cast<int64_t>(bh) : bh;
     }
     return true;
@@ -173,8 +179,14 @@ bool HeaderSize(const uint8_t* b, size_t n, uint64_t* w, uint64_t* h) {
     while (i + 4 <= n) {
       if (b[i] != 0xFF) return false;
       const uint8_t m = b[i + 1];
-      if (m == 0xFF) { ++i; continue; }
-      if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) { i += 2; continue; }
+      if (m == 0xFF) {
+        ++i;
+        continue;
+      }
+      if (m == 0xD8 || m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+        i += 2;
+        continue;
+      }
       const size_t len = Be(b + i + 2, 2);
       if (len < 2) return false;
       if (m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC) {
@@ -284,7 +296,7 @@ int DecodeBlock(HGLOBAL block, size_t size, std::vector<dcd::SymbolResult>* out)
     }
     if (bitmap) flat::GdipDisposeImage(bitmap);
   }
-  if (stream) stream->Release();   // frees the block
+  if (stream) stream->Release();  // frees the block
   return rc;
 }
 

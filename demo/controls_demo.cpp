@@ -95,12 +95,12 @@ ByteArray MakeSpinner(int frames, uint16_t delay) {
   std::vector<uint8_t> f = {'G', 'I', 'F', '8', '9', 'a', size, 0, size, 0, 0xF1, 0, 0};
   const uint8_t palette[12] = {255, 255, 255, 200, 208, 220, 32, 111, 214, 120, 170, 235};
   f.insert(f.end(), palette, palette + 12);
-  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                          '2',  '.',  '0',  3,   1,   0,   0,   0};
+  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                          'E',  '2',  '.',  '0', 3,   1,   0,   0,   0};
   f.insert(f.end(), loop, loop + sizeof loop);
   for (int frame = 0; frame < frames; ++frame) {
-    const uint8_t gce[] = {0x21, 0xF9, 4, 0, static_cast<uint8_t>(delay),
-                           static_cast<uint8_t>(delay >> 8), 0, 0};
+    const uint8_t gce[] = {
+        0x21, 0xF9, 4, 0, static_cast<uint8_t>(delay), static_cast<uint8_t>(delay >> 8), 0, 0};
     f.insert(f.end(), gce, gce + sizeof gce);
     const uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, size, 0, size, 0, 0};
     f.insert(f.end(), descriptor, descriptor + sizeof descriptor);
@@ -127,7 +127,7 @@ ByteArray MakeSpinner(int frames, uint16_t delay) {
     }
     codes.Put(5, 3);  // end of information
     codes.Flush();
-    f.push_back(2);   // minimum code size
+    f.push_back(2);  // minimum code size
     for (size_t at = 0; at < codes.bytes.size(); at += 255) {
       const size_t n = std::min<size_t>(255, codes.bytes.size() - at);
       f.push_back(static_cast<uint8_t>(n));
@@ -148,7 +148,8 @@ void ShowStatus(const char* text) {
 }
 
 void SelectTab(int index) {
-  for (int i = 0; i < 3; ++i) Ex_OptionButton::SetChecked(H(&g_tabs[i]), Ex_Given(i == index ? 1 : 0));
+  for (int i = 0; i < 3; ++i)
+    Ex_OptionButton::SetChecked(H(&g_tabs[i]), Ex_Given(i == index ? 1 : 0));
 }
 
 uint32_t __stdcall OnClick(HWND, ControlHandle control, uint32_t, uint32_t, uint32_t type) {
@@ -253,8 +254,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_Control::SetTooltip(H(&g_spinner), Ex_Given("动画 GIF"), 0);
 
   Ex_GroupBox::Create(H(&g_frame), parent, 30, 150, 400, 150, "二维码边框", EX_NONE, EX_NONE,
-                      EX_NONE, EX_NONE, 0, 0, 0, Ex_ArgbFromColor(0xFFFFFF, Ex_Given(120)),
-                      EX_NONE, EX_NONE, EX_NONE);
+                      EX_NONE, EX_NONE, 0, 0, 0, Ex_ArgbFromColor(0xFFFFFF, Ex_Given(120)), EX_NONE,
+                      EX_NONE, EX_NONE);
   for (int i = 0; i < 3; ++i) {
     Ex_ButtonBase::Create(H(&g_radios[i]), H(&g_frame), 50, 180 + i * 36, 200, 28,
                           Ex_Given(kRadioNames[i]), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,

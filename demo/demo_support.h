@@ -30,7 +30,7 @@ ByteArray MakeBmp(int w, int h, Pixel pixel) {
   std::memcpy(&file[18], &w, 4);
   std::memcpy(&file[22], &h, 4);
   std::memcpy(&file[26], &planesBits, 4);
-  for (int row = 0; row < h; ++row)       // rows are stored bottom-up
+  for (int row = 0; row < h; ++row)  // rows are stored bottom-up
     for (int x = 0; x < w; ++x) pixel(x, h - 1 - row, &file[54 + row * stride + x * 3]);
   return Ex_NewBytes(file.data(), size);
 }

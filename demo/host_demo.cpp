@@ -116,8 +116,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_Startup();
 
   g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 窗口宿主演示"), EX_NONE, EX_NONE,
-                                 Ex_Given(680), Ex_Given(475), EX_NONE, EX_NONE, EX_NONE,
-                                 EX_NONE);
+                                 Ex_Given(680), Ex_Given(475), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
   ByteArray picture = MakeBackground(670, 465);
   Ex_Host::SetOnMessage(Host(), Ex_SubroutineOf(&OnMessage));
   Ex_Host::SetOnClick(Host(), Ex_SubroutineOf(&OnClick));

@@ -6,47 +6,58 @@
 #include <cstdint>
 
 enum {
-    ENC_MAX_VERSION = 40,
-    ENC_MAX_MODULES = 177,          // module count of version 40
-    ENC_MAX_DATA_CODEWORDS = 2956,  // 40-L
-    ENC_MAX_CODEWORDS = 3706,
-    ENC_MAX_BLOCK = 153,            // longest block (data + error correction)
-    ENC_MAX_BITS = ENC_MAX_DATA_CODEWORDS * 8,
-    ENC_MAX_TEXT = 7089,            // most characters any symbol holds (numeric, 40-L)
-    ENC_MAX_SEGMENTS = ENC_MAX_TEXT // the first split makes at most one segment per byte
+  ENC_MAX_VERSION = 40,
+  ENC_MAX_MODULES = 177,          // module count of version 40
+  ENC_MAX_DATA_CODEWORDS = 2956,  // 40-L
+  ENC_MAX_CODEWORDS = 3706,
+  ENC_MAX_BLOCK = 153,  // longest block (data + error correction)
+  ENC_MAX_BITS = ENC_MAX_DATA_CODEWORDS * 8,
+  ENC_MAX_TEXT = 7089,             // most characters any symbol holds (numeric, 40-L)
+  ENC_MAX_SEGMENTS = ENC_MAX_TEXT  // the first split makes at most one segment per byte
 };
 
-enum Enc_Mode { ENC_MODE_NUMERIC = 0, ENC_MODE_ALPHANUMERIC = 1, ENC_MODE_BYTE = 2, ENC_MODE_KANJI = 3 };
+enum Enc_Mode {
+  ENC_MODE_NUMERIC = 0,
+  ENC_MODE_ALPHANUMERIC = 1,
+  ENC_MODE_BYTE = 2,
+  ENC_MODE_KANJI = 3
+};
 
 // Module flags while the symbol is built.
 enum {
-    ENC_FUNCTION = 0x20,    // finder, separator, timing, alignment, format/version area, dark module
-    ENC_FUNCTION_DARK = 0x10,
-    ENC_DATA_BIT = 0x02,    // the data bit placed here is 1
-    ENC_DATA_DARK = 0x01    // the data module is dark after masking
+  ENC_FUNCTION = 0x20,  // finder, separator, timing, alignment, format/version area, dark module
+  ENC_FUNCTION_DARK = 0x10,
+  ENC_DATA_BIT = 0x02,  // the data bit placed here is 1
+  ENC_DATA_DARK = 0x01  // the data module is dark after masking
 };
 
 // The working record of one encoding. Construction does no work; every field is
 // written before it is read.
 struct Enc_Encoder {
-    int32_t level;          // 0 L, 1 M, 2 Q, 3 H
-    int32_t version;        // 1 to 40
-    int32_t mask;           // -1 until chosen, then 0 to 7
-    int32_t moduleCount;    // N = 4 * version + 17
-    uint8_t matrix[ENC_MAX_MODULES * ENC_MAX_MODULES];   // column by column: x * 177 + y
-    int32_t bitCount;       // bits in dataCodewords; -1 after an overflow
-    uint8_t dataCodewords[ENC_MAX_DATA_CODEWORDS];
-    int32_t segmentCount;
-    uint8_t segmentModes[ENC_MAX_SEGMENTS];
-    int32_t segmentLengths[ENC_MAX_SEGMENTS];   // characters; a Kanji segment counts bytes
-    int32_t codewordCount;
-    uint8_t finalCodewords[ENC_MAX_CODEWORDS];  // interleaved data and error correction
-    uint8_t workArea[ENC_MAX_BLOCK];            // Reed-Solomon division of one block
+  int32_t level;                                      // 0 L, 1 M, 2 Q, 3 H
+  int32_t version;                                    // 1 to 40
+  int32_t mask;                                       // -1 until chosen, then 0 to 7
+  int32_t moduleCount;                                // N = 4 * version + 17
+  uint8_t matrix[ENC_MAX_MODULES * ENC_MAX_MODULES];  // column by column: x * 177 + y
+  int32_t bitCount;                                   // bits in dataCodewords; -1 after an overflow
+  uint8_t dataCodewords[ENC_MAX_DATA_CODEWORDS];
+  int32_t segmentCount;
+  uint8_t segmentModes[ENC_MAX_SEGMENTS];
+  int32_t segmentLengths[ENC_MAX_SEGMENTS];  // characters; a Kanji segment counts bytes
+  int32_t codewordCount;
+  uint8_t finalCodewords[ENC_MAX_CODEWORDS];  // interleaved data and error correction
+  uint8_t workArea[ENC_MAX_BLOCK];            // Reed-Solomon division of one block
 };
 
-inline uint8_t& Enc_Module(Enc_Encoder& e, int x, int y) { return e.matrix[x * ENC_MAX_MODULES + y]; }
-inline uint8_t Enc_Module(const Enc_Encoder& e, int x, int y) { return e.matrix[x * ENC_MAX_MODULES + y]; }
-inline bool Enc_IsDark(uint8_t module) { return (module & (ENC_FUNCTION_DARK | ENC_DATA_DARK)) != 0; }
+inline uint8_t& Enc_Module(Enc_Encoder& e, int x, int y) {
+  return e.matrix[x * ENC_MAX_MODULES + y];
+}
+inline uint8_t Enc_Module(const Enc_Encoder& e, int x, int y) {
+  return e.matrix[x * ENC_MAX_MODULES + y];
+}
+inline bool Enc_IsDark(uint8_t module) {
+  return (module & (ENC_FUNCTION_DARK | ENC_DATA_DARK)) != 0;
+}
 
 // ---- data encoding -------------------------------------------------------------------
 
@@ -91,17 +102,21 @@ void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask);
 // Penalty of the current matrix, module by module.
 int Enc_ScorePenalty(const Enc_Encoder& e);
 
-uint32_t Enc_FormatWord(int level, int mask);   // 15 bits, XOR 0x5412 applied
-uint32_t Enc_VersionWord(int version);          // 18 bits
+uint32_t Enc_FormatWord(int level, int mask);  // 15 bits, XOR 0x5412 applied
+uint32_t Enc_VersionWord(int version);         // 18 bits
 bool Enc_MaskCondition(int mask, int row, int column);
 
 // Packed form of a dark/light matrix for fast penalty scoring: rows[4 + y] holds row y
 // (bit x&63 of word x>>6 is module (x, y)), cols[4 + x] holds column x (bit y of word y>>6).
 // Four light lines on each side stand for "outside the symbol"; bits past N are 0.
-enum { ENC_PACK_WORDS = 3, ENC_PACK_MARGIN = 4, ENC_PACK_LINES = ENC_MAX_MODULES + 2 * ENC_PACK_MARGIN };
+enum {
+  ENC_PACK_WORDS = 3,
+  ENC_PACK_MARGIN = 4,
+  ENC_PACK_LINES = ENC_MAX_MODULES + 2 * ENC_PACK_MARGIN
+};
 struct Enc_PackedMatrix {
-    uint64_t rows[ENC_PACK_LINES][ENC_PACK_WORDS];
-    uint64_t cols[ENC_PACK_LINES][ENC_PACK_WORDS];
+  uint64_t rows[ENC_PACK_LINES][ENC_PACK_WORDS];
+  uint64_t cols[ENC_PACK_LINES][ENC_PACK_WORDS];
 };
 // Packs the record's N x N matrix (dark as Enc_IsDark).
 void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p);

@@ -11,451 +11,424 @@ namespace {
 constexpr uint8_t kFinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 constexpr uint8_t kAlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-constexpr bool MaskConditionOf(int mask, int i, int j)
-{
-    switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
-    }
+constexpr bool MaskConditionOf(int mask, int i, int j) {
+  switch (mask) {
+    case 0:
+      return (i + j) % 2 == 0;
+    case 1:
+      return i % 2 == 0;
+    case 2:
+      return j % 3 == 0;
+    case 3:
+      return (i + j) % 3 == 0;
+    case 4:
+      return (i / 2 + j / 3) % 2 == 0;
+    case 5:
+      return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6:
+      return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default:
+      return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+  }
 }
 
 // Every mask condition repeats every 12 rows and every 12 columns.
 constexpr int kPeriod = 12;
 
 struct MaskTables {
-    bool cell[8][kPeriod][kPeriod];                      // [mask][row % 12][column % 12]
-    uint64_t row[8][kPeriod][ENC_PACK_WORDS];            // bits over x for a row y (y % 12)
-    uint64_t col[8][kPeriod][ENC_PACK_WORDS];            // bits over y for a column x (x % 12)
+  bool cell[8][kPeriod][kPeriod];            // [mask][row % 12][column % 12]
+  uint64_t row[8][kPeriod][ENC_PACK_WORDS];  // bits over x for a row y (y % 12)
+  uint64_t col[8][kPeriod][ENC_PACK_WORDS];  // bits over y for a column x (x % 12)
 };
 
-constexpr MaskTables MakeMaskTables()
-{
-    MaskTables t{};
-    for (int m = 0; m < 8; ++m)
-        for (int r = 0; r < kPeriod; ++r) {
-            for (int c = 0; c < kPeriod; ++c)
-                t.cell[m][r][c] = MaskConditionOf(m, r, c);
-            for (int b = 0; b < 64 * ENC_PACK_WORDS; ++b) {
-                if (MaskConditionOf(m, r, b % kPeriod))
-                    t.row[m][r][b / 64] |= uint64_t(1) << (b % 64);
-                if (MaskConditionOf(m, b % kPeriod, r))
-                    t.col[m][r][b / 64] |= uint64_t(1) << (b % 64);
-            }
-        }
-    return t;
+constexpr MaskTables MakeMaskTables() {
+  MaskTables t{};
+  for (int m = 0; m < 8; ++m)
+    for (int r = 0; r < kPeriod; ++r) {
+      for (int c = 0; c < kPeriod; ++c) t.cell[m][r][c] = MaskConditionOf(m, r, c);
+      for (int b = 0; b < 64 * ENC_PACK_WORDS; ++b) {
+        if (MaskConditionOf(m, r, b % kPeriod)) t.row[m][r][b / 64] |= uint64_t(1) << (b % 64);
+        if (MaskConditionOf(m, b % kPeriod, r)) t.col[m][r][b / 64] |= uint64_t(1) << (b % 64);
+      }
+    }
+  return t;
 }
 
 constexpr MaskTables kMasks = MakeMaskTables();
 
 // The condition of each mask down a column, as bytes: [mask][column % 12][row]
 struct ColumnPatterns {
-    uint8_t cell[8][kPeriod][ENC_MAX_MODULES];
+  uint8_t cell[8][kPeriod][ENC_MAX_MODULES];
 };
 
-constexpr ColumnPatterns MakeColumnPatterns()
-{
-    ColumnPatterns t{};
-    for (int m = 0; m < 8; ++m)
-        for (int c = 0; c < kPeriod; ++c)
-            for (int y = 0; y < ENC_MAX_MODULES; ++y)
-                t.cell[m][c][y] = MaskConditionOf(m, y % kPeriod, c);
-    return t;
+constexpr ColumnPatterns MakeColumnPatterns() {
+  ColumnPatterns t{};
+  for (int m = 0; m < 8; ++m)
+    for (int c = 0; c < kPeriod; ++c)
+      for (int y = 0; y < ENC_MAX_MODULES; ++y)
+        t.cell[m][c][y] = MaskConditionOf(m, y % kPeriod, c);
+  return t;
 }
 
 constexpr ColumnPatterns kColumnPatterns = MakeColumnPatterns();
 
-void SetFunction(Enc_Encoder& e, int x, int y, bool dark)
-{
-    Enc_Module(e, x, y) = dark ? (ENC_FUNCTION | ENC_FUNCTION_DARK) : ENC_FUNCTION;
+void SetFunction(Enc_Encoder& e, int x, int y, bool dark) {
+  Enc_Module(e, x, y) = dark ? (ENC_FUNCTION | ENC_FUNCTION_DARK) : ENC_FUNCTION;
 }
 
 // Calls put(x, y, dark) for the 30 format modules of the word and the dark module.
 template <class Put>
-void ForEachFormatModule(int n, uint32_t word, Put put)
-{
-    for (int k = 0; k < 15; ++k) {
-        const bool dark = (word >> k) & 1;
-        if (k < 6) put(8, k, dark);
-        else if (k == 6) put(8, 7, dark);
-        else if (k == 7) put(8, 8, dark);
-        else if (k == 8) put(7, 8, dark);
-        else put(14 - k, 8, dark);
-        if (k < 8) put(n - 1 - k, 8, dark);
-        else put(8, n - 15 + k, dark);
-    }
-    put(8, n - 8, true);
+void ForEachFormatModule(int n, uint32_t word, Put put) {
+  for (int k = 0; k < 15; ++k) {
+    const bool dark = (word >> k) & 1;
+    if (k < 6)
+      put(8, k, dark);
+    else if (k == 6)
+      put(8, 7, dark);
+    else if (k == 7)
+      put(8, 8, dark);
+    else if (k == 8)
+      put(7, 8, dark);
+    else
+      put(14 - k, 8, dark);
+    if (k < 8)
+      put(n - 1 - k, 8, dark);
+    else
+      put(8, n - 15 + k, dark);
+  }
+  put(8, n - 8, true);
 }
 
-inline int Popcount(uint64_t v)
-{
+inline int Popcount(uint64_t v) {
 #if defined(__POPCNT__)
-    return __builtin_popcountll(v);
+  return __builtin_popcountll(v);
 #else
-    // without the instruction: the library's routine is far slower than this
-    v = v - ((v >> 1) & 0x5555555555555555ull);
-    v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
-    v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>((v * 0x0101010101010101ull) >> 56);
+  // without the instruction: the library's routine is far slower than this
+  v = v - ((v >> 1) & 0x5555555555555555ull);
+  v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((v * 0x0101010101010101ull) >> 56);
 #endif
 }
 
 // Counts the set bits of many words: per-bit counters up to 7 (carry-save), so that only
 // every eighth hit of a bit position costs a popcount.
 class BitTally {
-public:
-    void Add(uint64_t x)
-    {
-        const uint64_t c1 = ones_ & x;
-        ones_ ^= x;
-        AddTwos(c1);
-    }
-    void AddTwos(uint64_t x)   // each bit of x counts 2
-    {
-        const uint64_t c2 = twos_ & x;
-        twos_ ^= x;
-        const uint64_t c4 = fours_ & c2;
-        fours_ ^= c2;
-        if (c4)
-            eights_ += Popcount(c4);
-    }
-    int Sum() const { return 8 * eights_ + 4 * Popcount(fours_) + 2 * Popcount(twos_) + Popcount(ones_); }
+ public:
+  void Add(uint64_t x) {
+    const uint64_t c1 = ones_ & x;
+    ones_ ^= x;
+    AddTwos(c1);
+  }
+  void AddTwos(uint64_t x)  // each bit of x counts 2
+  {
+    const uint64_t c2 = twos_ & x;
+    twos_ ^= x;
+    const uint64_t c4 = fours_ & c2;
+    fours_ ^= c2;
+    if (c4) eights_ += Popcount(c4);
+  }
+  int Sum() const {
+    return 8 * eights_ + 4 * Popcount(fours_) + 2 * Popcount(twos_) + Popcount(ones_);
+  }
 
-private:
-    uint64_t ones_ = 0, twos_ = 0, fours_ = 0;
-    int eights_ = 0;
+ private:
+  uint64_t ones_ = 0, twos_ = 0, fours_ = 0;
+  int eights_ = 0;
 };
 
 // Run (rule 1) and finder-like (rule 3) penalties of the lines that run along the index
 // of `a`; each word holds 64 such lines side by side.
-int ScoreLines(const uint64_t (*a)[ENC_PACK_WORDS], int n, int words, const uint64_t* valid)
-{
-    BitTally runs;
-    int finders = 0;
-    uint64_t lines[ENC_PACK_LINES];
-    for (int w = 0; w < words; ++w) {
-        for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
-            lines[t] = a[t][w];
-        const uint64_t* d = lines + ENC_PACK_MARGIN;   // d[-4..-1] and d[n..n+3] are light
-        const uint64_t v = valid[w];
-        // eq[t]: module t equals module t + 1
-        uint64_t eq0 = ~(d[0] ^ d[1]) & v;
-        uint64_t eq1 = ~(d[1] ^ d[2]) & v;
-        uint64_t eq2 = ~(d[2] ^ d[3]) & v;
-        uint64_t before = v;   // t = 0 starts a run on every line
-        for (int t = 0; t + 5 <= n; ++t) {
-            const uint64_t eq3 = ~(d[t + 3] ^ d[t + 4]) & v;
-            // five equal modules from t; a run of k >= 5 has k - 4 such windows
-            const uint64_t window = eq0 & eq1 & eq2 & eq3;
-            if (window) {
-                runs.Add(window);
-                runs.AddTwos(window & before);
-            }
-            before = ~eq0;
-            eq0 = eq1;
-            eq1 = eq2;
-            eq2 = eq3;
-        }
-        // dark, light, dark, dark, dark, light, dark with a light module on both sides
-        for (int p = 0; p + 7 <= n; ++p) {
-            const uint64_t core = d[p] & d[p + 2] & d[p + 3] & d[p + 4] & d[p + 6] &
-                                  ~(d[p - 1] | d[p + 1] | d[p + 5] | d[p + 7]);
-            if (!core)
-                continue;
-            const uint64_t nearLight = ~(d[p - 4] | d[p - 3] | d[p - 2]);
-            const uint64_t farLight = ~(d[p + 8] | d[p + 9] | d[p + 10]);
-            finders += Popcount(core & (nearLight | farLight));
-        }
+int ScoreLines(const uint64_t (*a)[ENC_PACK_WORDS], int n, int words, const uint64_t* valid) {
+  BitTally runs;
+  int finders = 0;
+  uint64_t lines[ENC_PACK_LINES];
+  for (int w = 0; w < words; ++w) {
+    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t) lines[t] = a[t][w];
+    const uint64_t* d = lines + ENC_PACK_MARGIN;  // d[-4..-1] and d[n..n+3] are light
+    const uint64_t v = valid[w];
+    // eq[t]: module t equals module t + 1
+    uint64_t eq0 = ~(d[0] ^ d[1]) & v;
+    uint64_t eq1 = ~(d[1] ^ d[2]) & v;
+    uint64_t eq2 = ~(d[2] ^ d[3]) & v;
+    uint64_t before = v;  // t = 0 starts a run on every line
+    for (int t = 0; t + 5 <= n; ++t) {
+      const uint64_t eq3 = ~(d[t + 3] ^ d[t + 4]) & v;
+      // five equal modules from t; a run of k >= 5 has k - 4 such windows
+      const uint64_t window = eq0 & eq1 & eq2 & eq3;
+      if (window) {
+        runs.Add(window);
+        runs.AddTwos(window & before);
+      }
+      before = ~eq0;
+      eq0 = eq1;
+      eq1 = eq2;
+      eq2 = eq3;
     }
-    return runs.Sum() + 40 * finders;
-}
-
-inline uint64_t ShiftDown1(const uint64_t* r, int w, int words)
-{
-    // bit x of the result is bit x + 1 of the line
-    return (r[w] >> 1) | (w + 1 < words ? r[w + 1] << 63 : 0);
-}
-
-} // namespace
-
-bool Enc_MaskCondition(int mask, int row, int column)
-{
-    return kMasks.cell[mask < 0 || mask > 7 ? 7 : mask][row % kPeriod][column % kPeriod];
-}
-
-uint32_t Enc_FormatWord(int level, int mask)
-{
-    const uint32_t data = static_cast<uint32_t>(((level ^ 1) & 3) << 3 | (mask & 7));
-    uint32_t rem = data << 10;
-    for (int bit = 14; bit >= 10; --bit)
-        if (rem & (1u << bit))
-            rem ^= 0x537u << (bit - 10);
-    return ((data << 10) | rem) ^ 0x5412;
-}
-
-uint32_t Enc_VersionWord(int version)
-{
-    uint32_t rem = static_cast<uint32_t>(version) << 12;
-    for (int bit = 17; bit >= 12; --bit)
-        if (rem & (1u << bit))
-            rem ^= 0x1F25u << (bit - 12);
-    return (static_cast<uint32_t>(version) << 12) | rem;
-}
-
-void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y)
-{
-    for (int r = 0; r < 7; ++r)
-        for (int c = 0; c < 7; ++c)
-            SetFunction(e, x + c, y + r, (kFinderRows[r] >> (6 - c)) & 1);
-}
-
-void Enc_PlaceAlignmentPattern(Enc_Encoder& e, int x, int y)
-{
-    if (Enc_Module(e, x, y) & ENC_FUNCTION)
-        return;
-    for (int r = 0; r < 5; ++r)
-        for (int c = 0; c < 5; ++c)
-            SetFunction(e, x - 2 + c, y - 2 + r, (kAlignmentRows[r] >> (4 - c)) & 1);
-}
-
-void Enc_PlaceVersionInfo(Enc_Encoder& e)
-{
-    if (e.version < 7)
-        return;
-    const int n = e.moduleCount;
-    const uint32_t word = Enc_VersionWord(e.version);
-    for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const bool dark = (word >> (3 * i + j)) & 1;
-            SetFunction(e, i, n - 11 + j, dark);
-            SetFunction(e, n - 11 + j, i, dark);
-        }
-}
-
-void Enc_PlaceFunctionPatterns(Enc_Encoder& e)
-{
-    const int n = e.moduleCount;
-    Enc_PlaceFinderPattern(e, 0, 0);
-    Enc_PlaceFinderPattern(e, n - 7, 0);
-    Enc_PlaceFinderPattern(e, 0, n - 7);
-    for (int i = 0; i < 8; ++i) {   // separators
-        SetFunction(e, 7, i, false);
-        SetFunction(e, i, 7, false);
-        SetFunction(e, n - 8 + i, 7, false);
-        SetFunction(e, n - 8, i, false);
-        SetFunction(e, 7, n - 8 + i, false);
-        SetFunction(e, i, n - 8, false);
+    // dark, light, dark, dark, dark, light, dark with a light module on both sides
+    for (int p = 0; p + 7 <= n; ++p) {
+      const uint64_t core = d[p] & d[p + 2] & d[p + 3] & d[p + 4] & d[p + 6] &
+                            ~(d[p - 1] | d[p + 1] | d[p + 5] | d[p + 7]);
+      if (!core) continue;
+      const uint64_t nearLight = ~(d[p - 4] | d[p - 3] | d[p - 2]);
+      const uint64_t farLight = ~(d[p + 8] | d[p + 9] | d[p + 10]);
+      finders += Popcount(core & (nearLight | farLight));
     }
-    for (int i = 0; i <= 8; ++i) {  // format areas, filled in later
-        SetFunction(e, 8, i, false);
-        SetFunction(e, i, 8, false);
-    }
-    for (int i = 0; i < 8; ++i) {
-        SetFunction(e, 8, n - 8 + i, false);
-        SetFunction(e, n - 8 + i, 8, false);
-    }
-    Enc_PlaceVersionInfo(e);
-    const int32_t* row = Enc_VersionTable[e.version];
-    const int count = row[ENC_VT_ALIGN_COUNT];
-    for (int i = 0; i < count; ++i) {
-        const int a = row[ENC_VT_ALIGN + i];
-        Enc_PlaceAlignmentPattern(e, a, 6);
-        Enc_PlaceAlignmentPattern(e, 6, a);
-        for (int j = 0; j < count; ++j)
-            Enc_PlaceAlignmentPattern(e, a, row[ENC_VT_ALIGN + j]);
-    }
-    for (int i = 8; i <= n - 9; ++i) {
-        SetFunction(e, i, 6, i % 2 == 0);
-        SetFunction(e, 6, i, i % 2 == 0);
+  }
+  return runs.Sum() + 40 * finders;
+}
+
+inline uint64_t ShiftDown1(const uint64_t* r, int w, int words) {
+  // bit x of the result is bit x + 1 of the line
+  return (r[w] >> 1) | (w + 1 < words ? r[w + 1] << 63 : 0);
+}
+
+}  // namespace
+
+bool Enc_MaskCondition(int mask, int row, int column) {
+  return kMasks.cell[mask < 0 || mask > 7 ? 7 : mask][row % kPeriod][column % kPeriod];
+}
+
+uint32_t Enc_FormatWord(int level, int mask) {
+  const uint32_t data = static_cast<uint32_t>(((level ^ 1) & 3) << 3 | (mask & 7));
+  uint32_t rem = data << 10;
+  for (int bit = 14; bit >= 10; --bit)
+    if (rem & (1u << bit)) rem ^= 0x537u << (bit - 10);
+  return ((data << 10) | rem) ^ 0x5412;
+}
+
+uint32_t Enc_VersionWord(int version) {
+  uint32_t rem = static_cast<uint32_t>(version) << 12;
+  for (int bit = 17; bit >= 12; --bit)
+    if (rem & (1u << bit)) rem ^= 0x1F25u << (bit - 12);
+  return (static_cast<uint32_t>(version) << 12) | rem;
+}
+
+void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y) {
+  for (int r = 0; r < 7; ++r)
+    for (int c = 0; c < 7; ++c) SetFunction(e, x + c, y + r, (kFinderRows[r] >> (6 - c)) & 1);
+}
+
+void Enc_PlaceAlignmentPattern(Enc_Encoder& e, int x, int y) {
+  if (Enc_Module(e, x, y) & ENC_FUNCTION) return;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c)
+      SetFunction(e, x - 2 + c, y - 2 + r, (kAlignmentRows[r] >> (4 - c)) & 1);
+}
+
+void Enc_PlaceVersionInfo(Enc_Encoder& e) {
+  if (e.version < 7) return;
+  const int n = e.moduleCount;
+  const uint32_t word = Enc_VersionWord(e.version);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const bool dark = (word >> (3 * i + j)) & 1;
+      SetFunction(e, i, n - 11 + j, dark);
+      SetFunction(e, n - 11 + j, i, dark);
     }
 }
 
-void Enc_PlaceCodewords(Enc_Encoder& e)
-{
-    const int n = e.moduleCount;
-    const uint8_t* next = e.finalCodewords;
-    const uint8_t* const end = next + e.codewordCount;
-    unsigned bits = 0;   // the codeword being placed, most significant bit first
-    int left = 0;        // its bits not yet placed
-    auto place = [&](uint8_t& m) {
-        if (m & ENC_FUNCTION)
-            return;
-        if (left == 0) {
-            if (next == end)
-                return;   // remainder bits stay 0
-            bits = *next++;
-            left = 8;
-        }
-        --left;
-        m = static_cast<uint8_t>(((bits >> left) & 1) << 1);
-    };
-    // Two-module-wide columns from the right, upward first, skipping the timing column.
-    for (int right = n - 1; right >= 1; right -= 2) {
-        if (right == 6)
-            right = 5;
-        uint8_t* a = e.matrix + right * ENC_MAX_MODULES;
-        uint8_t* b = a - ENC_MAX_MODULES;
-        if (((right + 1) & 2) == 0) {
-            for (int y = n - 1; y >= 0; --y) {
-                place(a[y]);
-                place(b[y]);
-            }
-        } else {
-            for (int y = 0; y < n; ++y) {
-                place(a[y]);
-                place(b[y]);
-            }
-        }
-    }
+void Enc_PlaceFunctionPatterns(Enc_Encoder& e) {
+  const int n = e.moduleCount;
+  Enc_PlaceFinderPattern(e, 0, 0);
+  Enc_PlaceFinderPattern(e, n - 7, 0);
+  Enc_PlaceFinderPattern(e, 0, n - 7);
+  for (int i = 0; i < 8; ++i) {  // separators
+    SetFunction(e, 7, i, false);
+    SetFunction(e, i, 7, false);
+    SetFunction(e, n - 8 + i, 7, false);
+    SetFunction(e, n - 8, i, false);
+    SetFunction(e, 7, n - 8 + i, false);
+    SetFunction(e, i, n - 8, false);
+  }
+  for (int i = 0; i <= 8; ++i) {  // format areas, filled in later
+    SetFunction(e, 8, i, false);
+    SetFunction(e, i, 8, false);
+  }
+  for (int i = 0; i < 8; ++i) {
+    SetFunction(e, 8, n - 8 + i, false);
+    SetFunction(e, n - 8 + i, 8, false);
+  }
+  Enc_PlaceVersionInfo(e);
+  const int32_t* row = Enc_VersionTable[e.version];
+  const int count = row[ENC_VT_ALIGN_COUNT];
+  for (int i = 0; i < count; ++i) {
+    const int a = row[ENC_VT_ALIGN + i];
+    Enc_PlaceAlignmentPattern(e, a, 6);
+    Enc_PlaceAlignmentPattern(e, 6, a);
+    for (int j = 0; j < count; ++j) Enc_PlaceAlignmentPattern(e, a, row[ENC_VT_ALIGN + j]);
+  }
+  for (int i = 8; i <= n - 9; ++i) {
+    SetFunction(e, i, 6, i % 2 == 0);
+    SetFunction(e, 6, i, i % 2 == 0);
+  }
 }
 
-void Enc_ApplyMask(Enc_Encoder& e, int mask)
-{
-    const int n = e.moduleCount;
-    const int m = mask < 0 || mask > 7 ? 7 : mask;
-    for (int x = 0; x < n; ++x) {
-        uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-        const int c = x % kPeriod;
-        for (int y = 0; y < n; ++y) {
-            if (col[y] & ENC_FUNCTION)
-                continue;
-            const bool cond = kMasks.cell[m][y % kPeriod][c];
-            col[y] = static_cast<uint8_t>((col[y] & ~ENC_DATA_DARK) | (((col[y] >> 1) ^ cond) & 1));
-        }
+void Enc_PlaceCodewords(Enc_Encoder& e) {
+  const int n = e.moduleCount;
+  const uint8_t* next = e.finalCodewords;
+  const uint8_t* const end = next + e.codewordCount;
+  unsigned bits = 0;  // the codeword being placed, most significant bit first
+  int left = 0;       // its bits not yet placed
+  auto place = [&](uint8_t& m) {
+    if (m & ENC_FUNCTION) return;
+    if (left == 0) {
+      if (next == end) return;  // remainder bits stay 0
+      bits = *next++;
+      left = 8;
     }
-}
-
-void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask)
-{
-    ForEachFormatModule(e.moduleCount, Enc_FormatWord(e.level, mask),
-                        [&](int x, int y, bool dark) { SetFunction(e, x, y, dark); });
-}
-
-int Enc_ScorePenalty(const Enc_Encoder& e)
-{
-    const int n = e.moduleCount;
-    auto dark = [&](int x, int y) { return Enc_IsDark(Enc_Module(e, x, y)); };
-    // module t of line l: columns first (l = x, t = y), then rows (l = y, t = x)
-    auto at = [&](bool rows, int l, int t) { return rows ? dark(t, l) : dark(l, t); };
-    int score = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool rows = pass == 1;
-        for (int l = 0; l < n; ++l) {
-            int start = 0;
-            while (start < n - 4) {
-                const bool c = at(rows, l, start);
-                int end = start + 1;
-                while (end < n && at(rows, l, end) == c)
-                    ++end;
-                if (end - start >= 5)
-                    score += end - start - 2;
-                start = end;
-            }
-        }
-    }
-    for (int x = 0; x + 1 < n; ++x)
-        for (int y = 0; y + 1 < n; ++y) {
-            const bool c = dark(x, y);
-            if (dark(x + 1, y) == c && dark(x, y + 1) == c && dark(x + 1, y + 1) == c)
-                score += 3;
-        }
-    static const bool kPattern[7] = {true, false, true, true, true, false, true};
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool rows = pass == 1;
-        auto lightOrOutside = [&](int l, int t) { return t < 0 || t >= n || !at(rows, l, t); };
-        for (int l = 0; l < n; ++l)
-            for (int p = 0; p + 7 <= n; ++p) {
-                bool match = true;
-                for (int k = 0; k < 7 && match; ++k)
-                    match = at(rows, l, p + k) == kPattern[k];
-                if (!match || !lightOrOutside(l, p - 1) || !lightOrOutside(l, p + 7))
-                    continue;
-                const bool nearSide = lightOrOutside(l, p - 2) && lightOrOutside(l, p - 3) && lightOrOutside(l, p - 4);
-                const bool farSide = lightOrOutside(l, p + 8) && lightOrOutside(l, p + 9) && lightOrOutside(l, p + 10);
-                if (nearSide || farSide)
-                    score += 40;
-            }
-    }
-    int light = 0;
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y)
-            light += !dark(x, y);
-    const int q = 100 * light / (n * n);
-    score += std::abs(50 - q) / 5 * 10;
-    return score;
-}
-
-void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p)
-{
-    std::memset(&p, 0, sizeof p);
-    const int n = e.moduleCount;
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y)
-            if (Enc_IsDark(Enc_Module(e, x, y))) {
-                p.rows[ENC_PACK_MARGIN + y][x >> 6] |= uint64_t(1) << (x & 63);
-                p.cols[ENC_PACK_MARGIN + x][y >> 6] |= uint64_t(1) << (y & 63);
-            }
-}
-
-int Enc_ScorePacked(const Enc_PackedMatrix& p, int n)
-{
-    const int words = (n + 63) / 64;
-    uint64_t valid[ENC_PACK_WORDS];
-    uint64_t validBlock[ENC_PACK_WORDS];   // top-left corners of 2 x 2 blocks: x <= n - 2
-    for (int w = 0; w < ENC_PACK_WORDS; ++w) {
-        auto upTo = [&](int limit) {
-            const int bits = limit - 64 * w;
-            return bits >= 64 ? ~uint64_t(0) : bits <= 0 ? 0 : (uint64_t(1) << bits) - 1;
-        };
-        valid[w] = upTo(n);
-        validBlock[w] = upTo(n - 1);
-    }
-    int score;
-    if (2 * n <= 64) {
-        // both directions side by side in one word: rows' lines low, columns' lines high
-        uint64_t both[ENC_PACK_LINES][ENC_PACK_WORDS];
-        for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
-            both[t][0] = p.cols[t][0] | (p.rows[t][0] << 32);
-        const uint64_t v[1] = {valid[0] | (valid[0] << 32)};
-        score = ScoreLines(both, n, 1, v);
+    --left;
+    m = static_cast<uint8_t>(((bits >> left) & 1) << 1);
+  };
+  // Two-module-wide columns from the right, upward first, skipping the timing column.
+  for (int right = n - 1; right >= 1; right -= 2) {
+    if (right == 6) right = 5;
+    uint8_t* a = e.matrix + right * ENC_MAX_MODULES;
+    uint8_t* b = a - ENC_MAX_MODULES;
+    if (((right + 1) & 2) == 0) {
+      for (int y = n - 1; y >= 0; --y) {
+        place(a[y]);
+        place(b[y]);
+      }
     } else {
-        score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
-              + ScoreLines(p.rows, n, words, valid);    // lines along y: the columns
+      for (int y = 0; y < n; ++y) {
+        place(a[y]);
+        place(b[y]);
+      }
     }
-    BitTally blocks;
-    BitTally darkTally;
-    const uint64_t(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
-    for (int w = 0; w < words; ++w)
-        darkTally.Add(rows[n - 1][w]);
-    if (words == 1) {   // versions 1 to 11: one word per row
-        for (int y = 0; y + 1 < n; ++y) {
-            const uint64_t r = rows[y][0];
-            const uint64_t vertical = ~(r ^ rows[y + 1][0]);
-            darkTally.Add(r);
-            blocks.Add(vertical & (vertical >> 1) & ~(r ^ (r >> 1)) & validBlock[0]);
-        }
+  }
+}
+
+void Enc_ApplyMask(Enc_Encoder& e, int mask) {
+  const int n = e.moduleCount;
+  const int m = mask < 0 || mask > 7 ? 7 : mask;
+  for (int x = 0; x < n; ++x) {
+    uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
+    const int c = x % kPeriod;
+    for (int y = 0; y < n; ++y) {
+      if (col[y] & ENC_FUNCTION) continue;
+      const bool cond = kMasks.cell[m][y % kPeriod][c];
+      col[y] = static_cast<uint8_t>((col[y] & ~ENC_DATA_DARK) | (((col[y] >> 1) ^ cond) & 1));
     }
-    for (int y = 0; words > 1 && y + 1 < n; ++y) {
-        uint64_t vertical[ENC_PACK_WORDS];
-        for (int w = 0; w < words; ++w) {
-            darkTally.Add(rows[y][w]);
-            vertical[w] = ~(rows[y][w] ^ rows[y + 1][w]);
-        }
-        for (int w = 0; w < words; ++w) {
-            const uint64_t horizontal = ~(rows[y][w] ^ ShiftDown1(rows[y], w, words));
-            blocks.Add(vertical[w] & ShiftDown1(vertical, w, words) & horizontal & validBlock[w]);
-        }
+  }
+}
+
+void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask) {
+  ForEachFormatModule(e.moduleCount, Enc_FormatWord(e.level, mask),
+                      [&](int x, int y, bool dark) { SetFunction(e, x, y, dark); });
+}
+
+int Enc_ScorePenalty(const Enc_Encoder& e) {
+  const int n = e.moduleCount;
+  auto dark = [&](int x, int y) { return Enc_IsDark(Enc_Module(e, x, y)); };
+  // module t of line l: columns first (l = x, t = y), then rows (l = y, t = x)
+  auto at = [&](bool rows, int l, int t) { return rows ? dark(t, l) : dark(l, t); };
+  int score = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool rows = pass == 1;
+    for (int l = 0; l < n; ++l) {
+      int start = 0;
+      while (start < n - 4) {
+        const bool c = at(rows, l, start);
+        int end = start + 1;
+        while (end < n && at(rows, l, end) == c) ++end;
+        if (end - start >= 5) score += end - start - 2;
+        start = end;
+      }
     }
-    const int dark = darkTally.Sum();
-    score += 3 * blocks.Sum();
-    const int q = 100 * (n * n - dark) / (n * n);
-    score += std::abs(50 - q) / 5 * 10;
-    return score;
+  }
+  for (int x = 0; x + 1 < n; ++x)
+    for (int y = 0; y + 1 < n; ++y) {
+      const bool c = dark(x, y);
+      if (dark(x + 1, y) == c && dark(x, y + 1) == c && dark(x + 1, y + 1) == c) score += 3;
+    }
+  static const bool kPattern[7] = {true, false, true, true, true, false, true};
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool rows = pass == 1;
+    auto lightOrOutside = [&](int l, int t) { return t < 0 || t >= n || !at(rows, l, t); };
+    for (int l = 0; l < n; ++l)
+      for (int p = 0; p + 7 <= n; ++p) {
+        bool match = true;
+        for (int k = 0; k < 7 && match; ++k) match = at(rows, l, p + k) == kPattern[k];
+        if (!match || !lightOrOutside(l, p - 1) || !lightOrOutside(l, p + 7)) continue;
+        const bool nearSide =
+            lightOrOutside(l, p - 2) && lightOrOutside(l, p - 3) && lightOrOutside(l, p - 4);
+        const bool farSide =
+            lightOrOutside(l, p + 8) && lightOrOutside(l, p + 9) && lightOrOutside(l, p + 10);
+        if (nearSide || farSide) score += 40;
+      }
+  }
+  int light = 0;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y) light += !dark(x, y);
+  const int q = 100 * light / (n * n);
+  score += std::abs(50 - q) / 5 * 10;
+  return score;
+}
+
+void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
+  std::memset(&p, 0, sizeof p);
+  const int n = e.moduleCount;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y)
+      if (Enc_IsDark(Enc_Module(e, x, y))) {
+        p.rows[ENC_PACK_MARGIN + y][x >> 6] |= uint64_t(1) << (x & 63);
+        p.cols[ENC_PACK_MARGIN + x][y >> 6] |= uint64_t(1) << (y & 63);
+      }
+}
+
+int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
+  const int words = (n + 63) / 64;
+  uint64_t valid[ENC_PACK_WORDS];
+  uint64_t validBlock[ENC_PACK_WORDS];  // top-left corners of 2 x 2 blocks: x <= n - 2
+  for (int w = 0; w < ENC_PACK_WORDS; ++w) {
+    auto upTo = [&](int limit) {
+      const int bits = limit - 64 * w;
+      return bits >= 64 ? ~uint64_t(0) : bits <= 0 ? 0 : (uint64_t(1) << bits) - 1;
+    };
+    valid[w] = upTo(n);
+    validBlock[w] = upTo(n - 1);
+  }
+  int score;
+  if (2 * n <= 64) {
+    // both directions side by side in one word: rows' lines low, columns' lines high
+    uint64_t both[ENC_PACK_LINES][ENC_PACK_WORDS];
+    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
+      both[t][0] = p.cols[t][0] | (p.rows[t][0] << 32);
+    const uint64_t v[1] = {valid[0] | (valid[0] << 32)};
+    score = ScoreLines(both, n, 1, v);
+  } else {
+    score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
+            + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
+  }
+  BitTally blocks;
+  BitTally darkTally;
+  const uint64_t(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
+  for (int w = 0; w < words; ++w) darkTally.Add(rows[n - 1][w]);
+  if (words == 1) {  // versions 1 to 11: one word per row
+    for (int y = 0; y + 1 < n; ++y) {
+      const uint64_t r = rows[y][0];
+      const uint64_t vertical = ~(r ^ rows[y + 1][0]);
+      darkTally.Add(r);
+      blocks.Add(vertical & (vertical >> 1) & ~(r ^ (r >> 1)) & validBlock[0]);
+    }
+  }
+  for (int y = 0; words > 1 && y + 1 < n; ++y) {
+    uint64_t vertical[ENC_PACK_WORDS];
+    for (int w = 0; w < words; ++w) {
+      darkTally.Add(rows[y][w]);
+      vertical[w] = ~(rows[y][w] ^ rows[y + 1][w]);
+    }
+    for (int w = 0; w < words; ++w) {
+      const uint64_t horizontal = ~(rows[y][w] ^ ShiftDown1(rows[y], w, words));
+      blocks.Add(vertical[w] & ShiftDown1(vertical, w, words) & horizontal & validBlock[w]);
+    }
+  }
+  const int dark = darkTally.Sum();
+  score += 3 * blocks.Sum();
+  const int q = 100 * (n * n - dark) / (n * n);
+  score += std::abs(50 - q) / 5 * 10;
+  return score;
 }
 
 namespace {
@@ -464,166 +437,154 @@ namespace {
 // is then one XOR per line and word: masked = base ^ (pattern & free).
 enum { kPlaneLines = 64 * ENC_PACK_WORDS };
 struct Plane {
-    uint64_t line[kPlaneLines][ENC_PACK_WORDS];
+  uint64_t line[kPlaneLines][ENC_PACK_WORDS];
 };
 struct MaskSearch {
-    Plane baseRows, baseCols;   // data bits and dark function modules, before masking
-    Plane freeRows, freeCols;   // data modules: the ones a mask changes
-    Enc_PackedMatrix packed;
+  Plane baseRows, baseCols;  // data bits and dark function modules, before masking
+  Plane freeRows, freeCols;  // data modules: the ones a mask changes
+  Enc_PackedMatrix packed;
 };
 
 // Bit k of the result is bit `bit` of byte k of v.
-inline uint64_t GatherBits(uint64_t v, int bit)
-{
-    return (((v >> bit) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+inline uint64_t GatherBits(uint64_t v, int bit) {
+  return (((v >> bit) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
 }
 
 // 64 x 64 bit transpose: bit j of a[i] becomes bit i of a[j]. At each step the
 // off-diagonal j x j blocks of every 2j x 2j block swap places.
-void Transpose64(uint64_t a[64])
-{
-    uint64_t m = 0x00000000FFFFFFFFull;
-    for (int j = 32; j != 0; j >>= 1, m ^= m << j)
-        for (int base = 0; base < 64; base += 2 * j)
-            for (int k = base; k < base + j; ++k) {
-                const uint64_t t = ((a[k] >> j) ^ a[k + j]) & m;
-                a[k] ^= t << j;
-                a[k + j] ^= t;
-            }
+void Transpose64(uint64_t a[64]) {
+  uint64_t m = 0x00000000FFFFFFFFull;
+  for (int j = 32; j != 0; j >>= 1, m ^= m << j)
+    for (int base = 0; base < 64; base += 2 * j)
+      for (int k = base; k < base + j; ++k) {
+        const uint64_t t = ((a[k] >> j) ^ a[k + j]) & m;
+        a[k] ^= t << j;
+        a[k + j] ^= t;
+      }
 }
 
 // rows = transpose of cols, over the first `words` x `words` blocks of 64 x 64.
-void TransposePlane(const Plane* cols, Plane* rows, int words)
-{
-    uint64_t block[64];
-    for (int bx = 0; bx < words; ++bx)
-        for (int by = 0; by < words; ++by) {
-            for (int i = 0; i < 64; ++i)
-                block[i] = cols->line[64 * bx + i][by];
-            Transpose64(block);
-            for (int j = 0; j < 64; ++j)
-                rows->line[64 * by + j][bx] = block[j];
-        }
+void TransposePlane(const Plane* cols, Plane* rows, int words) {
+  uint64_t block[64];
+  for (int bx = 0; bx < words; ++bx)
+    for (int by = 0; by < words; ++by) {
+      for (int i = 0; i < 64; ++i) block[i] = cols->line[64 * bx + i][by];
+      Transpose64(block);
+      for (int j = 0; j < 64; ++j) rows->line[64 * by + j][bx] = block[j];
+    }
 }
 
-void Pack(const Enc_Encoder& e, MaskSearch& s)
-{
-    const int n = e.moduleCount;
-    const int words = (n + 63) / 64;
-    for (int x = 0; x < 64 * words; ++x) {
-        uint64_t* base = s.baseCols.line[x];
-        uint64_t* free = s.freeCols.line[x];
-        for (int w = 0; w < ENC_PACK_WORDS; ++w)
-            base[w] = free[w] = 0;
-        if (x >= n)
-            continue;
-        const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-        uint64_t d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
-        int y = 0;
-        for (; y + 8 <= n; y += 8) {   // eight modules at a time
-            uint64_t v;
-            std::memcpy(&v, col + y, 8);
-            const int shift = y & 63;
-            d[y >> 6] |= GatherBits(v, 1) << shift;
-            f[y >> 6] |= GatherBits(v, 5) << shift;
-            k[y >> 6] |= GatherBits(v, 4) << shift;
-        }
-        for (; y < n; ++y) {
-            const uint64_t bit = uint64_t(1) << (y & 63);
-            if (col[y] & ENC_DATA_BIT) d[y >> 6] |= bit;
-            if (col[y] & ENC_FUNCTION) f[y >> 6] |= bit;
-            if (col[y] & ENC_FUNCTION_DARK) k[y >> 6] |= bit;
-        }
-        for (int w = 0; w < words; ++w) {
-            const int bits = n - 64 * w;
-            const uint64_t valid = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
-            base[w] = (d[w] & ~f[w]) | k[w];
-            free[w] = ~f[w] & valid;
-        }
+void Pack(const Enc_Encoder& e, MaskSearch& s) {
+  const int n = e.moduleCount;
+  const int words = (n + 63) / 64;
+  for (int x = 0; x < 64 * words; ++x) {
+    uint64_t* base = s.baseCols.line[x];
+    uint64_t* free = s.freeCols.line[x];
+    for (int w = 0; w < ENC_PACK_WORDS; ++w) base[w] = free[w] = 0;
+    if (x >= n) continue;
+    const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
+    uint64_t d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
+    int y = 0;
+    for (; y + 8 <= n; y += 8) {  // eight modules at a time
+      uint64_t v;
+      std::memcpy(&v, col + y, 8);
+      const int shift = y & 63;
+      d[y >> 6] |= GatherBits(v, 1) << shift;
+      f[y >> 6] |= GatherBits(v, 5) << shift;
+      k[y >> 6] |= GatherBits(v, 4) << shift;
     }
-    // Every line the transposes read was written above; GCC cannot see that.
+    for (; y < n; ++y) {
+      const uint64_t bit = uint64_t(1) << (y & 63);
+      if (col[y] & ENC_DATA_BIT) d[y >> 6] |= bit;
+      if (col[y] & ENC_FUNCTION) f[y >> 6] |= bit;
+      if (col[y] & ENC_FUNCTION_DARK) k[y >> 6] |= bit;
+    }
+    for (int w = 0; w < words; ++w) {
+      const int bits = n - 64 * w;
+      const uint64_t valid = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+      base[w] = (d[w] & ~f[w]) | k[w];
+      free[w] = ~f[w] & valid;
+    }
+  }
+  // Every line the transposes read was written above; GCC cannot see that.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    TransposePlane(&s.baseCols, &s.baseRows, words);
-    TransposePlane(&s.freeCols, &s.freeRows, words);
+  TransposePlane(&s.baseCols, &s.baseRows, words);
+  TransposePlane(&s.freeCols, &s.freeRows, words);
 #pragma GCC diagnostic pop
-    // the light lines around the symbol
-    for (int i = 0; i < ENC_PACK_MARGIN; ++i)
-        for (int w = 0; w < ENC_PACK_WORDS; ++w) {
-            s.packed.rows[i][w] = s.packed.cols[i][w] = 0;
-            s.packed.rows[ENC_PACK_MARGIN + n + i][w] = s.packed.cols[ENC_PACK_MARGIN + n + i][w] = 0;
-        }
+  // the light lines around the symbol
+  for (int i = 0; i < ENC_PACK_MARGIN; ++i)
+    for (int w = 0; w < ENC_PACK_WORDS; ++w) {
+      s.packed.rows[i][w] = s.packed.cols[i][w] = 0;
+      s.packed.rows[ENC_PACK_MARGIN + n + i][w] = s.packed.cols[ENC_PACK_MARGIN + n + i][w] = 0;
+    }
 }
 
-void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask)
-{
-    const int n = e.moduleCount;
-    const int words = (n + 63) / 64;
-    uint64_t(*rows)[ENC_PACK_WORDS] = s.packed.rows + ENC_PACK_MARGIN;
-    uint64_t(*cols)[ENC_PACK_WORDS] = s.packed.cols + ENC_PACK_MARGIN;
-    for (int i = 0, r = 0; i < n; ++i, r = r + 1 == kPeriod ? 0 : r + 1) {
-        const uint64_t* rp = kMasks.row[mask][r];
-        const uint64_t* cp = kMasks.col[mask][r];
-        for (int w = 0; w < words; ++w) {
-            rows[i][w] = s.baseRows.line[i][w] ^ (rp[w] & s.freeRows.line[i][w]);
-            cols[i][w] = s.baseCols.line[i][w] ^ (cp[w] & s.freeCols.line[i][w]);
-        }
+void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
+  const int n = e.moduleCount;
+  const int words = (n + 63) / 64;
+  uint64_t(*rows)[ENC_PACK_WORDS] = s.packed.rows + ENC_PACK_MARGIN;
+  uint64_t(*cols)[ENC_PACK_WORDS] = s.packed.cols + ENC_PACK_MARGIN;
+  for (int i = 0, r = 0; i < n; ++i, r = r + 1 == kPeriod ? 0 : r + 1) {
+    const uint64_t* rp = kMasks.row[mask][r];
+    const uint64_t* cp = kMasks.col[mask][r];
+    for (int w = 0; w < words; ++w) {
+      rows[i][w] = s.baseRows.line[i][w] ^ (rp[w] & s.freeRows.line[i][w]);
+      cols[i][w] = s.baseCols.line[i][w] ^ (cp[w] & s.freeCols.line[i][w]);
     }
-    ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
-        const uint64_t xb = uint64_t(1) << (x & 63), yb = uint64_t(1) << (y & 63);
-        if (dark) {
-            rows[y][x >> 6] |= xb;
-            cols[x][y >> 6] |= yb;
-        }
-    });
+  }
+  ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
+    const uint64_t xb = uint64_t(1) << (x & 63), yb = uint64_t(1) << (y & 63);
+    if (dark) {
+      rows[y][x >> 6] |= xb;
+      cols[x][y >> 6] |= yb;
+    }
+  });
 }
 
-} // namespace
+}  // namespace
 
-int Enc_ChooseMask(const Enc_Encoder& e)
-{
-    MaskSearch s;
-    Pack(e, s);
-    int best = 0;
-    int bestScore = 0;
-    for (int m = 0; m < 8; ++m) {
-        ApplyPackedMask(e, s, m);
-        const int score = Enc_ScorePacked(s.packed, e.moduleCount);
-        if (m == 0 || score < bestScore) {
-            best = m;
-            bestScore = score;
-        }
+int Enc_ChooseMask(const Enc_Encoder& e) {
+  MaskSearch s;
+  Pack(e, s);
+  int best = 0;
+  int bestScore = 0;
+  for (int m = 0; m < 8; ++m) {
+    ApplyPackedMask(e, s, m);
+    const int score = Enc_ScorePacked(s.packed, e.moduleCount);
+    if (m == 0 || score < bestScore) {
+      best = m;
+      bestScore = score;
     }
-    return best;
+  }
+  return best;
 }
 
-void Enc_BuildSymbol(Enc_Encoder& e)
-{
-    const int n = e.moduleCount;
-    // Only the columns of the N x N part are ever read.
-    std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
-    Enc_PlaceFunctionPatterns(e);
-    Enc_PlaceCodewords(e);
-    if (e.mask < 0)
-        e.mask = Enc_ChooseMask(e);
-    Enc_PlaceFormatInfo(e, e.mask);
-    // Apply the mask and turn every module into 1 (dark) or 0 (light) in one pass.
-    for (int x = 0; x < n; ++x) {
-        uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-        const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
-        constexpr uint64_t kLow = 0x0101010101010101ull;
-        int y = 0;
-        for (; y + 8 <= n; y += 8) {   // eight modules at a time, one per byte
-            uint64_t v, p;
-            std::memcpy(&v, col + y, 8);
-            std::memcpy(&p, pattern + y, 8);
-            const uint64_t function = ((v >> 5) & kLow) * 0xFF;
-            v = (((v >> 4) & function) | (((v >> 1) ^ p) & ~function)) & kLow;
-            std::memcpy(col + y, &v, 8);
-        }
-        for (; y < n; ++y) {
-            const uint8_t v = col[y];
-            col[y] = (v & ENC_FUNCTION) ? (v >> 4) & 1 : ((v >> 1) ^ pattern[y]) & 1;
-        }
+void Enc_BuildSymbol(Enc_Encoder& e) {
+  const int n = e.moduleCount;
+  // Only the columns of the N x N part are ever read.
+  std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
+  Enc_PlaceFunctionPatterns(e);
+  Enc_PlaceCodewords(e);
+  if (e.mask < 0) e.mask = Enc_ChooseMask(e);
+  Enc_PlaceFormatInfo(e, e.mask);
+  // Apply the mask and turn every module into 1 (dark) or 0 (light) in one pass.
+  for (int x = 0; x < n; ++x) {
+    uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
+    const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
+    constexpr uint64_t kLow = 0x0101010101010101ull;
+    int y = 0;
+    for (; y + 8 <= n; y += 8) {  // eight modules at a time, one per byte
+      uint64_t v, p;
+      std::memcpy(&v, col + y, 8);
+      std::memcpy(&p, pattern + y, 8);
+      const uint64_t function = ((v >> 5) & kLow) * 0xFF;
+      v = (((v >> 4) & function) | (((v >> 1) ^ p) & ~function)) & kLow;
+      std::memcpy(col + y, &v, 8);
     }
+    for (; y < n; ++y) {
+      const uint8_t v = col[y];
+      col[y] = (v & ENC_FUNCTION) ? (v >> 4) & 1 : ((v >> 1) ^ pattern[y]) & 1;
+    }
+  }
 }

@@ -18,20 +18,20 @@
 extern const int32_t Enc_VersionTable[41][37];
 
 enum {
-    ENC_VT_VERSION = 0,
-    ENC_VT_TOTAL = 1,
-    ENC_VT_DATA = 2,
-    ENC_VT_ALIGN_COUNT = 6,
-    ENC_VT_ALIGN = 7,
-    ENC_VT_GROUP1 = 13,
-    ENC_VT_GROUP2 = 25,
+  ENC_VT_VERSION = 0,
+  ENC_VT_TOTAL = 1,
+  ENC_VT_DATA = 2,
+  ENC_VT_ALIGN_COUNT = 6,
+  ENC_VT_ALIGN = 7,
+  ENC_VT_GROUP1 = 13,
+  ENC_VT_GROUP2 = 25,
 };
 
 // GF(256) with the field polynomial x^8 + x^4 + x^3 + x^2 + 1 (0x11D), alpha = 2.
 // exp[i] = alpha^i for i = 0..255 (exp[255] = 1); log[x] for x = 1..255 (log[0] unused).
 struct Enc_GfTables {
-    uint8_t exp[256];
-    uint8_t log[256];
+  uint8_t exp[256];
+  uint8_t log[256];
 };
 const Enc_GfTables& Enc_Gf();
 

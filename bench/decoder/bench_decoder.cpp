@@ -86,10 +86,14 @@ int main(int argc, char** argv) {
   bool list = false;
   std::string only;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) repeat = std::max(1, std::atoi(argv[++i]));
-    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) only = argv[++i];
-    else if (!std::strcmp(argv[i], "--list")) list = true;
-    else dir = argv[i];
+    if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
+      repeat = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+      only = argv[++i];
+    else if (!std::strcmp(argv[i], "--list"))
+      list = true;
+    else
+      dir = argv[i];
   }
   const std::vector<Picture> pictures = corpus::Load(dir);
   if (pictures.empty()) {
@@ -115,7 +119,9 @@ int main(int argc, char** argv) {
       }
       const auto t0 = std::chrono::steady_clock::now();
       for (int r = 0; r < repeat; ++r) a = decoders[d](p.img);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / repeat;
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
+          repeat;
       ok[d] = corpus::Complete(p, a);
       misread[d] += !corpus::NoneWrong(p, a);
       took[d] = ms;
@@ -127,25 +133,28 @@ int main(int argc, char** argv) {
     }
     if (!ok[0] && (ok[1] || ok[2])) {
       ++missed;
-      std::printf("peer read, we did not: %s (%dx%d)%s%s\n", p.name.c_str(), p.img.width, p.img.height,
-                  ok[1] ? " zxing" : "", ok[2] ? " zbar" : "");
+      std::printf("peer read, we did not: %s (%dx%d)%s%s\n", p.name.c_str(), p.img.width,
+                  p.img.height, ok[1] ? " zxing" : "", ok[2] ? " zbar" : "");
     } else if (list) {
       std::printf("%-22s %4dx%-4d", p.name.c_str(), p.img.width, p.img.height);
       for (int d = 0; d < 3; ++d) std::printf("  %s %8.2f ms", ok[d] ? "ok" : "--", took[d]);
       std::printf("\n");
     }
   }
-  std::printf("\n%-12s %5s | %-20s | %-20s | %-20s\n", "category", "pics", names[0], names[1], names[2]);
-  std::printf("%-12s %5s | %-20s | %-20s | %-20s\n", "", "", "read  ms/picture", "read  ms/picture", "read  ms/picture");
+  std::printf("\n%-12s %5s | %-20s | %-20s | %-20s\n", "category", "pics", names[0], names[1],
+              names[2]);
+  std::printf("%-12s %5s | %-20s | %-20s | %-20s\n", "", "", "read  ms/picture", "read  ms/picture",
+              "read  ms/picture");
   auto row = [&](const std::string& name, const Tally* t) {
     std::printf("%-12s %5d", name.c_str(), t[0].total);
-    for (int d = 0; d < 3; ++d) std::printf(" | %4d  %9.2f     ", t[d].read, t[d].ms / std::max(1, t[d].total));
+    for (int d = 0; d < 3; ++d)
+      std::printf(" | %4d  %9.2f     ", t[d].read, t[d].ms / std::max(1, t[d].total));
     std::printf("\n");
   };
   for (const std::string& c : categories) row(c, byCategory[c]);
   row("all", all);
   std::printf("\npictures a peer read and we did not: %d\n", missed);
-  std::printf("pictures with a misread symbol: %s %d, %s %d, %s %d\n", names[0], misread[0], names[1], misread[1],
-              names[2], misread[2]);
+  std::printf("pictures with a misread symbol: %s %d, %s %d, %s %d\n", names[0], misread[0],
+              names[1], misread[1], names[2], misread[2]);
   return 0;
 }

@@ -16,141 +16,139 @@
 namespace {
 
 struct Case {
-    const char* name;
-    std::string text;
-    int level;   // 0 L, 1 M, 2 Q, 3 H
+  const char* name;
+  std::string text;
+  int level;  // 0 L, 1 M, 2 Q, 3 H
 };
 
-std::string Prose(size_t bytes, unsigned seed)
-{
-    static const char* words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog,", "and",
-                                  "runs", "far", "away.", "tavenor", "makes", "codes", "for", "you"};
-    std::mt19937 rng(seed);
-    std::string s;
-    while (s.size() < bytes) {
-        if (!s.empty())
-            s += ' ';
-        s += words[rng() % (sizeof words / sizeof *words)];
-    }
-    s.resize(bytes);
-    return s;
+std::string Prose(size_t bytes, unsigned seed) {
+  static const char* words[] = {"the",     "quick", "brown", "fox",  "jumps", "over",
+                                "lazy",    "dog,",  "and",   "runs", "far",   "away.",
+                                "tavenor", "makes", "codes", "for",  "you"};
+  std::mt19937 rng(seed);
+  std::string s;
+  while (s.size() < bytes) {
+    if (!s.empty()) s += ' ';
+    s += words[rng() % (sizeof words / sizeof *words)];
+  }
+  s.resize(bytes);
+  return s;
 }
 
-std::vector<Case> Cases()
-{
-    return {
-        {"url30_M", "https://www.example.com/q?id=4", 1},
-        {"text300_M", Prose(300, 1), 1},
-        {"text1200_Q", Prose(1200, 2), 2},
-        {"text2900_L", Prose(2900, 3), 0},
-    };
+std::vector<Case> Cases() {
+  return {
+      {"url30_M", "https://www.example.com/q?id=4", 1},
+      {"text300_M", Prose(300, 1), 1},
+      {"text1200_Q", Prose(1200, 2), 2},
+      {"text2900_L", Prose(2900, 3), 0},
+  };
 }
 
 const char* kEncoders[] = {"tavenor", "libqrencode", "qrcodegen"};
 
-void RunTavenor(benchmark::State& state, const Case& c)
-{
-    auto e = std::make_unique<Enc_Encoder>();
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(c.text.data());
-    for (auto _ : state) {
-        bool ok = Enc_EncodeData(*e, c.level, 0, 1, -1, data, static_cast<int>(c.text.size()));
-        benchmark::DoNotOptimize(ok);
-        benchmark::DoNotOptimize(e->matrix[0]);
-    }
+void RunTavenor(benchmark::State& state, const Case& c) {
+  auto e = std::make_unique<Enc_Encoder>();
+  const uint8_t* data = reinterpret_cast<const uint8_t*>(c.text.data());
+  for (auto _ : state) {
+    bool ok = Enc_EncodeData(*e, c.level, 0, 1, -1, data, static_cast<int>(c.text.size()));
+    benchmark::DoNotOptimize(ok);
+    benchmark::DoNotOptimize(e->matrix[0]);
+  }
 }
 
-void RunQrencode(benchmark::State& state, const Case& c)
-{
-    const QRecLevel levels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-    for (auto _ : state) {
-        QRcode* q = QRcode_encodeString(c.text.c_str(), 0, levels[c.level], QR_MODE_8, 1);
-        benchmark::DoNotOptimize(q);
-        QRcode_free(q);
-    }
+void RunQrencode(benchmark::State& state, const Case& c) {
+  const QRecLevel levels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+  for (auto _ : state) {
+    QRcode* q = QRcode_encodeString(c.text.c_str(), 0, levels[c.level], QR_MODE_8, 1);
+    benchmark::DoNotOptimize(q);
+    QRcode_free(q);
+  }
 }
 
-void RunQrcodegen(benchmark::State& state, const Case& c)
-{
-    using qrcodegen::QrCode;
-    const QrCode::Ecc levels[4] = {QrCode::Ecc::LOW, QrCode::Ecc::MEDIUM, QrCode::Ecc::QUARTILE, QrCode::Ecc::HIGH};
-    const std::vector<uint8_t> bytes(c.text.begin(), c.text.end());
-    for (auto _ : state) {
-        // no level boost: the same level as the others
-        QrCode q = QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes(bytes)}, levels[c.level], 1, 40, -1, false);
-        benchmark::DoNotOptimize(q.getModule(0, 0));
-    }
+void RunQrcodegen(benchmark::State& state, const Case& c) {
+  using qrcodegen::QrCode;
+  const QrCode::Ecc levels[4] = {QrCode::Ecc::LOW, QrCode::Ecc::MEDIUM, QrCode::Ecc::QUARTILE,
+                                 QrCode::Ecc::HIGH};
+  const std::vector<uint8_t> bytes(c.text.begin(), c.text.end());
+  for (auto _ : state) {
+    // no level boost: the same level as the others
+    QrCode q = QrCode::encodeSegments({qrcodegen::QrSegment::makeBytes(bytes)}, levels[c.level], 1,
+                                      40, -1, false);
+    benchmark::DoNotOptimize(q.getModule(0, 0));
+  }
 }
 
 // Console output as usual, and each run's time kept for the summary.
 class Reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> nanos;
-    std::map<std::string, double> medians;
+ public:
+  std::map<std::string, double> nanos;
+  std::map<std::string, double> medians;
 
-    double Time(const std::string& name) const
-    {
-        auto m = medians.find(name);
-        if (m != medians.end())
-            return m->second;
-        auto it = nanos.find(name);
-        return it == nanos.end() ? -1 : it->second;
-    }
+  double Time(const std::string& name) const {
+    auto m = medians.find(name);
+    if (m != medians.end()) return m->second;
+    auto it = nanos.find(name);
+    return it == nanos.end() ? -1 : it->second;
+  }
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // the median of the repetitions when there are several, else the single run
-        for (const Run& r : runs) {
-            if (r.error_occurred)
-                continue;
-            const std::string name = r.run_name.str();
-            const double t = r.GetAdjustedRealTime() * TimeFactor(r.time_unit);
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                medians[name] = t;
-            else if (r.run_type == Run::RT_Iteration)
-                nanos[name] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // the median of the repetitions when there are several, else the single run
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.run_name.str();
+      const double t = r.GetAdjustedRealTime() * TimeFactor(r.time_unit);
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medians[name] = t;
+      else if (r.run_type == Run::RT_Iteration)
+        nanos[name] = t;
     }
+    ConsoleReporter::ReportRuns(runs);
+  }
 
-private:
-    static double TimeFactor(benchmark::TimeUnit u)
-    {
-        switch (u) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
-        }
+ private:
+  static double TimeFactor(benchmark::TimeUnit u) {
+    switch (u) {
+      case benchmark::kSecond:
+        return 1e9;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      default:
+        return 1;
     }
+  }
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
-    static const std::vector<Case> cases = Cases();
-    for (const Case& c : cases) {
-        benchmark::RegisterBenchmark((std::string(c.name) + "/tavenor").c_str(), RunTavenor, c)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string(c.name) + "/libqrencode").c_str(), RunQrencode, c)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark((std::string(c.name) + "/qrcodegen").c_str(), RunQrcodegen, c)->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::Initialize(&argc, argv);
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+int main(int argc, char** argv) {
+  static const std::vector<Case> cases = Cases();
+  for (const Case& c : cases) {
+    benchmark::RegisterBenchmark((std::string(c.name) + "/tavenor").c_str(), RunTavenor, c)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/libqrencode").c_str(), RunQrencode, c)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string(c.name) + "/qrcodegen").c_str(), RunQrcodegen, c)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
 
-    std::printf("\n%-12s %12s %12s %12s %10s\n", "case (us)", kEncoders[0], kEncoders[1], kEncoders[2], "lead");
-    for (const Case& c : cases) {
-        double t[3];
-        bool all = true;
-        for (int k = 0; k < 3; ++k) {
-            t[k] = reporter.Time(std::string(c.name) + "/" + kEncoders[k]) / 1000.0;
-            all = all && t[k] > 0;
-        }
-        if (!all)
-            continue;
-        const double peer = t[1] < t[2] ? t[1] : t[2];
-        std::printf("%-12s %12.2f %12.2f %12.2f %9.1fx\n", c.name, t[0], t[1], t[2], peer / t[0]);
+  std::printf("\n%-12s %12s %12s %12s %10s\n", "case (us)", kEncoders[0], kEncoders[1],
+              kEncoders[2], "lead");
+  for (const Case& c : cases) {
+    double t[3];
+    bool all = true;
+    for (int k = 0; k < 3; ++k) {
+      t[k] = reporter.Time(std::string(c.name) + "/" + kEncoders[k]) / 1000.0;
+      all = all && t[k] > 0;
     }
-    return 0;
+    if (!all) continue;
+    const double peer = t[1] < t[2] ? t[1] : t[2];
+    std::printf("%-12s %12.2f %12.2f %12.2f %9.1fx\n", c.name, t[0], t[1], t[2], peer / t[0]);
+  }
+  return 0;
 }

@@ -40,13 +40,11 @@ Ex_GroupBoxLayout Ex_LayoutGroupBox(float width, float height, int32_t captionWi
   if (align == 0) {
     x = 8;
   } else if (align == 1) {
-    x = static_cast<float>(
-        static_cast<int32_t>((layout.frame.width - 14 - captionWidth) / 2 + 8));
+    x = static_cast<float>(static_cast<int32_t>((layout.frame.width - 14 - captionWidth) / 2 + 8));
   } else {
     x = layout.frame.width - 8 - captionWidth;
   }
-  layout.caption = {x, 2, static_cast<float>(captionWidth - 1),
-                    static_cast<float>(captionHeight)};
+  layout.caption = {x, 2, static_cast<float>(captionWidth - 1), static_cast<float>(captionHeight)};
   return layout;
 }
 
@@ -146,10 +144,10 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   g->effect = effect;
   g->effectColor = effectColor;
   g->backColor = backColor;
-  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
-                           static_cast<float>(width), static_cast<float>(height)};
-  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_GROUPBOX,
-                                             visible.Or(1), Ex_Given(0), EX_NONE, 0, 0, 0);
+  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                           static_cast<float>(height)};
+  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_GROUPBOX, visible.Or(1),
+                                             Ex_Given(0), EX_NONE, 0, 0, 0);
   if (!result) {
     g = BoxOf(control);
     Ex_ReleaseControlFont(g->font);

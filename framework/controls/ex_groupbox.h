@@ -43,14 +43,14 @@ namespace Ex_GroupBox {
 uint32_t __stdcall Release(ControlHandle control);  // 0
 uint32_t __stdcall Clone(ControlHandle control);    // 1
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
-                                 uint32_t lParam);  // 40
+                                 uint32_t lParam);         // 40
 uint32_t __stdcall MeasureCaption(ControlHandle control);  // 41
 // caption, fontName: const char*; fontSize in whole pixels.
 uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
                           int32_t width, int32_t height, const char* caption, Ex_Opt textColor,
                           Ex_Opt fontName, Ex_Opt fontSize, Ex_Opt fontStyle, uint32_t effect,
                           ARGB effectColor, uint32_t align, ARGB backColor, Ex_Opt borderColor,
-                          Ex_Opt rounded, Ex_Opt visible);  // 42
+                          Ex_Opt rounded, Ex_Opt visible);                   // 42
 char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption);           // 43
 ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption);  // 44
 uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color);        // 45

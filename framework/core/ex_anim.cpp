@@ -49,8 +49,9 @@ struct Scratch {
   void Clear() {
     GdiFlush();
     if (bits) {
-      std::memset(bits, 0, static_cast<size_t>(size.width > 0 ? size.width : 1) *
-                               (size.height > 0 ? size.height : 1) * 4);
+      std::memset(bits, 0,
+                  static_cast<size_t>(size.width > 0 ? size.width : 1) *
+                      (size.height > 0 ? size.height : 1) * 4);
     }
   }
   void Present(HWND window) { Ex_PresentLayered(window, dc, &size); }
@@ -108,24 +109,40 @@ bool Ex_HostAnimating(ControlHandle host) {
   return h && h->extra && (h->extra->showing || h->extra->closing);
 }
 
-void Ex_DrawShowFrame(HWND, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* size,
-                      uint32_t alpha, int32_t e, uint32_t effect) {
+void Ex_DrawShowFrame(HWND, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* size, uint32_t alpha,
+                      int32_t e, uint32_t effect) {
   const Ex_SizeRecord& s = *size;
   const int W = s.width, H = s.height;
   switch (effect) {
-    case 3: BlendSame(scratchDC, canvasDC, s, 0, 0, e, H, alpha); break;
-    case 4: BlendSame(scratchDC, canvasDC, s, W - e, 0, e, H, alpha); break;
-    case 5: BlendSame(scratchDC, canvasDC, s, 0, 0, W, e, alpha); break;
-    default: BlendSame(scratchDC, canvasDC, s, 0, H - e, W, e, alpha); break;
+    case 3:
+      BlendSame(scratchDC, canvasDC, s, 0, 0, e, H, alpha);
+      break;
+    case 4:
+      BlendSame(scratchDC, canvasDC, s, W - e, 0, e, H, alpha);
+      break;
+    case 5:
+      BlendSame(scratchDC, canvasDC, s, 0, 0, W, e, alpha);
+      break;
+    default:
+      BlendSame(scratchDC, canvasDC, s, 0, H - e, W, e, alpha);
+      break;
   }
   // The soft edge beyond the block; lines outside the canvas are left out.
   for (int i = 1; i <= 100; ++i) {
     const uint32_t a = static_cast<uint32_t>(alpha / 100.0 * (100 - i + 1));
     switch (effect) {
-      case 3: BlendSame(scratchDC, canvasDC, s, e + i - 1, 0, 1, H, a); break;
-      case 4: BlendSame(scratchDC, canvasDC, s, W - e - (i - 1), 0, 1, H, a); break;
-      case 5: BlendSame(scratchDC, canvasDC, s, 0, e + i - 1, W, 1, a); break;
-      default: BlendSame(scratchDC, canvasDC, s, 0, H - e - (i - 1), W, 1, a); break;
+      case 3:
+        BlendSame(scratchDC, canvasDC, s, e + i - 1, 0, 1, H, a);
+        break;
+      case 4:
+        BlendSame(scratchDC, canvasDC, s, W - e - (i - 1), 0, 1, H, a);
+        break;
+      case 5:
+        BlendSame(scratchDC, canvasDC, s, 0, e + i - 1, W, 1, a);
+        break;
+      default:
+        BlendSame(scratchDC, canvasDC, s, 0, H - e - (i - 1), W, 1, a);
+        break;
     }
   }
 }
@@ -140,19 +157,35 @@ void Ex_DrawCloseFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRe
   const int solid = n - 101;
   if (solid > 0) {
     switch (effect) {
-      case 3: BlendSame(scratchDC, canvasDC, s, W - solid, 0, solid, H, alpha); break;
-      case 4: BlendSame(scratchDC, canvasDC, s, 1, 0, solid, H, alpha); break;
-      case 5: BlendSame(scratchDC, canvasDC, s, 0, H - solid, W, solid, alpha); break;
-      default: BlendSame(scratchDC, canvasDC, s, 0, 1, W, solid, alpha); break;
+      case 3:
+        BlendSame(scratchDC, canvasDC, s, W - solid, 0, solid, H, alpha);
+        break;
+      case 4:
+        BlendSame(scratchDC, canvasDC, s, 1, 0, solid, H, alpha);
+        break;
+      case 5:
+        BlendSame(scratchDC, canvasDC, s, 0, H - solid, W, solid, alpha);
+        break;
+      default:
+        BlendSame(scratchDC, canvasDC, s, 0, 1, W, solid, alpha);
+        break;
     }
   }
   for (int i = solid > 0 ? solid + 1 : 1; i <= n; ++i) {
     const uint32_t a = i < n - 100 ? alpha : static_cast<uint32_t>(alpha / 100.0 * (n - i));
     switch (effect) {
-      case 3: BlendSame(scratchDC, canvasDC, s, W - i, 0, 1, H, a); break;
-      case 4: BlendSame(scratchDC, canvasDC, s, i, 0, 1, H, a); break;
-      case 5: BlendSame(scratchDC, canvasDC, s, 0, H - i, W, 1, a); break;
-      default: BlendSame(scratchDC, canvasDC, s, 0, i, W, 1, a); break;
+      case 3:
+        BlendSame(scratchDC, canvasDC, s, W - i, 0, 1, H, a);
+        break;
+      case 4:
+        BlendSame(scratchDC, canvasDC, s, i, 0, 1, H, a);
+        break;
+      case 5:
+        BlendSame(scratchDC, canvasDC, s, 0, H - i, W, 1, a);
+        break;
+      default:
+        BlendSame(scratchDC, canvasDC, s, 0, i, W, 1, a);
+        break;
     }
   }
   Ex_PresentLayered(window, scratchDC, size);

@@ -20,8 +20,8 @@ FARPROC Ex_BindFunction(FARPROC* cell, const char* library, const char* function
   return address;
 }
 
-#define EX_BOUND_CALL(library, name, Signature, ...)          \
-  static Signature cell = nullptr;                            \
+#define EX_BOUND_CALL(library, name, Signature, ...) \
+  static Signature cell = nullptr;                   \
   return Ex_BoundFunction(&cell, library, #name)(__VA_ARGS__)
 
 GpStatus Ex_Bound_GdipCreatePen1(ARGB color, float width, Gdiplus::GpUnit unit, GpPen** pen) {
@@ -45,8 +45,8 @@ GpStatus Ex_Bound_GdipGetFamily(GpFont* font, GpFontFamily** family) {
   EX_BOUND_CALL("gdiplus", GdipGetFamily, Fn, font, family);
 }
 
-GpStatus Ex_Bound_GdipSetStringFormatTabStops(GpStringFormat* format, float firstOffset,
-                                              INT count, const float* tabStops) {
+GpStatus Ex_Bound_GdipSetStringFormatTabStops(GpStringFormat* format, float firstOffset, INT count,
+                                              const float* tabStops) {
   typedef GpStatus(WINAPI * Fn)(GpStringFormat*, float, INT, const float*);
   EX_BOUND_CALL("gdiplus", GdipSetStringFormatTabStops, Fn, format, firstOffset, count, tabStops);
 }

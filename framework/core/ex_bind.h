@@ -27,8 +27,8 @@ GpStatus Ex_Bound_GdipDrawLine(GpGraphics* graphics, GpPen* pen, float x1, float
                                float y2);
 GpStatus Ex_Bound_GdipDrawImage(GpGraphics* graphics, GpImage* image, float x, float y);
 GpStatus Ex_Bound_GdipGetFamily(GpFont* font, GpFontFamily** family);
-GpStatus Ex_Bound_GdipSetStringFormatTabStops(GpStringFormat* format, float firstOffset,
-                                              INT count, const float* tabStops);
+GpStatus Ex_Bound_GdipSetStringFormatTabStops(GpStringFormat* format, float firstOffset, INT count,
+                                              const float* tabStops);
 BOOL Ex_Bound_GdiAlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy,
                             int sw, int sh, BLENDFUNCTION blend);
 HRESULT Ex_Bound_DwmIsCompositionEnabled(BOOL* enabled);

@@ -39,16 +39,21 @@ const FaceTable* FaceFor(int32_t state) {
   static const FaceTable kHover = {{0xECECEC, 0, 0, 0, 0xFFFFFF, 0}, {204, 21, 153, 70, 51, 30}};
   static const FaceTable kPressed = {{0xECECEC, 0, 0xECECEC, 0, 0xFFFFFF, 0},
                                      {204, 153, 21, 70, 51, 10}};
-  static const FaceTable kFocused = {{0xECECEC, 0, 0, 0, 0xFFFFFF, 0},
-                                     {204, 51, 153, 80, 61, 25}};
+  static const FaceTable kFocused = {{0xECECEC, 0, 0, 0, 0xFFFFFF, 0}, {204, 51, 153, 80, 61, 25}};
   static const FaceTable kInactive = {{0xFFFFFF, 0, 0, 0, 0xFFFFFF, 0}, {51, 51, 51, 35, 30, 0}};
   switch (state) {
-    case EX_BUTTON_NORMAL: return &kNormal;
-    case EX_BUTTON_HOVER: return &kHover;
-    case EX_BUTTON_PRESSED: return &kPressed;
-    case EX_BUTTON_FOCUSED: return &kFocused;
-    case EX_BUTTON_INACTIVE: return &kInactive;
-    default: return nullptr;
+    case EX_BUTTON_NORMAL:
+      return &kNormal;
+    case EX_BUTTON_HOVER:
+      return &kHover;
+    case EX_BUTTON_PRESSED:
+      return &kPressed;
+    case EX_BUTTON_FOCUSED:
+      return &kFocused;
+    case EX_BUTTON_INACTIVE:
+      return &kInactive;
+    default:
+      return nullptr;
   }
 }
 
@@ -134,8 +139,8 @@ void LoadRadioGlyphs() {
 GpBitmap* Ex_GetRadioGlyphs() { return g_radioGlyphs; }
 
 uint32_t Ex_RegisterAccessKey(ControlHandle control, const char* caption) {
-  HWND window = reinterpret_cast<HWND>(
-      static_cast<uintptr_t>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW)));
+  HWND window =
+      reinterpret_cast<HWND>(static_cast<uintptr_t>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW)));
   if (!window) return 0;
   // '&' (0x26) is never the trail byte of a double-byte character.
   const char* amp = caption ? std::strchr(caption, '&') : nullptr;
@@ -196,19 +201,18 @@ uint32_t __stdcall CloneDerived(ControlHandle control) {
 }  // namespace
 
 const Ex_SlotTable& Ex_ButtonSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_BUTTON_SLOT_COUNT)
-                                        .Set(1, &CloneButton);
+  static const Ex_SlotTable table =
+      Ex_SlotTable(Ex_ButtonBaseSlots(), EX_BUTTON_SLOT_COUNT).Set(1, &CloneButton);
   return table;
 }
 
 const Ex_SlotTable& Ex_OptionButtonSlots() {
-  static const Ex_SlotTable table =
-      Ex_SlotTable(Ex_ButtonBaseSlots(), EX_OPTION_SLOT_COUNT)
-          .Set(1, &CloneDerived<Ex_OptionButtonFields>)
-          .Set(61, &Ex_OptionButton::PaintBackground)
-          .Set(63, &Ex_OptionButton::HookMessage)
-          .Set(64, &Ex_OptionButton::SetChecked)
-          .Set(65, &Ex_OptionButton::FilterMessage);
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_OPTION_SLOT_COUNT)
+                                        .Set(1, &CloneDerived<Ex_OptionButtonFields>)
+                                        .Set(61, &Ex_OptionButton::PaintBackground)
+                                        .Set(63, &Ex_OptionButton::HookMessage)
+                                        .Set(64, &Ex_OptionButton::SetChecked)
+                                        .Set(65, &Ex_OptionButton::FilterMessage);
   return table;
 }
 
@@ -249,8 +253,7 @@ uint32_t __stdcall Release(ControlHandle control) {
 
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam) {
-  const uint32_t hooked =
-      Ex_CallSlot(control, EX_BUTTON_SLOT_HOOKMESSAGE, message, wParam, lParam);
+  const uint32_t hooked = Ex_CallSlot(control, EX_BUTTON_SLOT_HOOKMESSAGE, message, wParam, lParam);
   if (hooked != EX_UNHANDLED) return hooked;
   Ex_ButtonBaseFields* b = ButtonOf(control);
   if (!b) return EX_UNHANDLED;
@@ -313,8 +316,8 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   b->caption = Ex_WideFromText(caption.OrPtr<const char>(nullptr));
   b->effectColor = effectColor.Or(0);
   b->rounded = rounded.Or(Ex_ParentFrameStyle(parent));
-  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
-                           static_cast<float>(width), static_cast<float>(height)};
+  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                           static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_BUTTON, visible.Or(1),
                                              Ex_Given(1), EX_NONE, 60, 0, 0);
   if (!result) {
@@ -506,8 +509,7 @@ uint32_t __stdcall Ex_Button::HookMessage(ControlHandle, uint32_t, uint32_t, uin
 
 namespace Ex_OptionButton {
 
-uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* context,
-                                   int32_t state) {
+uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* context, int32_t state) {
   // Entries: outer border (colour, alpha), inner border (colour, alpha),
   // gradient colour with its top and bottom alphas.
   static const uint32_t kA[7] = {0, 80, 0xFFFFFF, 81, 0xFFFFFF, 102, 10};

@@ -111,42 +111,42 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
                           Ex_Opt fontName, Ex_Opt fontSize, Ex_Opt fontStyle, Ex_Opt effect,
                           Ex_Opt effectColor, Ex_Opt rounded, Ex_Opt visible);  // 41
 // Returns the caption as a new code-page text.
-char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption);                // 42
+char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption);  // 42
 // Returns a copy of the UTF-16 caption with its NUL.
-ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption);       // 43
-uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color);             // 44
-uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect);           // 45
-char* __stdcall SetFontName(ControlHandle control, Ex_Opt face);                  // 46
-uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style);             // 47
-uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size);               // 48
-uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font);                   // 49
-uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format);         // 50
-uint32_t __stdcall SetEffectColor(ControlHandle control, Ex_Opt color);           // 51
-uint32_t __stdcall SetRounded(ControlHandle control, Ex_Opt rounded);             // 52
-uint32_t __stdcall SetAutoContrast(ControlHandle control, Ex_Opt on);             // 53
-ByteArray __stdcall SetIcon(ControlHandle control, Ex_Opt bytes);                 // 54
-uint32_t __stdcall SetIconAlign(ControlHandle control, Ex_Opt align);             // 55
-uint32_t __stdcall SetIconOffsetX(ControlHandle control, Ex_Opt offset);          // 56
-uint32_t __stdcall SetIconOffsetY(ControlHandle control, Ex_Opt offset);          // 57
-uint32_t __stdcall SetIconGap(ControlHandle control, Ex_Opt gap);                 // 58
-uint32_t __stdcall ReleaseFont(ControlHandle control);                            // 59
-uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full);       // 60
+ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption);  // 43
+uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color);        // 44
+uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect);      // 45
+char* __stdcall SetFontName(ControlHandle control, Ex_Opt face);             // 46
+uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style);        // 47
+uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size);          // 48
+uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font);              // 49
+uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format);    // 50
+uint32_t __stdcall SetEffectColor(ControlHandle control, Ex_Opt color);      // 51
+uint32_t __stdcall SetRounded(ControlHandle control, Ex_Opt rounded);        // 52
+uint32_t __stdcall SetAutoContrast(ControlHandle control, Ex_Opt on);        // 53
+ByteArray __stdcall SetIcon(ControlHandle control, Ex_Opt bytes);            // 54
+uint32_t __stdcall SetIconAlign(ControlHandle control, Ex_Opt align);        // 55
+uint32_t __stdcall SetIconOffsetX(ControlHandle control, Ex_Opt offset);     // 56
+uint32_t __stdcall SetIconOffsetY(ControlHandle control, Ex_Opt offset);     // 57
+uint32_t __stdcall SetIconGap(ControlHandle control, Ex_Opt gap);            // 58
+uint32_t __stdcall ReleaseFont(ControlHandle control);                       // 59
+uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full);  // 60
 uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context, int32_t state,
-                                Ex_RectF* textRect, Ex_RectF* iconRect);          // 62
+                                Ex_RectF* textRect, Ex_RectF* iconRect);  // 62
 }  // namespace Ex_ButtonBase
 
 namespace Ex_Button {
 uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* context,
                                    int32_t state);  // 61: 0, the default face
 uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t wParam,
-                               uint32_t lParam);    // 63: -1
+                               uint32_t lParam);  // 63: -1
 }  // namespace Ex_Button
 
 namespace Ex_OptionButton {
 uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* context,
                                    int32_t state);  // 61
 uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t wParam,
-                               uint32_t lParam);    // 63
+                               uint32_t lParam);                       // 63
 uint32_t __stdcall SetChecked(ControlHandle control, Ex_Opt checked);  // 64
 uint32_t __stdcall FilterMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam);  // 65: -1
@@ -161,8 +161,8 @@ uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t
                                uint32_t lParam);  // 63
 // groupOption given as 0: checking leaves the other radios of the group alone.
 uint32_t __stdcall SetChecked(ControlHandle control, Ex_Opt checked, Ex_Opt groupOption);  // 64
-uint32_t __stdcall SetGroup(ControlHandle control, Ex_Opt group);  // 65
-uint32_t __stdcall Select(ControlHandle control);                  // 66
+uint32_t __stdcall SetGroup(ControlHandle control, Ex_Opt group);                          // 65
+uint32_t __stdcall Select(ControlHandle control);                                          // 66
 }  // namespace Ex_Radio
 
 // Sends EXM_SETHOTKEY with the character after the first '&' of the

@@ -59,8 +59,7 @@ void Ex_ReleaseCanvasBitmap(HWND, HDC& dc, HBITMAP& dib, HGDIOBJ& previous) {
 }
 
 void Ex_ResizeCanvas(HWND window, uint32_t, int32_t width, int32_t height, HDC& dc,
-                     GpGraphics*& graphics, HBITMAP& dib, HGDIOBJ& previous,
-                     GpBitmap*& bitmap) {
+                     GpGraphics*& graphics, HBITMAP& dib, HGDIOBJ& previous, GpBitmap*& bitmap) {
   if (graphics) GdipDeleteGraphics(graphics);
   graphics = nullptr;
   if (bitmap) GdipDisposeImage(bitmap);
@@ -79,8 +78,8 @@ void Ex_ResizeCanvas(HWND window, uint32_t, int32_t width, int32_t height, HDC& 
   ConfigureGraphics(graphics);
 }
 
-void Ex_ReleaseCanvas(HWND window, HDC& dc, GpGraphics*& graphics, HBITMAP& dib,
-                      HGDIOBJ& previous, GpBitmap*& bitmap) {
+void Ex_ReleaseCanvas(HWND window, HDC& dc, GpGraphics*& graphics, HBITMAP& dib, HGDIOBJ& previous,
+                      GpBitmap*& bitmap) {
   if (graphics) GdipDeleteGraphics(graphics);
   graphics = nullptr;
   if (bitmap) GdipDisposeImage(bitmap);
@@ -95,8 +94,8 @@ void Ex_GrowSharedCanvas(int32_t width, int32_t height) {
     w = g_shared.width > width ? g_shared.width : width;
     h = g_shared.height > height ? g_shared.height : height;
   }
-  Ex_ResizeCanvas(nullptr, 0, w, h, g_shared.dc, g_shared.graphics, g_shared.dib,
-                  g_shared.previous, g_shared.bitmap);
+  Ex_ResizeCanvas(nullptr, 0, w, h, g_shared.dc, g_shared.graphics, g_shared.dib, g_shared.previous,
+                  g_shared.bitmap);
   BITMAP info = {};
   if (g_shared.dib && GetObjectW(g_shared.dib, sizeof info, &info)) {
     g_shared.width = info.bmWidth;
@@ -130,8 +129,8 @@ uint32_t Ex_PresentCanvas(HWND window, ControlHandle host, const Ex_RectF* rect,
     if (!rect) return 0;
     const int x = static_cast<int>(rect->x), y = static_cast<int>(rect->y);
     InterlockedIncrement(&g_presents);
-    return BitBlt(h->windowDC, x, y, static_cast<int>(rect->width),
-                  static_cast<int>(rect->height), h->canvasDC, x, y, SRCCOPY);
+    return BitBlt(h->windowDC, x, y, static_cast<int>(rect->width), static_cast<int>(rect->height),
+                  h->canvasDC, x, y, SRCCOPY);
   }
   return Ex_PresentLayered(window, h->canvasDC, h->size);
 }
@@ -148,8 +147,8 @@ void Ex_PaintFromCanvas(HWND window, HDC windowDC, HDC canvasDC) {
   EndPaint(window, &paint);
 }
 
-uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t right,
-                             int32_t bottom, int32_t corner, int32_t frameStyle, int32_t alpha) {
+uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             int32_t corner, int32_t frameStyle, int32_t alpha) {
   if (Ex_GetOsMajorVersion() != 6 || frameStyle == 1 || alpha == -1) return 0;
   BOOL enabled = FALSE;
   Ex_Bound_DwmIsCompositionEnabled(&enabled);

@@ -19,8 +19,8 @@ void Ex_CreateCanvas(HWND window, HDC referenceDC, int32_t width, int32_t height
 void Ex_ResizeCanvas(HWND window, uint32_t unused, int32_t width, int32_t height, HDC& dc,
                      GpGraphics*& graphics, HBITMAP& dib, HGDIOBJ& previous, GpBitmap*& bitmap);
 void Ex_ReleaseCanvasBitmap(HWND window, HDC& dc, HBITMAP& dib, HGDIOBJ& previous);
-void Ex_ReleaseCanvas(HWND window, HDC& dc, GpGraphics*& graphics, HBITMAP& dib,
-                      HGDIOBJ& previous, GpBitmap*& bitmap);
+void Ex_ReleaseCanvas(HWND window, HDC& dc, GpGraphics*& graphics, HBITMAP& dib, HGDIOBJ& previous,
+                      GpBitmap*& bitmap);
 
 // The shared off-screen canvas: grows, never shrinks.
 void Ex_GrowSharedCanvas(int32_t width, int32_t height);
@@ -39,8 +39,8 @@ uint32_t Ex_PresentCanvas(HWND window, ControlHandle host, const Ex_RectF* rect,
 void Ex_PaintFromCanvas(HWND window, HDC windowDC, HDC canvasDC);
 // DWM blur behind a rounded region, only on Windows 6 for a layered window
 // whose frame style is not 1; returns the composition flag, else 0.
-uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t right,
-                             int32_t bottom, int32_t corner, int32_t frameStyle, int32_t alpha);
+uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                             int32_t corner, int32_t frameStyle, int32_t alpha);
 
 // How many presents (layered updates and rectangle copies) the process made.
 uint32_t Ex_GetPresentCount();

@@ -12,13 +12,26 @@ Ex_RectF Ex_GetCaptionGlyphRect(uint32_t kind, int32_t state, bool maximised) {
   if (kind == EX_CAPTION_CLOSE) return {static_cast<float>(40 * cell), 2, 39, 19};
   int32_t base;
   switch (kind) {
-    case EX_CAPTION_MAXIMIZE: base = maximised ? 207 : 120; break;
-    case EX_CAPTION_MINIMIZE: base = 294; break;
-    case 32: base = 381; break;
-    case 64: base = 468; break;
-    case 128: base = 555; break;
-    case 256: base = 642; break;
-    default: return {0, 0, 0, 0};
+    case EX_CAPTION_MAXIMIZE:
+      base = maximised ? 207 : 120;
+      break;
+    case EX_CAPTION_MINIMIZE:
+      base = 294;
+      break;
+    case 32:
+      base = 381;
+      break;
+    case 64:
+      base = 468;
+      break;
+    case 128:
+      base = 555;
+      break;
+    case 256:
+      base = 642;
+      break;
+    default:
+      return {0, 0, 0, 0};
   }
   return {static_cast<float>(base + 29 * cell), 2, 28, 19};
 }
@@ -128,10 +141,10 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   const uint32_t oldKind = b->kind;
   b->kind = kind;
   b->state = -2;  // nothing painted yet
-  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
-                           static_cast<float>(width), static_cast<float>(height)};
-  uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_CAPTIONBUTTON,
-                                       visible.Or(1), Ex_Given(0), EX_NONE, 60, 0, 0);
+  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                           static_cast<float>(height)};
+  uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_CAPTIONBUTTON, visible.Or(1),
+                                       Ex_Given(0), EX_NONE, 60, 0, 0);
   if (!result && b->base.self == 0) b->kind = oldKind;
   return result;
 }

@@ -27,15 +27,15 @@ const Ex_SlotTable& Ex_CaptionButtonSlots();
 void Ex_NewCaptionButton(Ex_CaptionButtonFields*& variable);
 
 namespace Ex_CaptionButton {
-uint32_t __stdcall Release(ControlHandle control);                                   // 0
-uint32_t __stdcall Clone(ControlHandle control);                                     // 1
+uint32_t __stdcall Release(ControlHandle control);  // 0
+uint32_t __stdcall Clone(ControlHandle control);    // 1
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
-                                 uint32_t lParam);                                   // 40
+                                 uint32_t lParam);  // 40
 uint32_t __stdcall Paint(ControlHandle control, int32_t state, uint32_t force,
-                         uint32_t frames);                                           // 41
+                         uint32_t frames);  // 41
 uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
                           int32_t width, int32_t height, uint32_t kind, Ex_Opt visible);  // 42
-uint32_t __stdcall GetKind(ControlHandle control);                                   // 43
+uint32_t __stdcall GetKind(ControlHandle control);                                        // 43
 }  // namespace Ex_CaptionButton
 
 // The glyph cell of a kind in a state in the default image; an empty

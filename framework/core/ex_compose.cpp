@@ -88,14 +88,13 @@ Ex_RectF Ex_GetVisibleClipBounds(GpGraphics* graphics) {
 uint32_t Ex_GetOpacity(ControlHandle control) { return Ex_GetField(control, 22); }
 ControlHandle Ex_GetFirstChild(ControlHandle control) { return Ex_GetField(control, 14); }
 
-void Ex_RedrawHostRect(HWND window, const Ex_RectF* rect, ControlHandle host,
-                       GpGraphics* graphics, uint32_t present) {
+void Ex_RedrawHostRect(HWND window, const Ex_RectF* rect, ControlHandle host, GpGraphics* graphics,
+                       uint32_t present) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h || !rect || h->busy == 1 || !graphics) return;
   const Ex_RectF r = *rect;  // the caller's rectangle may be a field that composition changes
   if (h->clipRegion) {
-    GdipSetClipRegion(graphics, static_cast<GpRegion*>(h->clipRegion),
-                      Gdiplus::CombineModeReplace);
+    GdipSetClipRegion(graphics, static_cast<GpRegion*>(h->clipRegion), Gdiplus::CombineModeReplace);
     GdipSetClipRect(graphics, r.x, r.y, r.width, r.height, Gdiplus::CombineModeIntersect);
   } else {
     GdipSetClipRect(graphics, r.x, r.y, r.width, r.height, Gdiplus::CombineModeReplace);
@@ -137,8 +136,8 @@ void Ex_RenderChildren(ControlHandle host, ControlHandle first, const Ex_RectF* 
       message.bounds = record.bounds;
       message.clipX = record.clip.x;
       message.clipY = record.clip.y;
-      const int32_t answer = static_cast<int32_t>(
-          Ex_DispatchControlMessage(k, EXM_COMPOSE, 0, Handle32(&message)));
+      const int32_t answer =
+          static_cast<int32_t>(Ex_DispatchControlMessage(k, EXM_COMPOSE, 0, Handle32(&message)));
       if (answer < 1) Ex_ComposeControl(k, &record);
     } else {
       Ex_DrawImageAlpha(graphics, c->bitmap, c->bounds, c->opacity);
@@ -342,8 +341,7 @@ void Ex_DrawImageGrid(GpGraphics* graphics, GpImage* image, const Ex_RectF* dest
   if (attributes) GdipDisposeImageAttributes(attributes);
 }
 
-void Ex_FillGradientRect(GpGraphics* graphics, const Ex_RectF* rect, ARGB a, ARGB b,
-                         Ex_Opt mode) {
+void Ex_FillGradientRect(GpGraphics* graphics, const Ex_RectF* rect, ARGB a, ARGB b, Ex_Opt mode) {
   if (!graphics || !rect) return;
   GpLineGradient* brush = nullptr;
   if (GdipCreateLineBrushFromRect(Ex_GpRect(rect), a, b,

@@ -13,13 +13,13 @@
 // What Ex_ComposeControl draws one transition frame from.
 struct Ex_ComposeRecord {
   HDC canvasDC;
-  GpGraphics* target;   // the Graphics being composed into (the canvas Graphics)
-  HDC sharedDC;         // the shared off-screen canvas
+  GpGraphics* target;  // the Graphics being composed into (the canvas Graphics)
+  HDC sharedDC;        // the shared off-screen canvas
   GpGraphics* sharedGraphics;
-  GpBitmap* bitmap;     // new look
-  GpBitmap* snapshot;   // old look
+  GpBitmap* bitmap;    // new look
+  GpBitmap* snapshot;  // old look
   Ex_RectF bounds;
-  Ex_RectF clip;        // the target's visible clip bounds at that moment
+  Ex_RectF clip;  // the target's visible clip bounds at that moment
   uint32_t frame;
   uint32_t frames;
 };
@@ -34,8 +34,8 @@ struct Ex_ComposeMessage {
 static_assert(sizeof(Ex_ComposeMessage) == 48, "the EXM_COMPOSE record is 48 bytes");
 
 // Re-composes one rectangle of the window; presents it when present is set.
-void Ex_RedrawHostRect(HWND window, const Ex_RectF* rect, ControlHandle host,
-                       GpGraphics* graphics, uint32_t present);
+void Ex_RedrawHostRect(HWND window, const Ex_RectF* rect, ControlHandle host, GpGraphics* graphics,
+                       uint32_t present);
 // Draws the chain from `first` and every descendant that overlaps the rectangle.
 void Ex_RenderChildren(ControlHandle host, ControlHandle first, const Ex_RectF* rect,
                        GpGraphics* graphics);

@@ -428,10 +428,10 @@ uint32_t __stdcall Move(ControlHandle control, Ex_Opt x, Ex_Opt y, Ex_Opt width,
   // Never created, or a copy whose bitmap is the original's: nothing to move.
   if (!c || c->self != control || !c->bounds) return 0;
   const Ex_RectF old = *c->bounds;
-  const Ex_RectF now = {
-      static_cast<float>(x.OrInt(Trunc(old.x))), static_cast<float>(y.OrInt(Trunc(old.y))),
-      static_cast<float>(width.OrInt(Trunc(old.width))),
-      static_cast<float>(height.OrInt(Trunc(old.height)))};
+  const Ex_RectF now = {static_cast<float>(x.OrInt(Trunc(old.x))),
+                        static_cast<float>(y.OrInt(Trunc(old.y))),
+                        static_cast<float>(width.OrInt(Trunc(old.width))),
+                        static_cast<float>(height.OrInt(Trunc(old.height)))};
   if (!Differs(now.x, old.x) && !Differs(now.y, old.y) && !Differs(now.width, old.width) &&
       !Differs(now.height, old.height)) {
     return 0;
@@ -579,7 +579,8 @@ uint32_t SetCoordinate(ControlHandle control, Ex_Opt value, int which) {
   Ex_ControlFields* c = Ex_ControlOf(control);
   if (!c || !c->bounds) return 0;
   const float current[4] = {c->bounds->x, c->bounds->y, c->bounds->width, c->bounds->height};
-  if (value.given && Differs(static_cast<float>(static_cast<int32_t>(value.value)), current[which])) {
+  if (value.given &&
+      Differs(static_cast<float>(static_cast<int32_t>(value.value)), current[which])) {
     Ex_Opt args[4] = {EX_NONE, EX_NONE, EX_NONE, EX_NONE};
     args[which] = value;
     Move(control, args[0], args[1], args[2], args[3], EX_NONE);
@@ -701,8 +702,8 @@ void Ex_OffsetChildren(ControlHandle control, int32_t dx, int32_t dy) {
 // Setters on the window's thread
 
 bool Ex_OnForeignThread(ControlHandle control) {
-  HWND window = reinterpret_cast<HWND>(
-      static_cast<uintptr_t>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW)));
+  HWND window =
+      reinterpret_cast<HWND>(static_cast<uintptr_t>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW)));
   if (!window) return false;
   DWORD owner = GetWindowThreadProcessId(window, nullptr);
   return owner != 0 && owner != GetCurrentThreadId();

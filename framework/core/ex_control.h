@@ -17,35 +17,35 @@
 struct Ex_PaintContext;
 
 struct Ex_ControlFields {
-  const uintptr_t* vtable;     // 0
-  HWND window;                 // 1  host window
-  ControlHandle self;          // 2  0 = not created
-  ControlHandle parent;        // 3  0 = top level
-  uint32_t visible;            // 4
-  uint32_t disabled;           // 5
-  uint32_t focusable;          // 6
-  uint32_t redraw;             // 7  0 = the end of a paint does not reach the window
-  HCURSOR cursor;              // 8  0 = the host's
-  Ex_EventTable* events;       // 9
-  Ex_RectF* bounds;            // 10 window coordinates, also for children
-  char* tooltip;               // 11
-  char* tag;                   // 12
-  uint32_t type;               // 13 EXT_*
-  ControlHandle firstChild;    // 14
-  ControlHandle lastChild;     // 15
-  ControlHandle prevSibling;   // 16
-  ControlHandle nextSibling;   // 17
-  uint32_t animFrame;          // 18 transition frame counter
-  GpBitmap* bitmap;            // 19 PixelFormat32bppARGB, the size of the bounds
-  GpGraphics* graphics;        // 20 on the bitmap
-  ControlHandle host;          // 21 the Ex_Host
-  uint32_t opacity;            // 22 0..255
-  GpBitmap* snapshot;          // 23 the look before the current paint, or 0
-  uint32_t animInterval;       // 24 ms, 0 = no transition
-  uint32_t spare;              // 25 free for a derived wrapper
-  Ex_RectF* prevBounds;        // 26 bounds before the last Move
-  uint32_t animFrames;         // 27 0 = no transition
-  uint32_t animEffect;         // 28 EX_EFFECT_*
+  const uintptr_t* vtable;    // 0
+  HWND window;                // 1  host window
+  ControlHandle self;         // 2  0 = not created
+  ControlHandle parent;       // 3  0 = top level
+  uint32_t visible;           // 4
+  uint32_t disabled;          // 5
+  uint32_t focusable;         // 6
+  uint32_t redraw;            // 7  0 = the end of a paint does not reach the window
+  HCURSOR cursor;             // 8  0 = the host's
+  Ex_EventTable* events;      // 9
+  Ex_RectF* bounds;           // 10 window coordinates, also for children
+  char* tooltip;              // 11
+  char* tag;                  // 12
+  uint32_t type;              // 13 EXT_*
+  ControlHandle firstChild;   // 14
+  ControlHandle lastChild;    // 15
+  ControlHandle prevSibling;  // 16
+  ControlHandle nextSibling;  // 17
+  uint32_t animFrame;         // 18 transition frame counter
+  GpBitmap* bitmap;           // 19 PixelFormat32bppARGB, the size of the bounds
+  GpGraphics* graphics;       // 20 on the bitmap
+  ControlHandle host;         // 21 the Ex_Host
+  uint32_t opacity;           // 22 0..255
+  GpBitmap* snapshot;         // 23 the look before the current paint, or 0
+  uint32_t animInterval;      // 24 ms, 0 = no transition
+  uint32_t spare;             // 25 free for a derived wrapper
+  Ex_RectF* prevBounds;       // 26 bounds before the last Move
+  uint32_t animFrames;        // 27 0 = no transition
+  uint32_t animEffect;        // 28 EX_EFFECT_*
 };
 EX_PIN_FIELD(Ex_ControlFields, window, EX_CONTROL_FIELD_WINDOW);
 EX_PIN_FIELD(Ex_ControlFields, self, EX_CONTROL_FIELD_SELF);

@@ -13,8 +13,8 @@ GpFont* Ex_MakeControlFont(Ex_Opt face, Ex_Opt size, Ex_Opt style) {
     defaultFace = Ex_GetFontFamilyName(Ex_GetDefaultFont());
     name = defaultFace;
   }
-  GpFont* font = Ex_CreateFont(name, static_cast<float>(size.OrInt(12)),
-                               static_cast<int>(style.Or(0)));
+  GpFont* font =
+      Ex_CreateFont(name, static_cast<float>(size.OrInt(12)), static_cast<int>(style.Or(0)));
   Ex_FreeText(defaultFace);
   return font;
 }

@@ -286,8 +286,8 @@ void Ex_DrawImageRectRect(GpGraphics* graphics, GpImage* image, const Ex_RectF* 
     from->height = static_cast<float>(Ex_GetImageHeight(image));
   }
   GdipDrawImageRectRect(graphics, image, dest->x, dest->y, dest->width, dest->height, from->x,
-                        from->y, from->width, from->height, Gdiplus::UnitPixel, attributes,
-                        nullptr, nullptr);
+                        from->y, from->width, from->height, Gdiplus::UnitPixel, attributes, nullptr,
+                        nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -357,12 +357,10 @@ void Ex_DrawStringGlow(GpGraphics* graphics, const Ex_RectF* rect, ByteArray tex
       GdipSetInterpolationMode(blurredGraphics, Gdiplus::InterpolationModeHighQualityBilinear);
       GdipDrawImageRectRect(blurredGraphics, outline, 0, 0, static_cast<float>(bw),
                             static_cast<float>(bh), 0, 0, static_cast<float>(aw),
-                            static_cast<float>(ah), Gdiplus::UnitPixel, nullptr, nullptr,
-                            nullptr);
+                            static_cast<float>(ah), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
       GdipDrawImageRectRect(graphics, blurred, rect->x - 4, rect->y - 4, rect->width + 7,
-                            rect->height + 7, 0, 0, static_cast<float>(bw),
-                            static_cast<float>(bh), Gdiplus::UnitPixel, nullptr, nullptr,
-                            nullptr);
+                            rect->height + 7, 0, 0, static_cast<float>(bw), static_cast<float>(bh),
+                            Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
     }
   }
   if (blurredGraphics) GdipDeleteGraphics(blurredGraphics);

@@ -34,8 +34,8 @@ GpImage* Ex_BitmapFromBytes(ByteArray bytes, Ex_Opt addSignature, HGLOBAL* memor
 // non-zero, and sets each variable to 0.
 void Ex_DisposeImageStream(GpImage** image, HGLOBAL* memory, IStream** stream);
 
-uint32_t Ex_GetImageWidth(GpImage* image);   // 0 when the call fails
-uint32_t Ex_GetImageHeight(GpImage* image);  // 0 when the call fails
+uint32_t Ex_GetImageWidth(GpImage* image);                 // 0 when the call fails
+uint32_t Ex_GetImageHeight(GpImage* image);                // 0 when the call fails
 ARGB Ex_GetPixel(GpBitmap* bitmap, int32_t x, int32_t y);  // 0 when the call fails
 GpBitmap* Ex_CloneBitmapArea(GpBitmap* bitmap, const Ex_RectF* area);
 

@@ -210,7 +210,8 @@ uint32_t __stdcall Clone(ControlHandle host) {
   const uint32_t keys = h->hotkeys ? h->hotkeys->count : 0;
   copy->hotkeys = static_cast<Ex_HotkeyTable*>(
       Ex_Alloc(sizeof(Ex_HotkeyTable) + keys * sizeof(Ex_HotkeyRecord)));
-  if (keys) std::memcpy(copy->hotkeys, h->hotkeys, sizeof(uint32_t) + keys * sizeof(Ex_HotkeyRecord));
+  if (keys)
+    std::memcpy(copy->hotkeys, h->hotkeys, sizeof(uint32_t) + keys * sizeof(Ex_HotkeyRecord));
   // Caption buttons belong to one window: the copy starts without them.
   copy->captionButtons = EmptyHandleArray();
   copy->extra = NewRecord<Ex_HostPrivate>();
@@ -228,9 +229,9 @@ uint32_t __stdcall Clone(ControlHandle host) {
 // Attach and detach
 
 uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Opt color,
-                          Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle,
-                          Ex_Opt keep, Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges,
-                          Ex_Opt blur, Ex_Opt nineGrid, Ex_Opt skinSource) {
+                          Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle, Ex_Opt keep,
+                          Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges, Ex_Opt blur,
+                          Ex_Opt nineGrid, Ex_Opt skinSource) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h || !window || !IsWindow(window)) return 0;
   // A host serves one window at a time, and a window has one host.
@@ -322,8 +323,8 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
   }
 
   // 14. The window's one tooltip.
-  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                               0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
+                               0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (h->tooltip) {
     SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
@@ -425,8 +426,8 @@ uint32_t __stdcall LayoutCaption(ControlHandle host) {
   }
   if (h->style & EX_HOST_CAPTION) {
     const int32_t left = (h->style & EX_HOST_ICON) ? 28 : 11;
-    Ex_Control::Move(Ex_HostCaptionLabel(host), Ex_Given(left), Ex_Given(10),
-                     Ex_Given(x - left), Ex_Given(20), EX_NONE);
+    Ex_Control::Move(Ex_HostCaptionLabel(host), Ex_Given(left), Ex_Given(10), Ex_Given(x - left),
+                     Ex_Given(20), EX_NONE);
   }
   return 1;
 }
@@ -465,17 +466,17 @@ uint32_t __stdcall SetCloseEffect(ControlHandle host, uint32_t effect) {
 uint32_t __stdcall SetCursor(ControlHandle host, uint32_t cursor, uint32_t isHandle) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h) return 0;
-  h->cursor = isHandle ? reinterpret_cast<HCURSOR>(cursor)
-                       : LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor));
+  h->cursor =
+      isHandle ? reinterpret_cast<HCURSOR>(cursor) : LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor));
   return reinterpret_cast<uint32_t>(h->cursor);
 }
 
-#define EX_HOST_EVENT_SETTER(Name, member)                         \
+#define EX_HOST_EVENT_SETTER(Name, member)                             \
   uint32_t __stdcall Name(ControlHandle host, SubroutinePtr handler) { \
-    Ex_HostFields* h = Ex_HostOf(host);                            \
-    if (!h) return 0;                                              \
-    h->member = handler;                                           \
-    return handler;                                                \
+    Ex_HostFields* h = Ex_HostOf(host);                                \
+    if (!h) return 0;                                                  \
+    h->member = handler;                                               \
+    return handler;                                                    \
   }
 EX_HOST_EVENT_SETTER(SetOnPaint, onPaint)
 EX_HOST_EVENT_SETTER(SetOnMessage, onMessage)

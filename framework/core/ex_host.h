@@ -35,79 +35,79 @@ struct Ex_HotkeyTable {
 
 // Per-host state that the field table has no place for; lives in field 20.
 struct Ex_HostPrivate {
-  void* canvasBitmap;    // GDI+ bitmap over the window canvas's DIB bits
-  void* canvasBits;      // those bits (bottom-up, premultiplied BGRA)
-  uint32_t closing;      // 1 while the close animation runs
-  uint32_t showing;      // 1 while a show animation runs
-  uint32_t borrowed;     // 1 while field 19 is the skin-source host's picture
+  void* canvasBitmap;  // GDI+ bitmap over the window canvas's DIB bits
+  void* canvasBits;    // those bits (bottom-up, premultiplied BGRA)
+  uint32_t closing;    // 1 while the close animation runs
+  uint32_t showing;    // 1 while a show animation runs
+  uint32_t borrowed;   // 1 while field 19 is the skin-source host's picture
 };
 
 struct Ex_HostFields {
-  const uintptr_t* vtable;      // 0
-  HWND window;                  // 1
-  ControlHandle self;           // 2
-  WNDPROC previousProc;         // 3
-  uintptr_t procedure;          // 4  the procedure installed on the window (0 = detached)
-  ControlHandle focused;        // 5
-  ControlHandle hovered;        // 6
-  ControlHandle pressed;        // 7
-  uint32_t capture;             // 8
-  uint32_t busy;                // 9
-  HDC windowDC;                 // 10
-  HDC canvasDC;                 // 11
-  HBITMAP canvasDib;            // 12
-  HGDIOBJ canvasPrevious;       // 13
-  void* canvasGraphics;         // 14 GpGraphics*
-  HDC backDC;                   // 15
-  HWND skinSource;              // 16
-  HBITMAP backDib;              // 17
-  HGDIOBJ backPrevious;         // 18
-  void* picture;                // 19 GpBitmap*
-  Ex_HostPrivate* extra;        // 20
-  uint32_t backColor;           // 21 BGR
-  ControlHandle firstControl;   // 22
-  ControlHandle lastControl;    // 23
-  uint32_t style;               // 24
-  HWND tooltip;                 // 25
-  int32_t frameStyle;           // 26
-  int32_t alpha;                // 27 -1 = not layered
-  int32_t layout;               // 28
-  int32_t borderColor;          // 29 -1 = black
-  uint32_t resizable;           // 30
-  uint32_t dragMove;            // 31
-  uint32_t softEdges;           // 32
-  uint32_t closeEffect;         // 33
-  Ex_SizeRecord* size;          // 34
-  void* clipRegion;             // 35 GpRegion*
-  ControlHandle focusCue;       // 36
-  uint32_t blur;                // 37
-  uint32_t keepValue;           // 38
-  HCURSOR cursor;               // 39
-  RECT* nineGrid;               // 40
-  HDC fadeDC;                   // 41
-  HBITMAP fadeDib;              // 42
-  HGDIOBJ fadePrevious;         // 43
-  int32_t fadeAlpha;            // 44
-  uint32_t trackingLeave;       // 45
-  Ex_HotkeyTable* hotkeys;      // 46
+  const uintptr_t* vtable;         // 0
+  HWND window;                     // 1
+  ControlHandle self;              // 2
+  WNDPROC previousProc;            // 3
+  uintptr_t procedure;             // 4  the procedure installed on the window (0 = detached)
+  ControlHandle focused;           // 5
+  ControlHandle hovered;           // 6
+  ControlHandle pressed;           // 7
+  uint32_t capture;                // 8
+  uint32_t busy;                   // 9
+  HDC windowDC;                    // 10
+  HDC canvasDC;                    // 11
+  HBITMAP canvasDib;               // 12
+  HGDIOBJ canvasPrevious;          // 13
+  void* canvasGraphics;            // 14 GpGraphics*
+  HDC backDC;                      // 15
+  HWND skinSource;                 // 16
+  HBITMAP backDib;                 // 17
+  HGDIOBJ backPrevious;            // 18
+  void* picture;                   // 19 GpBitmap*
+  Ex_HostPrivate* extra;           // 20
+  uint32_t backColor;              // 21 BGR
+  ControlHandle firstControl;      // 22
+  ControlHandle lastControl;       // 23
+  uint32_t style;                  // 24
+  HWND tooltip;                    // 25
+  int32_t frameStyle;              // 26
+  int32_t alpha;                   // 27 -1 = not layered
+  int32_t layout;                  // 28
+  int32_t borderColor;             // 29 -1 = black
+  uint32_t resizable;              // 30
+  uint32_t dragMove;               // 31
+  uint32_t softEdges;              // 32
+  uint32_t closeEffect;            // 33
+  Ex_SizeRecord* size;             // 34
+  void* clipRegion;                // 35 GpRegion*
+  ControlHandle focusCue;          // 36
+  uint32_t blur;                   // 37
+  uint32_t keepValue;              // 38
+  HCURSOR cursor;                  // 39
+  RECT* nineGrid;                  // 40
+  HDC fadeDC;                      // 41
+  HBITMAP fadeDib;                 // 42
+  HGDIOBJ fadePrevious;            // 43
+  int32_t fadeAlpha;               // 44
+  uint32_t trackingLeave;          // 45
+  Ex_HotkeyTable* hotkeys;         // 46
   Ex_HandleArray* captionButtons;  // 47
-  Ex_PictureFields* icon;       // 48 Ex_Picture object
-  Ex_LabelFields* captionLabel;  // 49 Ex_Label object
-  Ex_RedrawQueueFields* queue;  // 50
-  TOOLINFOA* tooltipRecord;     // 51
-  SubroutinePtr onPaint;        // 52
-  SubroutinePtr onMessage;      // 53
-  SubroutinePtr onMouseDown;    // 54
-  SubroutinePtr onMouseUp;      // 55
-  SubroutinePtr onClick;        // 56
-  SubroutinePtr onDoubleClick;  // 57
-  SubroutinePtr onRightDown;    // 58
-  SubroutinePtr onRightUp;      // 59
-  SubroutinePtr onMouseEnter;   // 60
-  SubroutinePtr onMouseLeave;   // 61
-  SubroutinePtr onFocusGained;  // 62
-  SubroutinePtr onFocusLost;    // 63
-  SubroutinePtr onSizeChanged;  // 64
+  Ex_PictureFields* icon;          // 48 Ex_Picture object
+  Ex_LabelFields* captionLabel;    // 49 Ex_Label object
+  Ex_RedrawQueueFields* queue;     // 50
+  TOOLINFOA* tooltipRecord;        // 51
+  SubroutinePtr onPaint;           // 52
+  SubroutinePtr onMessage;         // 53
+  SubroutinePtr onMouseDown;       // 54
+  SubroutinePtr onMouseUp;         // 55
+  SubroutinePtr onClick;           // 56
+  SubroutinePtr onDoubleClick;     // 57
+  SubroutinePtr onRightDown;       // 58
+  SubroutinePtr onRightUp;         // 59
+  SubroutinePtr onMouseEnter;      // 60
+  SubroutinePtr onMouseLeave;      // 61
+  SubroutinePtr onFocusGained;     // 62
+  SubroutinePtr onFocusLost;       // 63
+  SubroutinePtr onSizeChanged;     // 64
 };
 
 // Style bits of a host (field 24).
@@ -172,9 +172,9 @@ uint32_t __stdcall RouteMouse(ControlHandle host, uint32_t message, uint32_t wPa
 uint32_t __stdcall HandleResizeBorder(ControlHandle host, uint32_t message, uint32_t lParam);
 // picture: ByteArray by reference; nineGrid: RECT by reference.
 uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Opt color,
-                          Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle,
-                          Ex_Opt keep, Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges,
-                          Ex_Opt blur, Ex_Opt nineGrid, Ex_Opt skinSource);
+                          Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle, Ex_Opt keep,
+                          Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges, Ex_Opt blur,
+                          Ex_Opt nineGrid, Ex_Opt skinSource);
 uint32_t __stdcall SetDragMove(ControlHandle host, Ex_Opt value);
 uint32_t __stdcall SetFrameStyle(ControlHandle host, Ex_Opt value);
 // picture: ByteArray by reference.

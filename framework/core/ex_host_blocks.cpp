@@ -100,8 +100,7 @@ void Ex_DropMessageBlocks(HWND window) {
   for (const void* block : dropped) Ex_FreeBlock(const_cast<void*>(block));
 }
 
-uint32_t Ex_SendViaHost(ControlHandle control, uint32_t message, uint32_t wParam,
-                        uint32_t lParam) {
+uint32_t Ex_SendViaHost(ControlHandle control, uint32_t message, uint32_t wParam, uint32_t lParam) {
   HWND window = reinterpret_cast<HWND>(Ex_GetField(control, EX_CONTROL_FIELD_WINDOW));
   if (!window) return 0;
   Ex_PackedMessage* block = Ex_PackControlMessage(message, wParam, lParam);

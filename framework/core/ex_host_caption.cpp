@@ -35,8 +35,8 @@ void MakeCaptionButtons(ControlHandle host) {
     }
     Ex_Free(h->captionButtons);
   }
-  h->captionButtons = static_cast<Ex_HandleArray*>(
-      Ex_Alloc(sizeof(Ex_HandleArray) + count * sizeof(uintptr_t)));
+  h->captionButtons =
+      static_cast<Ex_HandleArray*>(Ex_Alloc(sizeof(Ex_HandleArray) + count * sizeof(uintptr_t)));
   h->captionButtons->count = count;
   int32_t x = h->size->width - 12;
   for (uint32_t i = 0; i < count; ++i) {
@@ -77,8 +77,7 @@ void Ex_HostCreateCaption(ControlHandle host) {
   const uintptr_t window = reinterpret_cast<uintptr_t>(h->window);
   if (h->style & EX_HOST_ICON) {
     HICON icon = Ex_GetWindowIcon(h->window, Ex_Given(0));
-    Ex_Picture::CreateFromIcon(IconHandle(h), window, 11, 11, 16, 16, icon, 0, EX_NONE, 0,
-                               EX_NONE);
+    Ex_Picture::CreateFromIcon(IconHandle(h), window, 11, 11, 16, 16, icon, 0, EX_NONE, 0, EX_NONE);
     Ex_Control::SetFocusable(IconHandle(h), Ex_Given(0));
     h = Ex_HostOf(host);
   }
@@ -86,9 +85,9 @@ void Ex_HostCreateCaption(ControlHandle host) {
     char* text = Ex_GetWindowText(h->window);
     const ControlHandle label = LabelHandle(h);
     Ex_Label::Create(label, window, 0, 9, 0, 18, Ex_Given(text),
-                     Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(250))), EX_NONE, EX_NONE,
-                     EX_NONE, Ex_Given(0), Ex_Given(1), EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                     Ex_Given(3), Ex_Given(3), EX_NONE, EX_NONE, Ex_Given(1));
+                     Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(250))), EX_NONE, EX_NONE, EX_NONE,
+                     Ex_Given(0), Ex_Given(1), EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(3),
+                     Ex_Given(3), EX_NONE, EX_NONE, Ex_Given(1));
     Ex_FreeText(text);
     char tag[16];
     std::snprintf(tag, sizeof tag, "%u", static_cast<unsigned>(label + 2));

@@ -20,7 +20,8 @@ namespace {
 
 uint32_t Default(Ex_HostFields* h, uint32_t message, uint32_t wParam, uint32_t lParam) {
   if (!h->previousProc) return DefWindowProcW(h->window, message, wParam, lParam);
-  return static_cast<uint32_t>(CallWindowProcW(h->previousProc, h->window, message, wParam, lParam));
+  return static_cast<uint32_t>(
+      CallWindowProcW(h->previousProc, h->window, message, wParam, lParam));
 }
 
 // Default processing after handlers ran that may have detached the host.

@@ -305,8 +305,7 @@ uint32_t __stdcall HandleKeyDown(ControlHandle host, uint32_t, uint32_t key, uin
   return 0;
 }
 
-uint32_t __stdcall HandleHotkey(ControlHandle host, uint32_t, uint32_t character,
-                                uint32_t lParam) {
+uint32_t __stdcall HandleHotkey(ControlHandle host, uint32_t, uint32_t character, uint32_t lParam) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h) return 0;
   if (h->focused) Ex_DispatchControlMessage(h->focused, WM_SYSCHAR, character, lParam);

@@ -117,8 +117,7 @@ uint32_t __stdcall Clone(ControlHandle control) {
 
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam) {
-  const uint32_t hooked =
-      Ex_CallSlot(control, EX_LABEL_SLOT_HOOKMESSAGE, message, wParam, lParam);
+  const uint32_t hooked = Ex_CallSlot(control, EX_LABEL_SLOT_HOOKMESSAGE, message, wParam, lParam);
   if (hooked != EX_UNHANDLED) return hooked;
   Ex_LabelFields* l = LabelOf(control);
   if (!l) return EX_UNHANDLED;
@@ -183,9 +182,9 @@ uint32_t __stdcall MeasureText(ControlHandle control) {
 uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
                           int32_t width, int32_t height, Ex_Opt text, Ex_Opt textColor,
                           Ex_Opt gradientMode, Ex_Opt backColor, Ex_Opt backColor2, Ex_Opt wrap,
-                          Ex_Opt autoContrast, Ex_Opt fontName, Ex_Opt fontSize,
-                          Ex_Opt fontStyle, Ex_Opt align, Ex_Opt trimming, Ex_Opt effect,
-                          Ex_Opt effectColor, Ex_Opt borderStyle, Ex_Opt visible) {
+                          Ex_Opt autoContrast, Ex_Opt fontName, Ex_Opt fontSize, Ex_Opt fontStyle,
+                          Ex_Opt align, Ex_Opt trimming, Ex_Opt effect, Ex_Opt effectColor,
+                          Ex_Opt borderStyle, Ex_Opt visible) {
   Ex_LabelFields* l = LabelOf(control);
   if (!l) return 0;
   if (l->base.self == control) return control;
@@ -204,8 +203,8 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   l->textColor = textColor.given ? textColor.value : Ex_ArgbFromColor(0, Ex_Given(210));
   l->effectColor = effectColor.Or(0);
   l->autoContrast = autoContrast.Or(0);
-  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
-                           static_cast<float>(width), static_cast<float>(height)};
+  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                           static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_LABEL, visible.Or(1),
                                              Ex_Given(0), EX_NONE, 0, 0, 0);
   if (!result) {
@@ -366,8 +365,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
       ARGB color = l->textColor;
       if (l->autoContrast) {
         const uint32_t alpha = color >> 24;
-        color = Ex_ArgbFromColor(Ex_IsControlBackgroundDark(control) ? 0xFFFFFF : 0,
-                                 Ex_Given(alpha));
+        color =
+            Ex_ArgbFromColor(Ex_IsControlBackgroundDark(control) ? 0xFFFFFF : 0, Ex_Given(alpha));
       }
       Ex_RectF text;
       if (l->wrap) {
@@ -382,8 +381,7 @@ uint32_t __stdcall Paint(ControlHandle control) {
           top = t.y + (t.height - static_cast<float>(l->textHeight)) / 2;
         }
         text = {static_cast<float>(RoundHalfUp(t.x)), static_cast<float>(RoundHalfUp(top)),
-                static_cast<float>(RoundHalfUp(t.width)),
-                static_cast<float>(l->textHeight)};
+                static_cast<float>(RoundHalfUp(t.width)), static_cast<float>(l->textHeight)};
       }
       Ex_CallSlot(control, EX_LABEL_SLOT_PREPARETEXTRECT, &text);
       Ex_DrawString(g, &text, l->text, l->font, color, l->format, Ex_Given(l->effect),

@@ -9,22 +9,22 @@
 struct Ex_PaintContext;
 
 struct Ex_LabelFields {
-  Ex_ControlFields base;     // 0..28
-  GpFont* font;              // 29 the default font unless the creator asked for one
-  ByteArray text;            // 30 UTF-16 followed by a NUL
-  ARGB textColor;            // 31
-  int32_t gradientMode;      // 32 -1 = no background fill
-  ARGB backColor;            // 33
-  ARGB backColor2;           // 34
-  uint32_t wrap;             // 35
-  uint32_t valign;           // 36 0 top, 1 centre, 2 bottom
-  uint32_t effect;           // 37 text effect for Ex_DrawString
-  uint32_t borderStyle;      // 38 Ex_DrawBorder style
-  uint32_t autoContrast;     // 39
-  ARGB effectColor;          // 40 0 = Ex_DrawString's default
-  GpStringFormat* format;    // 41 owned
-  int32_t textWidth;         // 42 measured, rounded
-  int32_t textHeight;        // 43 measured, rounded
+  Ex_ControlFields base;       // 0..28
+  GpFont* font;                // 29 the default font unless the creator asked for one
+  ByteArray text;              // 30 UTF-16 followed by a NUL
+  ARGB textColor;              // 31
+  int32_t gradientMode;        // 32 -1 = no background fill
+  ARGB backColor;              // 33
+  ARGB backColor2;             // 34
+  uint32_t wrap;               // 35
+  uint32_t valign;             // 36 0 top, 1 centre, 2 bottom
+  uint32_t effect;             // 37 text effect for Ex_DrawString
+  uint32_t borderStyle;        // 38 Ex_DrawBorder style
+  uint32_t autoContrast;       // 39
+  ARGB effectColor;            // 40 0 = Ex_DrawString's default
+  GpStringFormat* format;      // 41 owned
+  int32_t textWidth;           // 42 measured, rounded
+  int32_t textHeight;          // 43 measured, rounded
   uint32_t pendingTransition;  // 44
   uint32_t pendingInterval;    // 45
   uint32_t pendingFrames;      // 46
@@ -69,7 +69,7 @@ namespace Ex_Label {
 uint32_t __stdcall Release(ControlHandle control);  // 0
 uint32_t __stdcall Clone(ControlHandle control);    // 1
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
-                                 uint32_t lParam);  // 40
+                                 uint32_t lParam);      // 40
 uint32_t __stdcall MeasureText(ControlHandle control);  // 41
 // parent: host window or parent control. text, fontName: const char*; fontSize
 // in whole pixels. Not given counts as 0, except text colour (black alpha
@@ -77,38 +77,38 @@ uint32_t __stdcall MeasureText(ControlHandle control);  // 41
 uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
                           int32_t width, int32_t height, Ex_Opt text, Ex_Opt textColor,
                           Ex_Opt gradientMode, Ex_Opt backColor, Ex_Opt backColor2, Ex_Opt wrap,
-                          Ex_Opt autoContrast, Ex_Opt fontName, Ex_Opt fontSize,
-                          Ex_Opt fontStyle, Ex_Opt align, Ex_Opt trimming, Ex_Opt effect,
-                          Ex_Opt effectColor, Ex_Opt borderStyle, Ex_Opt visible);  // 42
+                          Ex_Opt autoContrast, Ex_Opt fontName, Ex_Opt fontSize, Ex_Opt fontStyle,
+                          Ex_Opt align, Ex_Opt trimming, Ex_Opt effect, Ex_Opt effectColor,
+                          Ex_Opt borderStyle, Ex_Opt visible);  // 42
 // Returns the current text as a new code-page text (Ex_FreeText).
 char* __stdcall SetText(ControlHandle control, const char* text, Ex_Opt effect, Ex_Opt frames,
                         Ex_Opt interval);  // 43
 // Returns a copy of the current UTF-16 text with its NUL (Ex_FreeBytes).
 ByteArray __stdcall SetTextBytes(ControlHandle control, ByteArray text, Ex_Opt effect,
-                                 Ex_Opt frames, Ex_Opt interval);  // 44
-uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color);     // 45
-uint32_t __stdcall SetEffectColor(ControlHandle control, Ex_Opt color);   // 46
-uint32_t __stdcall SetBackColor(ControlHandle control, Ex_Opt color);     // 47
-uint32_t __stdcall SetBackColor2(ControlHandle control, Ex_Opt color);    // 48
-uint32_t __stdcall SetGradientMode(ControlHandle control, Ex_Opt mode);   // 49
+                                 Ex_Opt frames, Ex_Opt interval);        // 44
+uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color);    // 45
+uint32_t __stdcall SetEffectColor(ControlHandle control, Ex_Opt color);  // 46
+uint32_t __stdcall SetBackColor(ControlHandle control, Ex_Opt color);    // 47
+uint32_t __stdcall SetBackColor2(ControlHandle control, Ex_Opt color);   // 48
+uint32_t __stdcall SetGradientMode(ControlHandle control, Ex_Opt mode);  // 49
 // Returns the face name as a new text.
-char* __stdcall SetFontName(ControlHandle control, Ex_Opt face);          // 50
-uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style);     // 51
-uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size);       // 52
-uint32_t __stdcall SetTrimming(ControlHandle control, Ex_Opt trimming);   // 53
-uint32_t __stdcall SetFormatFlags(ControlHandle control, Ex_Opt flags);   // 54
-uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font);           // 55
-uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format); // 56
-uint32_t __stdcall SetAlign(ControlHandle control, Ex_Opt align);         // 57
-uint32_t __stdcall SetWordWrap(ControlHandle control, Ex_Opt wrap);       // 58
-uint32_t __stdcall SetVAlign(ControlHandle control, Ex_Opt valign);       // 59
-uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect);   // 60
-uint32_t __stdcall SetBorderStyle(ControlHandle control, Ex_Opt style);   // 61
-uint32_t __stdcall SetAutoContrast(ControlHandle control, Ex_Opt on);     // 62
-uint32_t __stdcall ReleaseFont(ControlHandle control);                    // 63
-uint32_t __stdcall Paint(ControlHandle control);                          // 64
+char* __stdcall SetFontName(ControlHandle control, Ex_Opt face);            // 50
+uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style);       // 51
+uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size);         // 52
+uint32_t __stdcall SetTrimming(ControlHandle control, Ex_Opt trimming);     // 53
+uint32_t __stdcall SetFormatFlags(ControlHandle control, Ex_Opt flags);     // 54
+uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font);             // 55
+uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format);   // 56
+uint32_t __stdcall SetAlign(ControlHandle control, Ex_Opt align);           // 57
+uint32_t __stdcall SetWordWrap(ControlHandle control, Ex_Opt wrap);         // 58
+uint32_t __stdcall SetVAlign(ControlHandle control, Ex_Opt valign);         // 59
+uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect);     // 60
+uint32_t __stdcall SetBorderStyle(ControlHandle control, Ex_Opt style);     // 61
+uint32_t __stdcall SetAutoContrast(ControlHandle control, Ex_Opt on);       // 62
+uint32_t __stdcall ReleaseFont(ControlHandle control);                      // 63
+uint32_t __stdcall Paint(ControlHandle control);                            // 64
 uint32_t __stdcall PrepareTextRect(ControlHandle control, Ex_RectF* rect);  // 65
 uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t wParam,
-                               uint32_t lParam);                          // 66
-uint32_t __stdcall InitStyle(ControlHandle control);                      // 67
+                               uint32_t lParam);      // 66
+uint32_t __stdcall InitStyle(ControlHandle control);  // 67
 }  // namespace Ex_Label

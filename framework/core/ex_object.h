@@ -104,9 +104,9 @@ Ex_Opt Ex_GivenIf(bool given, T v) {
 // Fields
 
 // Pins a member of a field struct to its field number (offset = 4 x number).
-#define EX_PIN_FIELD(Type, member, number)                                   \
-  static_assert(offsetof(Type, member) == 4 * (number) &&                    \
-                    sizeof(static_cast<Type*>(nullptr)->member) % 4 == 0,    \
+#define EX_PIN_FIELD(Type, member, number)                                \
+  static_assert(offsetof(Type, member) == 4 * (number) &&                 \
+                    sizeof(static_cast<Type*>(nullptr)->member) % 4 == 0, \
                 #Type "::" #member " must be field " #number)
 // Pins the field count of a class.
 #define EX_PIN_COUNT(Type, count) \
@@ -130,11 +130,11 @@ void Ex_SetField(ControlHandle handle, uint32_t n, uint32_t value);
 // The base fields of every control that the object model itself reads; the
 // whole control layout is declared with the control base.
 enum : uint32_t {
-  EX_CONTROL_FIELD_WINDOW = 1,   // host window (HWND)
-  EX_CONTROL_FIELD_SELF = 2,     // the control's own ControlHandle
-  EX_CONTROL_FIELD_PARENT = 3,   // parent ControlHandle; 0 or the host window (field 1): top level
-  EX_CONTROL_FIELD_EVENTS = 9,   // Ex_EventTable* or 0
-  EX_CONTROL_FIELD_TYPE = 13,    // EXT_* type code
+  EX_CONTROL_FIELD_WINDOW = 1,  // host window (HWND)
+  EX_CONTROL_FIELD_SELF = 2,    // the control's own ControlHandle
+  EX_CONTROL_FIELD_PARENT = 3,  // parent ControlHandle; 0 or the host window (field 1): top level
+  EX_CONTROL_FIELD_EVENTS = 9,  // Ex_EventTable* or 0
+  EX_CONTROL_FIELD_TYPE = 13,   // EXT_* type code
 };
 
 // ---------------------------------------------------------------------------
@@ -186,8 +186,7 @@ extern "C" uint32_t Ex_InvokeAddress(uintptr_t address, const uint32_t* args, ui
 
 // Calls slot n with the handle followed by nine 32-bit values (missing ones 0).
 // Returns 0 without calling when the handle is 0 or the slot is empty.
-uint32_t Ex_CallSlotWords(ControlHandle handle, uint32_t n, const uint32_t* values,
-                          uint32_t count);
+uint32_t Ex_CallSlotWords(ControlHandle handle, uint32_t n, const uint32_t* values, uint32_t count);
 
 // Calls the handler with ten 32-bit arguments (missing ones 0); 0 without
 // calling when the address is 0. The handler may declare fewer arguments.
@@ -271,9 +270,9 @@ void Ex_DeleteObject(ControlHandle handle);
 // Memory: one process-heap allocator for objects, texts, byte arrays and
 // scratch records. An allocation failure shows "内存不足" and ends the program.
 
-void* Ex_Alloc(size_t size);              // zeroed
+void* Ex_Alloc(size_t size);                 // zeroed
 void* Ex_Realloc(void* block, size_t size);  // grows keep the content; new bytes zeroed
-void Ex_Free(void* block);                // null is ignored
+void Ex_Free(void* block);                   // null is ignored
 // Blocks from Ex_Alloc not yet freed (leak checks).
 uint32_t Ex_LiveAllocations();
 
@@ -301,7 +300,7 @@ typedef Ex_ByteBlock* ByteArray;
 
 ByteArray Ex_NewBytes(const void* data, uint32_t length);  // length 0 gives null
 ByteArray Ex_CopyBytes(ByteArray source);
-void Ex_FreeBytes(ByteArray& array);                        // sets the variable to null
+void Ex_FreeBytes(ByteArray& array);  // sets the variable to null
 inline uint32_t Ex_BytesLength(ByteArray array) { return array ? array->length : 0; }
 // The address of its first data byte; 0 for an empty array.
 inline uint8_t* Ex_GetByteArrayData(ByteArray array) {
@@ -309,9 +308,9 @@ inline uint8_t* Ex_GetByteArrayData(ByteArray array) {
 }
 
 // Text: a NUL-terminated code-page string owned by the allocator.
-char* Ex_NewText(const char* text);                 // a copy; null gives ""
+char* Ex_NewText(const char* text);  // a copy; null gives ""
 char* Ex_NewTextN(const char* text, size_t length);
-void Ex_FreeText(char*& text);                      // sets the variable to null
+void Ex_FreeText(char*& text);                       // sets the variable to null
 void Ex_SetText(char*& variable, const char* text);  // replaces with a copy
 
 // ---------------------------------------------------------------------------

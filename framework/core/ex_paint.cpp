@@ -55,8 +55,8 @@ uint32_t Ex_InitPaintContext(ControlHandle control, Ex_PaintContext* context,
   return 1;
 }
 
-uint32_t Ex_BeginControlPaint(ControlHandle control, Ex_PaintContext* context,
-                              const Ex_RectF* clip, uint32_t full) {
+uint32_t Ex_BeginControlPaint(ControlHandle control, Ex_PaintContext* context, const Ex_RectF* clip,
+                              uint32_t full) {
   Ex_ControlFields* c = Ex_ControlOf(control);
   if (!c || !c->bounds) return 0;
   const Ex_RectF area = clip ? *clip : Ex_ControlClientRect(control);

@@ -20,11 +20,10 @@ struct Ex_PaintContext {
 
 // Opens a paint. clip null: the whole control. Returns 1 when the paint may
 // go on, 0 when the control is not on a host (the painter then draws nothing).
-uint32_t Ex_BeginControlPaint(ControlHandle control, Ex_PaintContext* context,
-                              const Ex_RectF* clip, uint32_t full);
+uint32_t Ex_BeginControlPaint(ControlHandle control, Ex_PaintContext* context, const Ex_RectF* clip,
+                              uint32_t full);
 // Fills window, graphics, clip and handles; 0 (nothing filled) without host.
-uint32_t Ex_InitPaintContext(ControlHandle control, Ex_PaintContext* context,
-                             const Ex_RectF* clip);
+uint32_t Ex_InitPaintContext(ControlHandle control, Ex_PaintContext* context, const Ex_RectF* clip);
 // Closes a paint: the result of slot 39 for a partial paint; 0 when a full
 // paint is not shown (redraw off or hidden); else the result of the
 // invalidation or of starting the transition timer.

@@ -13,13 +13,13 @@ Ex_PictureFields* PictureOf(ControlHandle control) {
   return Ex_ObjectOf<Ex_PictureFields>(control);
 }
 
-const GUID kFrameDimensionTime = {0x6aedbd6d, 0x3fb5, 0x418a,
-                                  {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
+const GUID kFrameDimensionTime = {
+    0x6aedbd6d, 0x3fb5, 0x418a, {0x83, 0xa6, 0x7f, 0x45, 0x22, 0x9d, 0xc8, 0x72}};
 constexpr PROPID kPropertyFrameDelay = 0x5100;
 
 Ex_IntArray* NewIntArray(uint32_t count) {
-  auto* array = static_cast<Ex_IntArray*>(
-      Ex_Alloc(sizeof(uint32_t) + sizeof(int32_t) * (count ? count : 1)));
+  auto* array =
+      static_cast<Ex_IntArray*>(Ex_Alloc(sizeof(uint32_t) + sizeof(int32_t) * (count ? count : 1)));
   array->count = count;
   return array;
 }
@@ -42,9 +42,7 @@ void ApplyZeroDelayFix(Ex_PictureFields* p) {
   }
 }
 
-void DisposeImage(Ex_PictureFields* p) {
-  Ex_DisposeImageStream(&p->image, &p->memory, &p->stream);
-}
+void DisposeImage(Ex_PictureFields* p) { Ex_DisposeImageStream(&p->image, &p->memory, &p->stream); }
 
 // Replaces the picture with the bytes: source copy, image with its stream,
 // frame count, current frame and delays.
@@ -74,10 +72,10 @@ void KillFrameTimer(ControlHandle control) {
   p->timerInterval = 0;
 }
 
-uint32_t FinishCreate(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
-                      int32_t width, int32_t height, Ex_Opt visible) {
-  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y),
-                           static_cast<float>(width), static_cast<float>(height)};
+uint32_t FinishCreate(ControlHandle control, uintptr_t parent, int32_t x, int32_t y, int32_t width,
+                      int32_t height, Ex_Opt visible) {
+  const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                           static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_PICTURE, visible.Or(1),
                                              Ex_Given(1), EX_NONE, 0, 0, 0);
   if (!result) {
@@ -297,7 +295,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
   if (p->backColor) Ex_FillRect(g, &c, p->backColor);
   if (p->image) {
     Ex_SelectImageFrame(p->image, p->frameCount > 1 ? p->frame - 1 : p->frame);
-    const bool grid = p->drawMode == EX_PICTURE_NINEGRID && p->nineGrid && !IsRectEmpty(p->nineGrid);
+    const bool grid =
+        p->drawMode == EX_PICTURE_NINEGRID && p->nineGrid && !IsRectEmpty(p->nineGrid);
     if (p->drawMode == EX_PICTURE_STRETCH) {
       Ex_DrawImageRect(g, p->image, &c);
     } else if (p->drawMode == EX_PICTURE_CENTRE) {
@@ -427,9 +426,8 @@ GpBitmap* Ex_BitmapFromIcon(HICON icon) {
     } else {
       GdipCreateBitmapFromHICON(icon, &temporary);  // the mask gives the transparency
     }
-    if (temporary &&
-        GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &result) ==
-            Gdiplus::Ok) {
+    if (temporary && GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr,
+                                               &result) == Gdiplus::Ok) {
       GpGraphics* g = nullptr;
       if (GdipGetImageGraphicsContext(result, &g) == Gdiplus::Ok) {
         GdipSetInterpolationMode(g, Gdiplus::InterpolationModeHighQualityBilinear);

@@ -14,23 +14,23 @@ struct Ex_IntArray {
 };
 
 struct Ex_PictureFields {
-  Ex_ControlFields base;  // 0..28
-  ByteArray bytes;        // 29 the picture's source bytes (empty for an icon)
-  GpImage* image;         // 30
-  uint32_t animate;       // 31
-  uint32_t borderStyle;   // 32
-  uint32_t frame;         // 33 current frame from 1 (0 without frames)
-  uint32_t frameCount;    // 34 1 for a still image
-  uint32_t timerInterval; // 35 ms of the armed frame timer, 0 when none
-  ARGB backColor;         // 36 0 = no fill
-  Ex_IntArray* delays;    // 37
-  uint32_t drawMode;      // 38 EX_PICTURE_*
-  uint32_t zeroDelayFix;  // 39 delays of 0 become 10
-  uint32_t unused40;      // 40
-  RECT* nineGrid;         // 41 centre rectangle in image pixels
-  IStream* stream;        // 42
-  HGLOBAL memory;         // 43
-  int32_t pendingEffect;  // 44 -1 = no picture transition pending
+  Ex_ControlFields base;   // 0..28
+  ByteArray bytes;         // 29 the picture's source bytes (empty for an icon)
+  GpImage* image;          // 30
+  uint32_t animate;        // 31
+  uint32_t borderStyle;    // 32
+  uint32_t frame;          // 33 current frame from 1 (0 without frames)
+  uint32_t frameCount;     // 34 1 for a still image
+  uint32_t timerInterval;  // 35 ms of the armed frame timer, 0 when none
+  ARGB backColor;          // 36 0 = no fill
+  Ex_IntArray* delays;     // 37
+  uint32_t drawMode;       // 38 EX_PICTURE_*
+  uint32_t zeroDelayFix;   // 39 delays of 0 become 10
+  uint32_t unused40;       // 40
+  RECT* nineGrid;          // 41 centre rectangle in image pixels
+  IStream* stream;         // 42
+  HGLOBAL memory;          // 43
+  int32_t pendingEffect;   // 44 -1 = no picture transition pending
 };
 EX_PIN_CONTROL_BASE(Ex_PictureFields);
 EX_PIN_FIELD(Ex_PictureFields, bytes, 29);
@@ -75,10 +75,10 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
 uint32_t __stdcall CreateFromIcon(ControlHandle control, uintptr_t parent, int32_t x, int32_t y,
                                   int32_t width, int32_t height, HICON icon, ARGB backColor,
                                   Ex_Opt drawMode, uint32_t borderStyle, Ex_Opt visible);  // 42
-uint32_t __stdcall SetAnimate(ControlHandle control, Ex_Opt animate);  // 43
+uint32_t __stdcall SetAnimate(ControlHandle control, Ex_Opt animate);                      // 43
 // bytes: ByteArray. Returns a new copy of the source bytes (Ex_FreeBytes).
 ByteArray __stdcall SetImage(ControlHandle control, Ex_Opt bytes, Ex_Opt effect, Ex_Opt frames,
-                             Ex_Opt interval, Ex_Opt repaint);  // 44
+                             Ex_Opt interval, Ex_Opt repaint);         // 44
 uint32_t __stdcall SetBackColor(ControlHandle control, Ex_Opt color);  // 45
 uint32_t __stdcall Paint(ControlHandle control);                       // 46
 }  // namespace Ex_Picture

@@ -39,8 +39,8 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
       Ex_DrawImageRect(g, picture, &at);
       if (h->softEdges) {
         Ex_RectF edge = {F(x - 1), F(y - 1), F(pw + 1), F(ph + 1)};
-        Ex_DrawShadow(g, &edge, h->backColor, Ex_Given(100), Ex_Given(1), Ex_Given(1),
-                      Ex_Given(1), Ex_Given(1), Ex_Given(6));
+        Ex_DrawShadow(g, &edge, h->backColor, Ex_Given(100), Ex_Given(1), Ex_Given(1), Ex_Given(1),
+                      Ex_Given(1), Ex_Given(6));
       }
       break;
     }
@@ -49,8 +49,8 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
       Ex_DrawImageRect(g, picture, &at);
       if (h->softEdges) {
         Ex_RectF edge = {0, 0, F(pw), F(ph)};
-        Ex_DrawShadow(g, &edge, h->backColor, Ex_Given(100), Ex_Given(0), Ex_Given(0),
-                      Ex_Given(1), Ex_Given(1), Ex_Given(6));
+        Ex_DrawShadow(g, &edge, h->backColor, Ex_Given(100), Ex_Given(0), Ex_Given(0), Ex_Given(1),
+                      Ex_Given(1), Ex_Given(6));
       }
       break;
     }
@@ -106,9 +106,8 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
   h->busy = 1;
 
   // 2. Background source.
-  ControlHandle lender = (h->skinSource && IsWindow(h->skinSource))
-                             ? Ex_GetWindowHost(h->skinSource)
-                             : 0;
+  ControlHandle lender =
+      (h->skinSource && IsWindow(h->skinSource)) ? Ex_GetWindowHost(h->skinSource) : 0;
   const bool borrowed = h->extra && h->extra->borrowed;
   if (lender && lender != host && Ex_HostOf(lender)) {
     void* lent = Ex_HostOf(lender)->picture;
@@ -128,7 +127,8 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
     if (picture.IsGiven()) {
       if (h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
       h->picture = nullptr;
-      const ByteArray* bytes = reinterpret_cast<const ByteArray*>(static_cast<uintptr_t>(picture.value));
+      const ByteArray* bytes =
+          reinterpret_cast<const ByteArray*>(static_cast<uintptr_t>(picture.value));
       if (bytes && *bytes) h->picture = Ex_BitmapFromBytes(*bytes, EX_NONE, nullptr, nullptr);
       h->backColor = Ex_AverageColor(h->windowDC, static_cast<GpBitmap*>(h->picture));
     }
@@ -288,8 +288,8 @@ Ex_RectF Ex_RectToRectF(const RECT& rect) {
   return Ex_RectF{F(rect.left), F(rect.top), F(rect.right - rect.left), F(rect.bottom - rect.top)};
 }
 
-HRGN Ex_CreateRoundRegion(uint32_t, int32_t width, int32_t height, int32_t inset,
-                          int32_t diameter, uint32_t rounded) {
+HRGN Ex_CreateRoundRegion(uint32_t, int32_t width, int32_t height, int32_t inset, int32_t diameter,
+                          uint32_t rounded) {
   const int32_t d = rounded ? diameter : 0;
   return CreateRoundRectRgn(inset, inset, width - inset + 1, height - inset + 1, d, d);
 }
@@ -326,7 +326,8 @@ void Ex_DrawShadow(GpGraphics* graphics, Ex_RectF* rect, uint32_t color, Ex_Opt 
   r.x += o;
   r.y += o;
   const float h = static_cast<float>(static_cast<int32_t>((r.width <= s ? r.width / 2 : s) + 0.5f));
-  const float v = static_cast<float>(static_cast<int32_t>((r.height <= s ? r.height / 2 : s) + 0.5f));
+  const float v =
+      static_cast<float>(static_cast<int32_t>((r.height <= s ? r.height / 2 : s) + 0.5f));
   const ARGB solid = Ex_ArgbFromColor(color, Ex_Given(255));
   const ARGB clear = Ex_ArgbFromColor(color, Ex_Given(0));
   if (top.Or(0)) {

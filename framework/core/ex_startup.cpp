@@ -23,11 +23,8 @@ FrameworkState g_state;
 const char kSongTi[] = "宋体";
 
 const Ex_EditMenuItem kEditMenuItems[] = {
-    {"剪切(&T)", 0, 1, 'X'},
-    {"复制(&C)", 0, 1, 'C'},
-    {"粘贴(&P)", 0, 1, 'V'},
-    {"", 1, 0, 0},
-    {"全部选择(&A)", 0, 1, 'A'},
+    {"剪切(&T)", 0, 1, 'X'}, {"复制(&C)", 0, 1, 'C'},     {"粘贴(&P)", 0, 1, 'V'},
+    {"", 1, 0, 0},           {"全部选择(&A)", 0, 1, 'A'},
 };
 Ex_EditMenuFiller g_editMenuFiller = nullptr;
 
@@ -105,7 +102,8 @@ GpFont* Ex_CreateDefaultFont() {
 char* Ex_GetSystemFontFace(Ex_Opt kind) {
   const int32_t which = kind.OrInt(2);
   if (which < 1 || which > 3) {
-    Ex_InternalError(EX_ERR_ARGUMENT, "system font kind must be 1 (menu), 2 (caption) or 3 (message)");
+    Ex_InternalError(EX_ERR_ARGUMENT,
+                     "system font kind must be 1 (menu), 2 (caption) or 3 (message)");
   }
   // The record without the Vista member, as every Windows version accepts it.
   NONCLIENTMETRICSA metrics = {};

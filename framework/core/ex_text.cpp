@@ -148,8 +148,7 @@ uint32_t Ex_SetFormatAlign(GpStringFormat* format, Ex_Opt align) {
 }
 
 uint32_t Ex_SetFormatTrimming(GpStringFormat* format, Ex_Opt trimming) {
-  return SetOrGetFormat(format, trimming, GdipSetStringFormatTrimming,
-                        GdipGetStringFormatTrimming);
+  return SetOrGetFormat(format, trimming, GdipSetStringFormatTrimming, GdipGetStringFormatTrimming);
 }
 
 uint32_t Ex_SetFormatFlags(GpStringFormat* format, Ex_Opt flags) {
@@ -191,8 +190,8 @@ BOOL Ex_MeasureCharRanges(GpGraphics* graphics, ByteArray text, GpFont* font,
   }
   GpRegion* measured = nullptr;
   if (GdipCreateRegion(&measured) != Gdiplus::Ok) return FALSE;
-  bool ok = GdipMeasureCharacterRanges(graphics, Ex_WideChars(text), -1, font,
-                                       *Ex_GpRect(layout), format, 1, &measured) == Gdiplus::Ok &&
+  bool ok = GdipMeasureCharacterRanges(graphics, Ex_WideChars(text), -1, font, *Ex_GpRect(layout),
+                                       format, 1, &measured) == Gdiplus::Ok &&
             GdipGetRegionBounds(measured, graphics, Ex_GpRect(out)) == Gdiplus::Ok;
   if (keepRegion && region) {
     *region = measured;
@@ -218,8 +217,7 @@ void Ex_LayoutIconText(GpImage* image, int32_t placement, const Ex_RectF* contai
                        const Ex_RectF* textSize, int32_t offsetX, int32_t offsetY, int32_t gap,
                        Ex_RectF* textOut, Ex_RectF* iconOut) {
   if (!container || !textSize || placement < 0 || placement > 6) return;
-  const double rx = container->x, ry = container->y, rw = container->width,
-               rh = container->height;
+  const double rx = container->x, ry = container->y, rw = container->width, rh = container->height;
   const double iw = Ex_GetImageWidth(image), ih = Ex_GetImageHeight(image);
   const double tw = textSize->width, th = textSize->height;
   const double ox = offsetX, oy = offsetY, g = gap;
@@ -282,6 +280,5 @@ BOOL Ex_IsBackgroundDark(HWND window, const Ex_RectF* bounds) {
     }
     return dark > 4;
   }
-  return Ex_IsDarkColor(
-      Ex_ArgbFromColor(Ex_GetField(host, EX_HOST_FIELD_BACKCOLOR), EX_NONE));
+  return Ex_IsDarkColor(Ex_ArgbFromColor(Ex_GetField(host, EX_HOST_FIELD_BACKCOLOR), EX_NONE));
 }

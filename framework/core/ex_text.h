@@ -24,8 +24,8 @@ struct Ex_StringFormat {
   // A new wrapper object (no format yet); free it with Ex_DeleteObject.
   static Ex_StringFormatFields* New();
 
-  static uint32_t __stdcall Release(ControlHandle self);                     // slot 0
-  static uint32_t __stdcall Clone(ControlHandle self);                       // slot 1
+  static uint32_t __stdcall Release(ControlHandle self);  // slot 0
+  static uint32_t __stdcall Clone(ControlHandle self);    // slot 1
   // Slot 2: deletes the format held (whoever owns it) and clears field 1.
   static uint32_t __stdcall Delete(ControlHandle self);
   // Slot 3: ownership default 1; an owned format still held is deleted first.

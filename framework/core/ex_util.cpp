@@ -32,10 +32,10 @@ HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_O
   Ex_GetWorkArea(&area);
   const int32_t w = width.OrInt(380);
   const int32_t h = height.OrInt(250);
-  const int32_t left = x.given ? static_cast<int32_t>(x.value)
-                               : Ex_CentreOnWorkArea(area.left, area.width, w);
-  const int32_t top = y.given ? static_cast<int32_t>(y.value)
-                              : Ex_CentreOnWorkArea(area.top, area.height, h);
+  const int32_t left =
+      x.given ? static_cast<int32_t>(x.value) : Ex_CentreOnWorkArea(area.left, area.width, w);
+  const int32_t top =
+      y.given ? static_cast<int32_t>(y.value) : Ex_CentreOnWorkArea(area.top, area.height, h);
   const char* classText = className.OrPtr<const char>(EX_WINDOW_CLASS);
   ByteArray wideClass = Ex_TextToWide(classText ? classText : EX_WINDOW_CLASS);
   ByteArray wideCaption = Ex_TextToWide(caption.OrPtr<const char>(""));
@@ -61,8 +61,8 @@ HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_O
 
 HICON Ex_GetWindowIcon(HWND window, Ex_Opt big) {
   const bool wantBig = big.Or(1) != 0;
-  HICON icon = reinterpret_cast<HICON>(
-      SendMessageW(window, WM_GETICON, wantBig ? ICON_BIG : ICON_SMALL, 0));
+  HICON icon =
+      reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, wantBig ? ICON_BIG : ICON_SMALL, 0));
   if (icon) return icon;
   return reinterpret_cast<HICON>(GetClassLongW(window, wantBig ? GCL_HICON : GCL_HICONSM));
 }
@@ -74,9 +74,9 @@ BOOL Ex_SetTopmost(HWND window) {
 BOOL Ex_StartThread(SubroutinePtr procedure, Ex_Opt parameter, HANDLE* handle, DWORD* threadId) {
   if (handle) *handle = nullptr;
   if (procedure == 0) return FALSE;  // a thread at address 0 would only crash
-  HANDLE thread = CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(procedure),
-                               reinterpret_cast<void*>(static_cast<uintptr_t>(parameter.value)),
-                               0, threadId);
+  HANDLE thread =
+      CreateThread(nullptr, 0, reinterpret_cast<LPTHREAD_START_ROUTINE>(procedure),
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(parameter.value)), 0, threadId);
   if (!thread) return FALSE;
   if (handle) {
     *handle = thread;
@@ -118,8 +118,8 @@ ByteArray Ex_TextToWide(const char* text, UINT codePage) {
   const int units = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
   if (units <= 0) return nullptr;
   ByteArray wide = Ex_NewBytes(nullptr, static_cast<uint32_t>(units) * 2);
-  if (MultiByteToWideChar(codePage, 0, text, -1, reinterpret_cast<wchar_t*>(wide->data),
-                          units) != units) {
+  if (MultiByteToWideChar(codePage, 0, text, -1, reinterpret_cast<wchar_t*>(wide->data), units) !=
+      units) {
     Ex_FreeBytes(wide);
   }
   return wide;

@@ -30,7 +30,8 @@ int32_t Ex_CentreOnWorkArea(int32_t areaStart, int32_t areaLength, int32_t lengt
 HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_Opt width,
                          Ex_Opt height, Ex_Opt className, Ex_Opt style, Ex_Opt exStyle,
                          Ex_Opt show);
-constexpr uint32_t EX_DEFAULT_WINDOW_STYLE = 0x820B0000;  // WS_POPUP|WS_CLIPCHILDREN|WS_SYSMENU|WS_MINIMIZEBOX|WS_MAXIMIZEBOX
+constexpr uint32_t EX_DEFAULT_WINDOW_STYLE =
+    0x820B0000;  // WS_POPUP|WS_CLIPCHILDREN|WS_SYSMENU|WS_MINIMIZEBOX|WS_MAXIMIZEBOX
 
 // The window's big or small icon (default big), else the class icon.
 HICON Ex_GetWindowIcon(HWND window, Ex_Opt big);

@@ -18,7 +18,8 @@ using dcdtest::SymbolFromText;
 std::string TextOfLength(size_t n, uint32_t seed) {
   // Mixed content: digits, capitals, lower case and UTF-8 Chinese, so that every
   // segment mode of the encoder appears.
-  static const char* parts[] = {"0123456789", "HELLO WORLD ", "tavenor ", "\xE4\xBA\x8C\xE7\xBB\xB4"};
+  static const char* parts[] = {"0123456789", "HELLO WORLD ", "tavenor ",
+                                "\xE4\xBA\x8C\xE7\xBB\xB4"};
   std::mt19937 rng(seed);
   std::string s;
   while (s.size() < n) s += parts[rng() % 4];
@@ -72,8 +73,8 @@ TEST(DecodeGrid, EncoderKanjiPairsOfUtf8ReadBackAsUtf8) {
 
 struct Damage {
   int version, level;
-  int errors;      // codewords of block 0 inverted
-  bool hinted;     // mark the damaged modules as unsure
+  int errors;   // codewords of block 0 inverted
+  bool hinted;  // mark the damaged modules as unsure
   bool readable;
 };
 
@@ -83,8 +84,8 @@ TEST(DecodeGrid, CorrectsDamagedBlocksAndUsesErasureHints) {
   const Damage cases[] = {
       // Hinted damage is corrected up to ec - 2: two check codewords stay spare
       // to verify a correction made from the sampler's doubts.
-      {1, 1, 5, false, true},  {1, 1, 6, false, false}, {1, 1, 8, true, true},
-      {1, 1, 9, true, false},  {5, 2, 9, false, true},  {5, 2, 14, true, true},
+      {1, 1, 5, false, true},   {1, 1, 6, false, false}, {1, 1, 8, true, true},
+      {1, 1, 9, true, false},   {5, 2, 9, false, true},  {5, 2, 14, true, true},
       {10, 3, 14, false, true}, {10, 3, 20, true, true}, {10, 3, 20, false, false},
       {40, 0, 15, false, true}, {40, 0, 28, true, true}, {40, 0, 29, true, false},
   };
@@ -184,13 +185,13 @@ TEST(DecodeGrid, RefusesMalformedAndRandomGrids) {
   dcd::SymbolResult r;
   dcd::ModuleGrid bad;
   EXPECT_FALSE(dcd::DecodeGrid(bad, dcd::IconvConvert, &r));
-  bad.size = 22;   // not 4v + 17
+  bad.size = 22;  // not 4v + 17
   bad.dark.assign(22 * 22, 0);
   EXPECT_FALSE(dcd::DecodeGrid(bad, dcd::IconvConvert, &r));
-  bad.size = 21;   // pixel count does not match the size
+  bad.size = 21;  // pixel count does not match the size
   EXPECT_FALSE(dcd::DecodeGrid(bad, dcd::IconvConvert, &r));
   dcd::ModuleGrid g = SymbolFromText("x", 0);
-  g.unsure.assign(3, 1);   // hint array of the wrong length
+  g.unsure.assign(3, 1);  // hint array of the wrong length
   EXPECT_FALSE(dcd::DecodeGrid(g, dcd::IconvConvert, &r));
   EXPECT_FALSE(dcd::DecodeGrid(g, dcd::IconvConvert, nullptr));
   std::mt19937 rng(1);

@@ -20,8 +20,12 @@ dcd::ModuleGrid GridOf(const QRcode* q) {
   return g;
 }
 
-struct InputDeleter { void operator()(QRinput* p) const { QRinput_free(p); } };
-struct CodeDeleter { void operator()(QRcode* p) const { QRcode_free(p); } };
+struct InputDeleter {
+  void operator()(QRinput* p) const { QRinput_free(p); }
+};
+struct CodeDeleter {
+  void operator()(QRcode* p) const { QRcode_free(p); }
+};
 using Input = std::unique_ptr<QRinput, InputDeleter>;
 using Code = std::unique_ptr<QRcode, CodeDeleter>;
 
@@ -33,7 +37,7 @@ TEST(PeerSymbols, EveryVersionAndLevel) {
   const QRecLevel levels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
   for (int v = 1; v <= 40; ++v)
     for (int level = 0; level < 4; ++level) {
-      const std::string text = "v" + std::to_string(v * 10 + level);   // fits 1-H
+      const std::string text = "v" + std::to_string(v * 10 + level);  // fits 1-H
       Code q(QRcode_encodeString(text.c_str(), v, levels[level], QR_MODE_8, 1));
       ASSERT_TRUE(q);
       ASSERT_EQ(q->version, v);
@@ -50,12 +54,15 @@ TEST(PeerSymbols, MixedSegmentsInEveryVersionGroup) {
   // at both ends of each group of character-count widths (1-9, 10-26, 27-40).
   const char* parts[] = {"0123456789", "ABCDEF:/ ", "\x93\x5F\xE4\xAA\x88\x9F", "xyz"};
   // Versions with half their level-L data codewords as the text's byte budget.
-  const struct { int version; size_t budget; } cases[] = {
-      {1, 9}, {9, 116}, {10, 137}, {26, 685}, {27, 734}, {40, 1478}};
+  const struct {
+    int version;
+    size_t budget;
+  } cases[] = {{1, 9}, {9, 116}, {10, 137}, {26, 685}, {27, 734}, {40, 1478}};
   for (const auto& c : cases) {
     const int v = c.version;
     std::string text;
-    for (int k = 0; text.empty() || text.size() + 10 <= c.budget; ++k) text += parts[(k * 7 + v) % 4];
+    for (int k = 0; text.empty() || text.size() + 10 <= c.budget; ++k)
+      text += parts[(k * 7 + v) % 4];
     Code q(QRcode_encodeString(text.c_str(), v, QR_ECLEVEL_L, QR_MODE_KANJI, 1));
     ASSERT_TRUE(q);
     ASSERT_EQ(q->version, v);
@@ -74,14 +81,14 @@ TEST(PeerSymbols, KanjiAndEci) {
   EXPECT_EQ(r.text, "\xE7\x82\xB9\xE8\x8C\x97");
 
   Input eci(QRinput_new2(0, QR_ECLEVEL_L));
-  const std::string latin = "gr\xFC\xDF";   // grüß in ISO-8859-1
+  const std::string latin = "gr\xFC\xDF";  // grüß in ISO-8859-1
   ASSERT_EQ(QRinput_appendECIheader(eci.get(), 3), 0);
   ASSERT_EQ(QRinput_append(eci.get(), QR_MODE_8, static_cast<int>(latin.size()),
-                           reinterpret_cast<const unsigned char*>(latin.data())), 0);
+                           reinterpret_cast<const unsigned char*>(latin.data())),
+            0);
   Code eciCode(QRcode_encodeInput(eci.get()));
   ASSERT_TRUE(Decode(eciCode.get(), &r));
   EXPECT_EQ(r.text, "gr\xC3\xBC\xC3\x9F");
-
 }
 
 TEST(PeerSymbols, StructuredAppendSequence) {
@@ -109,7 +116,7 @@ TEST(PeerSymbols, StructuredAppendSequence) {
   // UTF-8 Chinese cut into parts of 40 bytes, inside characters (9 bytes a word):
   // each part reads as the UTF-8 it holds, the cut ends as U+FFFD.
   std::string chinese;
-  for (int i = 0; i < 40; ++i) chinese += "\xE4\xBA\x8C\xE7\xBB\xB4\xE7\xA0\x81";   // 二维码
+  for (int i = 0; i < 40; ++i) chinese += "\xE4\xBA\x8C\xE7\xBB\xB4\xE7\xA0\x81";  // 二维码
   list = QRcode_encodeString8bitStructured(chinese.c_str(), 3, QR_ECLEVEL_M);
   ASSERT_NE(list, nullptr);
   const std::string cut = "\xEF\xBF\xBD";
@@ -119,7 +126,8 @@ TEST(PeerSymbols, StructuredAppendSequence) {
     ASSERT_TRUE(Decode(e->code, &r)) << "symbol " << position;
     std::string inner = r.text;
     if (inner.compare(0, cut.size(), cut) == 0) inner.erase(0, cut.size());
-    if (inner.size() >= cut.size() && inner.compare(inner.size() - cut.size(), cut.size(), cut) == 0)
+    if (inner.size() >= cut.size() &&
+        inner.compare(inner.size() - cut.size(), cut.size(), cut) == 0)
       inner.erase(inner.size() - cut.size());
     EXPECT_GE(inner.size(), 30u) << "symbol " << position;
     EXPECT_NE(chinese.find(inner), std::string::npos) << "symbol " << position << ": " << r.text;

@@ -27,7 +27,9 @@ std::vector<int> Positions(std::mt19937& rng, int n, int count) {
   return all;
 }
 
-struct Shape { int n, ec; };
+struct Shape {
+  int n, ec;
+};
 // Block shapes of the version table: shortest, longest, odd and even check counts.
 const Shape kShapes[] = {{26, 7}, {26, 17}, {44, 28}, {100, 20}, {153, 30}, {36, 22}, {146, 30}};
 
@@ -36,8 +38,8 @@ TEST(ReedSolomon, CorrectsErrorsAndErasuresWithinCapacity) {
   for (const Shape& s : kShapes) {
     for (int trial = 0; trial < 40; ++trial) {
       const std::vector<uint8_t> good = RandomCodeword(rng, s.n, s.ec);
-      const int erasures = trial % (s.ec + 1);            // 0 .. ec erasures
-      const int errors = (s.ec - erasures) / 2;             // with as many errors as fit
+      const int erasures = trial % (s.ec + 1);   // 0 .. ec erasures
+      const int errors = (s.ec - erasures) / 2;  // with as many errors as fit
       std::vector<int> pos = Positions(rng, s.n, erasures + errors);
       std::vector<uint8_t> bad = good;
       for (int p : pos) bad[p] ^= static_cast<uint8_t>(1 + rng() % 255);
@@ -95,7 +97,8 @@ TEST(ReedSolomon, SpareCheckCodewordsStopNoiseFromPassing) {
     std::vector<int> pos = Positions(rng, s.n, erasures + errors);
     std::vector<uint8_t> bad = good;
     for (int p : pos) bad[p] ^= static_cast<uint8_t>(1 + rng() % 255);
-    EXPECT_EQ(dcd::RsCorrect(bad.data(), s.n, s.ec, std::vector<int>(pos.begin(), pos.begin() + erasures), 2),
+    EXPECT_EQ(dcd::RsCorrect(bad.data(), s.n, s.ec,
+                             std::vector<int>(pos.begin(), pos.begin() + erasures), 2),
               erasures + errors);
     EXPECT_EQ(bad, good);
   }

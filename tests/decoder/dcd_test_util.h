@@ -48,8 +48,9 @@ class BitStream {
       for (int k = 0; k < 8; ++k) v = static_cast<uint8_t>((v << 1) | b[i + k]);
       out.push_back(v);
     }
-    for (int pad = 0; out.size() < static_cast<size_t>(d); pad ^= 1) out.push_back(pad ? 0x11 : 0xEC);
-    out.resize(d);   // a stream longer than the symbol is cut (malformed on purpose)
+    for (int pad = 0; out.size() < static_cast<size_t>(d); pad ^= 1)
+      out.push_back(pad ? 0x11 : 0xEC);
+    out.resize(d);  // a stream longer than the symbol is cut (malformed on purpose)
     return out;
   }
 

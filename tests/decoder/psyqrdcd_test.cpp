@@ -123,7 +123,8 @@ class PsyQrDcd : public ::testing::Test {
     HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(f, INVALID_HANDLE_VALUE);
     DWORD done = 0;
-    if (!bytes.empty()) WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    if (!bytes.empty())
+      WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
     CloseHandle(f);
   }
 
@@ -142,7 +143,7 @@ TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
   const dcd::ModuleGrid g = dcdtest::SymbolFromText(text, 2, 0, -1, &version);
   const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
   for (const wchar_t* mime : mimes) {
-    const std::string path = Path("NULLQR.TMP");   // the name says nothing of the format
+    const std::string path = Path("NULLQR.TMP");  // the name says nothing of the format
     Save({g}, 4, mime, path);
     ASSERT_EQ(dll_.decode(path.c_str()), 1) << "format " << std::string(mime, mime + wcslen(mime));
     EXPECT_STREQ(dll_.text(0), text.c_str());
@@ -193,19 +194,24 @@ TEST_F(PsyQrDcd, StructuredAppendSymbol) {
 }
 
 TEST_F(PsyQrDcd, CharacterSetsThroughWindowsCodePages) {
-  struct Case { const char* name; dcdtest::BitStream bs; const char* utf8; };
+  struct Case {
+    const char* name;
+    dcdtest::BitStream bs;
+    const char* utf8;
+  };
   Case cases[] = {
-      {"gbk.png", {}, u8"中文"},          // GBK bytes without a designator
-      {"gb18030.png", {}, u8"中文"},       // ECI 29 (GB 18030; Wine 8 has only its GBK part)
-      {"sjis.png", {}, u8"点茗"},          // Kanji mode (Shift-JIS)
-      {"eci20.png", {}, u8"点"},           // ECI 20: byte mode in Shift-JIS
+      {"gbk.png", {}, u8"中文"},      // GBK bytes without a designator
+      {"gb18030.png", {}, u8"中文"},  // ECI 29 (GB 18030; Wine 8 has only its GBK part)
+      {"sjis.png", {}, u8"点茗"},     // Kanji mode (Shift-JIS)
+      {"eci20.png", {}, u8"点"},      // ECI 20: byte mode in Shift-JIS
   };
   cases[0].bs.Bytes("\xD6\xD0\xCE\xC4");
   cases[1].bs.Eci(29).Bytes("\xD6\xD0\xCE\xC4");
   cases[2].bs.Mode(8).Bits(2, 8).Bits(0x0D9F, 13).Bits(0x1AAA, 13);
   cases[3].bs.Eci(20).Bytes("\x93\x5F");
   for (const Case& c : cases) {
-    Save({dcdtest::SymbolFromCodewords(1, 0, 1, c.bs.Codewords(1, 0))}, 4, L"image/png", Path(c.name));
+    Save({dcdtest::SymbolFromCodewords(1, 0, 1, c.bs.Codewords(1, 0))}, 4, L"image/png",
+         Path(c.name));
     ASSERT_EQ(dll_.decode(Path(c.name).c_str()), 1) << c.name;
     EXPECT_STREQ(dll_.text(0), c.utf8) << c.name;
     dll_.release();
@@ -216,10 +222,13 @@ TEST_F(PsyQrDcd, ErrorCodes) {
   EXPECT_EQ(dll_.decode(Path("no such file.png").c_str()), -1);
   EXPECT_EQ(dll_.decode(Path("no such folder\\x.png").c_str()), -1);
   EXPECT_EQ(dll_.decode(nullptr), -1);
-  const struct { const char* name; std::string bytes; } unreadable[] = {
-      {"empty.tmp", ""},                                        // a failed download
+  const struct {
+    const char* name;
+    std::string bytes;
+  } unreadable[] = {
+      {"empty.tmp", ""},  // a failed download
       {"text.tmp", "<html>404 Not Found</html>\r\n"},
-      {"cut.tmp", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},   // a truncated PNG
+      {"cut.tmp", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},  // a truncated PNG
       {"junk.tmp", std::string("BM") + std::string(300, '\x7F')},
   };
   for (const auto& u : unreadable) {
@@ -227,9 +236,14 @@ TEST_F(PsyQrDcd, ErrorCodes) {
     EXPECT_EQ(dll_.decode(Path(u.name).c_str()), -3) << u.name;
   }
   // Pictures whose headers announce more pixels than can be decoded safely.
-  const struct { const char* name; std::string bytes; } enormous[] = {
-      {"huge.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\xC3\x50\0\0\xC3\x50\x08\x00\0\0\0", 29)},
-      {"huge.jpg", std::string("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x01", 18)},
+  const struct {
+    const char* name;
+    std::string bytes;
+  } enormous[] = {
+      {"huge.png",
+       std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\xC3\x50\0\0\xC3\x50\x08\x00\0\0\0", 29)},
+      {"huge.jpg",
+       std::string("\xFF\xD8\xFF\xE0\0\x04\0\0\xFF\xC0\0\x11\x08\xFF\xFF\xFF\xFF\x01", 18)},
       {"huge.gif", std::string("GIF89a\xFF\xFF\xFF\xFF\0\0\0", 13)},
   };
   for (const auto& e : enormous) {
@@ -255,7 +269,8 @@ TEST_F(PsyQrDcd, ErrorCodes) {
   // A folder is no file that can be read.
   EXPECT_EQ(dll_.decode(dir_.substr(0, dir_.size() - 1).c_str()), -2);
   // A picture without a symbol.
-  Save({dcd::ModuleGrid{21, std::vector<uint8_t>(21 * 21, 0), {}}}, 4, L"image/png", Path("blank.png"));
+  Save({dcd::ModuleGrid{21, std::vector<uint8_t>(21 * 21, 0), {}}}, 4, L"image/png",
+       Path("blank.png"));
   EXPECT_EQ(dll_.decode(Path("blank.png").c_str()), 0);
 }
 
@@ -269,7 +284,8 @@ TEST_F(PsyQrDcd, TruncatedAndCorruptPicturesGiveACode) {
     Save({g}, 3, mime, whole);
     std::string bytes;
     {
-      HANDLE f = CreateFileA(whole.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+      HANDLE f = CreateFileA(whole.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             0, nullptr);
       ASSERT_NE(f, INVALID_HANDLE_VALUE);
       bytes.resize(GetFileSize(f, nullptr));
       DWORD got = 0;
@@ -328,7 +344,7 @@ TEST_F(PsyQrDcd, ResultsLiveUntilFreedAndBadIndexesAreSafe) {
     EXPECT_EQ(dll_.version(bad), 0);
     EXPECT_EQ(dll_.concat(bad, nullptr, nullptr), 0);
   }
-  EXPECT_STREQ(dll_.text(0), "kept");   // unchanged by the other calls
+  EXPECT_STREQ(dll_.text(0), "kept");  // unchanged by the other calls
   dll_.release();
   ASSERT_NE(dll_.text(0), nullptr);
   EXPECT_STREQ(dll_.text(0), "");

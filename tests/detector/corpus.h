@@ -14,14 +14,15 @@
 namespace corpus {
 
 struct Picture {
-  std::string name, category, kind;   // kind: "each" or "sequence"
-  std::vector<std::string> texts;     // UTF-8
+  std::string name, category, kind;  // kind: "each" or "sequence"
+  std::vector<std::string> texts;    // UTF-8
   dcd::GreyImage img;
 };
 
 inline std::string FromHex(const std::string& h) {
   std::string s;
-  for (size_t i = 0; i + 1 < h.size(); i += 2) s += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
+  for (size_t i = 0; i + 1 < h.size(); i += 2)
+    s += static_cast<char>(std::stoi(h.substr(i, 2), nullptr, 16));
   return s;
 }
 
@@ -35,7 +36,8 @@ inline bool ReadPgm(const std::string& path, dcd::GreyImage* img) {
   img->width = w;
   img->height = h;
   img->pixels.resize(static_cast<size_t>(w) * h);
-  f.read(reinterpret_cast<char*>(img->pixels.data()), static_cast<std::streamsize>(img->pixels.size()));
+  f.read(reinterpret_cast<char*>(img->pixels.data()),
+         static_cast<std::streamsize>(img->pixels.size()));
   return static_cast<bool>(f);
 }
 
@@ -48,8 +50,8 @@ inline std::vector<Picture> Load(const std::string& dir) {
     std::istringstream in(line);
     Picture p;
     std::string fmt, texts;
-    if (!std::getline(in, p.name, '\t') || !std::getline(in, p.category, '\t') || !std::getline(in, fmt, '\t') ||
-        !std::getline(in, p.kind, '\t') || !std::getline(in, texts))
+    if (!std::getline(in, p.name, '\t') || !std::getline(in, p.category, '\t') ||
+        !std::getline(in, fmt, '\t') || !std::getline(in, p.kind, '\t') || !std::getline(in, texts))
       continue;
     std::istringstream t(texts);
     std::string hex;
@@ -89,7 +91,9 @@ inline bool Complete(const Picture& p, Answer a) {
 inline bool NoneWrong(const Picture& p, const Answer& a) {
   for (const auto& s : a) {
     bool known = false;
-    for (const std::string& t : p.texts) known = known || t == s.second || (p.kind == "sequence" && t.find(s.second) != std::string::npos);
+    for (const std::string& t : p.texts)
+      known =
+          known || t == s.second || (p.kind == "sequence" && t.find(s.second) != std::string::npos);
     if (!known) return false;
   }
   return true;

@@ -21,7 +21,8 @@ namespace {
 bool WindowsConvert(int codePage, const uint8_t* bytes, size_t n, std::string* utf8) {
   if (n == 0) return true;
   const char* in = reinterpret_cast<const char*>(bytes);
-  const int wide = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in, static_cast<int>(n), nullptr, 0);
+  const int wide =
+      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in, static_cast<int>(n), nullptr, 0);
   if (wide <= 0) return false;
   std::wstring w(static_cast<size_t>(wide), L'\0');
   MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, in, static_cast<int>(n), &w[0], wide);
@@ -45,7 +46,7 @@ TEST(Corpus, PicturesFromIndependentEncoders) {
   // Strongly curved symbols are read now and then only (by every decoder tried):
   // for them only the absence of misreads counts.
   const std::map<std::string, int> atLeast = {{"hard_persp", 3}, {"hard_blur", 2}, {"curved", 0}};
-  std::map<std::string, std::pair<int, int>> read;   // category -> (read, total)
+  std::map<std::string, std::pair<int, int>> read;  // category -> (read, total)
   for (const corpus::Picture& p : pictures) {
     corpus::Answer answer;
     for (const dcd::SymbolResult& r : dcd::DecodeImage(p.img, kConvert))
@@ -59,5 +60,6 @@ TEST(Corpus, PicturesFromIndependentEncoders) {
       EXPECT_TRUE(complete) << p.name;
     }
   }
-  for (const auto& [category, minimum] : atLeast) EXPECT_GE(read[category].first, minimum) << category;
+  for (const auto& [category, minimum] : atLeast)
+    EXPECT_GE(read[category].first, minimum) << category;
 }

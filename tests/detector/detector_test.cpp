@@ -38,7 +38,9 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::vector<dcd::SymbolResult> Decode(const dcd::GreyImage& img) { return dcd::DecodeImage(img, nullptr); }
+std::vector<dcd::SymbolResult> Decode(const dcd::GreyImage& img) {
+  return dcd::DecodeImage(img, nullptr);
+}
 
 }  // namespace
 
@@ -99,7 +101,9 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RoundTrip, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST(Detector, ColouredModulesOnColouredBackground) {
   const std::string text = TextOfLength(70, 3);
@@ -109,7 +113,9 @@ TEST(Detector, ColouredModulesOnColouredBackground) {
   // Rows padded beyond the pixels, as a bitmap's stride may be.
   const int stride = 300 * 4 + 12;
   std::vector<uint8_t> padded(static_cast<size_t>(stride) * 260, 0x5A);
-  for (int y = 0; y < 260; ++y) std::copy_n(&bgra[static_cast<size_t>(y) * 1200], 1200, &padded[static_cast<size_t>(y) * stride]);
+  for (int y = 0; y < 260; ++y)
+    std::copy_n(&bgra[static_cast<size_t>(y) * 1200], 1200,
+                &padded[static_cast<size_t>(y) * stride]);
   const auto r = dcd::DecodeImageBgra(padded.data(), 300, 260, stride, nullptr);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].text, text);
@@ -118,7 +124,8 @@ TEST(Detector, ColouredModulesOnColouredBackground) {
 TEST(Detector, TransparentBackgroundReadsAsWhite) {
   const dcd::GreyImage img = CentredSymbol("transparent", 1, 200, 200, 5).img;
   std::vector<uint8_t> bgra(img.pixels.size() * 4, 0);
-  for (size_t i = 0; i < img.pixels.size(); ++i) bgra[4 * i + 3] = static_cast<uint8_t>(255 - img.pixels[i]);   // black ink, alpha
+  for (size_t i = 0; i < img.pixels.size(); ++i)
+    bgra[4 * i + 3] = static_cast<uint8_t>(255 - img.pixels[i]);  // black ink, alpha
   const auto r = dcd::DecodeImageBgra(bgra.data(), 200, 200, 800, nullptr);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].text, "transparent");
@@ -132,8 +139,9 @@ TEST(Detector, SeveralSymbolsInReadingOrder) {
   struct S {
     const char* text;
     double cx, cy, angle;
-  } symbols[] = {{"row1-right", 700, 150, 10}, {"row1-left", 180, 190, -15}, {"row1-middle", 450, 120, 0},
-                 {"row2-left", 200, 470, 90}, {"same", 480, 480, 0}, {"same", 730, 480, 0}};
+  } symbols[] = {{"row1-right", 700, 150, 10}, {"row1-left", 180, 190, -15},
+                 {"row1-middle", 450, 120, 0}, {"row2-left", 200, 470, 90},
+                 {"same", 480, 480, 0},        {"same", 730, 480, 0}};
   for (const S& s : symbols) {
     Placement p;
     p.cx = s.cx;
@@ -217,12 +225,12 @@ TEST(Detector, LargePictures) {
 TEST(Detector, SymbolOnACurvedSurface) {
   struct Bent {
     size_t length;
-    double module, bend;   // bend: half the angle the symbol's width covers on the cylinder
+    double module, bend;  // bend: half the angle the symbol's width covers on the cylinder
   };
   for (const Bent& c : {Bent{600, 4, 0.65}, Bent{800, 5, 0.5}}) {
     const std::string text = TextOfLength(c.length, 9);
     const dcd::ModuleGrid g = Encode(text, 1);
-    ASSERT_GE(g.size, 45);   // with version information
+    ASSERT_GE(g.size, 45);  // with version information
     const int flatSide = static_cast<int>((g.size + 8) * c.module);
     dcd::GreyImage flat = Blank(flatSide, flatSide);
     Placement p;
@@ -302,8 +310,8 @@ TEST(Detector, FindersAndSamplingMatchTheGeometry) {
   // The located transform (finders and the alignment pattern) samples the same grid.
   const auto& t = triples[0];
   dcd::Fit used = dcd::Fit::Affine;
-  const dcd::Homography located =
-      dcd::LocateSymbol(view, {finders[t.tl], finders[t.tr], finders[t.bl]}, n, dcd::Fit::Alignment, &used);
+  const dcd::Homography located = dcd::LocateSymbol(
+      view, {finders[t.tl], finders[t.tr], finders[t.bl]}, n, dcd::Fit::Alignment, &used);
   EXPECT_EQ(used, dcd::Fit::Alignment);
   EXPECT_EQ(dcd::SampleGrid(view, located, n).dark, g.dark);
 }
@@ -342,8 +350,9 @@ TEST(Robustness, ZeroSizeAndInconsistentInput) {
   EXPECT_TRUE(Decode(bad).empty());
   EXPECT_TRUE(dcd::DecodeImageBgra(nullptr, 10, 10, 40, nullptr).empty());
   uint8_t px[16] = {};
-  EXPECT_TRUE(dcd::DecodeImageBgra(px, 2, 2, 4, nullptr).empty());   // stride shorter than a row
-  EXPECT_TRUE(dcd::DecodeImageBgra(px, 1 << 20, 1 << 12, 1 << 22, nullptr).empty());   // over maxPixels
+  EXPECT_TRUE(dcd::DecodeImageBgra(px, 2, 2, 4, nullptr).empty());  // stride shorter than a row
+  EXPECT_TRUE(
+      dcd::DecodeImageBgra(px, 1 << 20, 1 << 12, 1 << 22, nullptr).empty());  // over maxPixels
   EXPECT_TRUE(Decode(Blank(1, 1)).empty());
   EXPECT_TRUE(Decode(Blank(300, 1, 0)).empty());
 }
@@ -356,9 +365,11 @@ TEST(Robustness, RandomPicturesFindNothing) {
     const int cell = 1 + k * 2;
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) {
-        uint32_t hsh = static_cast<uint32_t>((y / cell) * 7919 + x / cell + k * 104729) * 2654435761u;
+        uint32_t hsh =
+            static_cast<uint32_t>((y / cell) * 7919 + x / cell + k * 104729) * 2654435761u;
         hsh ^= hsh >> 15;
-        img.pixels[static_cast<size_t>(y) * img.width + x] = static_cast<uint8_t>((hsh * 2246822519u) >> 24);
+        img.pixels[static_cast<size_t>(y) * img.width + x] =
+            static_cast<uint8_t>((hsh * 2246822519u) >> 24);
       }
     Noise(img, 20, rng());
     EXPECT_TRUE(Decode(img).empty());
@@ -392,7 +403,8 @@ TEST(Robustness, RandomDataBehindRealPatternsReadsAsNothing) {
       for (int x = 0; x < img.width; ++x) {
         const dcd::Point q = inv.Map(x + 0.5, y + 0.5);
         const int mx = static_cast<int>(q.x), my = static_cast<int>(q.y);
-        if (q.x >= 0 && q.y >= 0 && mx < n && my < n && !function(mx, my) && (mx * 7 + my * 3) % 4 == 0)
+        if (q.x >= 0 && q.y >= 0 && mx < n && my < n && !function(mx, my) &&
+            (mx * 7 + my * 3) % 4 == 0)
           img.pixels[static_cast<size_t>(y) * img.width + x] = 128;
       }
     read += static_cast<int>(Decode(img).size());

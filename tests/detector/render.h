@@ -25,7 +25,8 @@ inline dcd::ModuleGrid Encode(const std::string& text, int level, int version = 
   g.size = e->moduleCount;
   g.dark.resize(static_cast<size_t>(g.size) * g.size);
   for (int y = 0; y < g.size; ++y)
-    for (int x = 0; x < g.size; ++x) g.dark[static_cast<size_t>(y) * g.size + x] = Enc_Module(*e, x, y) ? 1 : 0;
+    for (int x = 0; x < g.size; ++x)
+      g.dark[static_cast<size_t>(y) * g.size + x] = Enc_Module(*e, x, y) ? 1 : 0;
   return g;
 }
 
@@ -81,15 +82,17 @@ inline dcd::Homography Inverse(const dcd::Homography& h) {
 // `logo` times the symbol's width in its centre is painted mid-grey.
 // `h` maps module coordinates to picture coordinates; `module` (the rough size of
 // one module in pixels) chooses the supersampling.
-inline void DrawMapped(dcd::GreyImage& img, const dcd::ModuleGrid& g, const dcd::Homography& h, double module,
-                       int quiet = 4, double logo = 0, uint8_t dark = 0, uint8_t light = 255) {
+inline void DrawMapped(dcd::GreyImage& img, const dcd::ModuleGrid& g, const dcd::Homography& h,
+                       double module, int quiet = 4, double logo = 0, uint8_t dark = 0,
+                       uint8_t light = 255) {
   const int n = g.size;
   const dcd::Homography inv = Inverse(h);
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   for (double u : {double(-quiet), double(n + quiet)})
     for (double v : {double(-quiet), double(n + quiet)}) {
       const dcd::Point q = h.Map(u, v);
-      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+      x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x),
+      y1 = std::max(y1, q.y);
     }
   const int ss = module < 3 ? 4 : 2;
   const double l0 = n * (0.5 - logo / 2), l1 = n * (0.5 + logo / 2);
@@ -116,8 +119,8 @@ inline void DrawMapped(dcd::GreyImage& img, const dcd::ModuleGrid& g, const dcd:
     }
 }
 
-inline void Draw(dcd::GreyImage& img, const dcd::ModuleGrid& g, const Placement& p, int quiet = 4, double logo = 0,
-                 uint8_t dark = 0, uint8_t light = 255) {
+inline void Draw(dcd::GreyImage& img, const dcd::ModuleGrid& g, const Placement& p, int quiet = 4,
+                 double logo = 0, uint8_t dark = 0, uint8_t light = 255) {
   DrawMapped(img, g, PlacementMap(p, g.size), p.module, quiet, logo, dark, light);
 }
 
@@ -182,11 +185,13 @@ inline void Invert(dcd::GreyImage& img) {
 }
 
 // BGRA pixels: grey 0 becomes colour `dark`, 255 colour `light` (B, G, R), blended between.
-inline std::vector<uint8_t> Colourise(const dcd::GreyImage& img, const uint8_t dark[3], const uint8_t light[3]) {
+inline std::vector<uint8_t> Colourise(const dcd::GreyImage& img, const uint8_t dark[3],
+                                      const uint8_t light[3]) {
   std::vector<uint8_t> out(img.pixels.size() * 4);
   for (size_t i = 0; i < img.pixels.size(); ++i) {
     const int t = img.pixels[i];
-    for (int c = 0; c < 3; ++c) out[4 * i + c] = static_cast<uint8_t>((dark[c] * (255 - t) + light[c] * t + 127) / 255);
+    for (int c = 0; c < 3; ++c)
+      out[4 * i + c] = static_cast<uint8_t>((dark[c] * (255 - t) + light[c] * t + 127) / 255);
     out[4 * i + 3] = 255;
   }
   return out;

@@ -60,8 +60,10 @@ TEST(Colours, ArgbFromColorAndDarkness) {
     Ex_Opt alpha;
     ARGB expected;
   };
-  const Argb argb[] = {{0x0000FF, EX_NONE, 0xFEFF0000}, {0x0000FF, Ex_Given(255), 0xFEFF0000},
-                       {0x0000FF, Ex_Given(0), 0x00FF0000}, {0x123456, Ex_Given(128), 0x80563412},
+  const Argb argb[] = {{0x0000FF, EX_NONE, 0xFEFF0000},
+                       {0x0000FF, Ex_Given(255), 0xFEFF0000},
+                       {0x0000FF, Ex_Given(0), 0x00FF0000},
+                       {0x123456, Ex_Given(128), 0x80563412},
                        {0xFFFFFF, Ex_Given(85), 0x55FFFFFF}};
   for (const Argb& c : argb) {
     EXPECT_EQ(c.expected, Ex_ArgbFromColor(c.bgr, c.alpha)) << std::hex << c.bgr;
@@ -72,7 +74,7 @@ TEST(Colours, ArgbFromColorAndDarkness) {
     ARGB color;
     BOOL dark;
   };
-  const Dark dark[] = {{0xFFFF0000, TRUE},  // red, luminance 76.245
+  const Dark dark[] = {{0xFFFF0000, TRUE},                        // red, luminance 76.245
                        {0xFFFFFFFF, FALSE}, {0xFFFFFF00, FALSE},  // yellow, 225.93
                        {0x00202020, TRUE},  {0xFFC0C0C0, FALSE},  // exactly 192
                        {0xFFBFBFBF, TRUE}};
@@ -282,7 +284,8 @@ TEST(Text, MeasureStringAndCharacterRanges) {
   GdipCreateStringFormat(0, 0, &format);
   const Ex_RectF layout = {0, 0, 500, 100};
   Ex_RectF whole = {};
-  ASSERT_TRUE(Ex_MeasureString(surface.graphics, text, Ex_GetDefaultFont(), format, &layout, &whole));
+  ASSERT_TRUE(
+      Ex_MeasureString(surface.graphics, text, Ex_GetDefaultFont(), format, &layout, &whole));
   EXPECT_GT(whole.width, 10.0f);
   EXPECT_GT(Ex_GetFontHeight(surface.graphics, Ex_GetDefaultFont()), 10.0f);
 
@@ -320,7 +323,8 @@ TEST(StringFormat, WrapperOwnershipAndAccessors) {
   EXPECT_EQ(3u, Ex_CallSlot(h, Ex_StringFormat::SLOT_SETTRIMMING, Ex_Given(3)));
   EXPECT_EQ(3u, Ex_SetFormatTrimming(format, EX_NONE));
   EXPECT_EQ(3u, Ex_SetFormatTrimming(format, EX_NONE));
-  EXPECT_EQ(EX_SF_NOWRAP | EX_SF_NOCLIP, Ex_SetFormatFlags(format, Ex_Given(EX_SF_NOWRAP | EX_SF_NOCLIP)));
+  EXPECT_EQ(EX_SF_NOWRAP | EX_SF_NOCLIP,
+            Ex_SetFormatFlags(format, Ex_Given(EX_SF_NOWRAP | EX_SF_NOCLIP)));
   EXPECT_EQ(EX_SF_NOWRAP | EX_SF_NOCLIP, Ex_SetFormatFlags(format, EX_NONE));
   EXPECT_EQ(1u, Ex_CallSlot(h, Ex_StringFormat::SLOT_SETALIGN, Ex_Given(1)));
   EXPECT_EQ(1u, Ex_SetFormatAlign(format, EX_NONE));
@@ -370,7 +374,7 @@ TEST(Layout, IconTextPlacementCases) {
       {4, 30, {121, 26, 79, 14}, {101, 24, 16, 16}},  // the text fills the rest: 100 - 16 - 4 - 1
       {5, 30, {101, 26, 79, 14}, {184, 24, 16, 16}},
       {6, 30, {136, 32, 35, 14}, {143, 12, 16, 16}},  // width + 5
-      {7, 30, {-1, -1, -1, -1}, {-1, -1, -1, -1}},     // writes nothing
+      {7, 30, {-1, -1, -1, -1}, {-1, -1, -1, -1}},    // writes nothing
   };
   for (const Case& c : cases) {
     const Ex_RectF textSize = {0, 0, c.textWidth, 12};
@@ -380,8 +384,8 @@ TEST(Layout, IconTextPlacementCases) {
     const float* want[2] = {&c.text.x, &c.icon.x};
     for (int r = 0; r < 2; ++r) {
       for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(want[r][i], got[r][i]) << "case " << c.placement << (r ? " icon" : " text")
-                                         << " value " << i;
+        EXPECT_EQ(want[r][i], got[r][i])
+            << "case " << c.placement << (r ? " icon" : " text") << " value " << i;
       }
     }
   }
@@ -391,8 +395,8 @@ TEST(Layout, IconTextPlacementCases) {
 // ----- Background darkness ---------------------------------------------------
 
 TEST(Background, PictureSamplesOrColour) {
-  HWND window = CreateWindowExW(0, L"Ex_DirectUI", L"", WS_POPUP, 0, 0, 100, 100, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, L"Ex_DirectUI", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(nullptr, window);
   const Ex_RectF anywhere = {0, 0, 50, 50};
   EXPECT_FALSE(Ex_IsBackgroundDark(window, &anywhere)) << "no host";
@@ -419,14 +423,15 @@ TEST(Background, PictureSamplesOrColour) {
     BOOL dark;
   };
   const Case cases[] = {
-      {{0, 0, 40, 100}, TRUE},     // all nine samples black
-      {{60, 0, 40, 100}, FALSE},   // all white
-      {{20, 0, 50, 100}, TRUE},    // x 30, 45, 60: six of nine black
-      {{0, 0, 100, 100}, FALSE},   // x 20, 50, 80: three of nine
-      {{-100, 0, 50, 100}, FALSE}, // off the picture: nothing to count
+      {{0, 0, 40, 100}, TRUE},      // all nine samples black
+      {{60, 0, 40, 100}, FALSE},    // all white
+      {{20, 0, 50, 100}, TRUE},     // x 30, 45, 60: six of nine black
+      {{0, 0, 100, 100}, FALSE},    // x 20, 50, 80: three of nine
+      {{-100, 0, 50, 100}, FALSE},  // off the picture: nothing to count
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.dark, Ex_IsBackgroundDark(window, &c.bounds)) << c.bounds.x << " " << c.bounds.width;
+    EXPECT_EQ(c.dark, Ex_IsBackgroundDark(window, &c.bounds))
+        << c.bounds.x << " " << c.bounds.width;
   }
 
   fields[EX_HOST_FIELD_BACKIMAGE] = 0;
@@ -450,8 +455,10 @@ TEST(BoundFunctions, DllErrorTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {"nosuchlib_tavenor.dll", "Anything", "同目录下无法找到DLL文件:\"nosuchlib_tavenor.dll\".请与作者联系."},
-      {"user32", "NoSuchFunctionTavenor", "无法定位DLL文件:\"user32\"当中的\"NoSuchFunctionTavenor\"函数."},
+      {"nosuchlib_tavenor.dll", "Anything",
+       "同目录下无法找到DLL文件:\"nosuchlib_tavenor.dll\".请与作者联系."},
+      {"user32", "NoSuchFunctionTavenor",
+       "无法定位DLL文件:\"user32\"当中的\"NoSuchFunctionTavenor\"函数."},
   };
   for (const Case& c : cases) {
     FARPROC cell = nullptr;

@@ -25,8 +25,8 @@ uint32_t __stdcall Handler5(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint
   g_seen = {a, b, c, d, e};
   return 105;
 }
-uint32_t __stdcall Handler10(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
-                             uint32_t f, uint32_t g, uint32_t h, uint32_t i, uint32_t j) {
+uint32_t __stdcall Handler10(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e, uint32_t f,
+                             uint32_t g, uint32_t h, uint32_t i, uint32_t j) {
   g_seen = {a, b, c, d, e, f, g, h, i, j};
   return 110;
 }
@@ -99,8 +99,8 @@ struct TestControlFields {
   uint32_t unused4to8[5];
   Ex_EventTable* events;  // 9
   uint32_t unused10to12[3];
-  uint32_t type;  // 13
-  uint32_t answer;  // 14: what the handler returns
+  uint32_t type;     // 13
+  uint32_t answer;   // 14: what the handler returns
   uint32_t handled;  // 15: messages the handler saw
 };
 EX_PIN_FIELD(TestControlFields, parent, EX_CONTROL_FIELD_PARENT);
@@ -293,8 +293,8 @@ TEST_F(Dispatch, WorkerThreadReachesTheControlOnTheWindowThread) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"TestMiniHost";
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, L"TestMiniHost", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+  HWND window = CreateWindowExW(0, L"TestMiniHost", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
   ASSERT_NE(nullptr, window);
   object_->answer = 31;
   WorkerArgs args = {window, handle_, 0};

@@ -61,7 +61,7 @@ TEST(Startup, SystemFontFaces) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Tahoma", "宋体"},           // replaced
+      {"Tahoma", "宋体"},              // replaced
       {"NoSuchFace Tavenor", "宋体"},  // no font can be made of it
       {"宋体", "宋体"},
       {"SimSun", "SimSun"},
@@ -149,12 +149,11 @@ TEST(HostWindow, CentringOnTheWorkArea) {
     int32_t start, length, size, expected;
   };
   const Case cases[] = {
-      {0, 1920, 680, 620},   // the main window on a 1920 x 1040 work area
-      {0, 1040, 475, 282},
-      {100, 1000, 300, 450},  // a work area that does not start at 0
-      {-1920, 1920, 680, -1300},  // a monitor left of the primary one
-      {0, 101, 50, 25},      // the half is truncated
-      {0, 100, 301, -100},   // toward zero
+      {0, 1920, 680, 620},  // the main window on a 1920 x 1040 work area
+      {0, 1040, 475, 282},       {100, 1000, 300, 450},  // a work area that does not start at 0
+      {-1920, 1920, 680, -1300},                         // a monitor left of the primary one
+      {0, 101, 50, 25},                                  // the half is truncated
+      {0, 100, 301, -100},                               // toward zero
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.expected, Ex_CentreOnWorkArea(c.start, c.length, c.size))
@@ -190,9 +189,9 @@ TEST(HostWindow, DefaultsAndGivenValues) {
   EXPECT_NE(nullptr, Ex_GetWindowIcon(centred, EX_NONE));
   EXPECT_NE(nullptr, Ex_GetWindowIcon(centred, Ex_Given(0)));
 
-  HWND placed = Ex_CreateHostWindow(EX_NONE, EX_NONE, Ex_Given(10), Ex_Given(-20), EX_NONE,
-                                    EX_NONE, EX_NONE, Ex_Given(WS_POPUP), Ex_Given(WS_EX_TOOLWINDOW),
-                                    Ex_Given(1));
+  HWND placed =
+      Ex_CreateHostWindow(EX_NONE, EX_NONE, Ex_Given(10), Ex_Given(-20), EX_NONE, EX_NONE, EX_NONE,
+                          Ex_Given(WS_POPUP), Ex_Given(WS_EX_TOOLWINDOW), Ex_Given(1));
   ASSERT_NE(nullptr, placed);
   GetWindowRect(placed, &r);
   EXPECT_EQ(10, r.left);
@@ -236,7 +235,8 @@ TEST(Threads, StartThreadWithAndWithoutHandleVariable) {
   EXPECT_EQ(0xBEEFu, target);
 
   uint32_t other = 0;
-  EXPECT_TRUE(Ex_StartThread(Ex_SubroutineOf(&RecordParameter), Ex_Given(&other), nullptr, nullptr));
+  EXPECT_TRUE(
+      Ex_StartThread(Ex_SubroutineOf(&RecordParameter), Ex_Given(&other), nullptr, nullptr));
   for (int i = 0; i < 500 && other == 0; ++i) Sleep(10);
   EXPECT_EQ(0xBEEFu, other);
 
@@ -301,7 +301,7 @@ TEST(Memory, CopyBytesToTakesTheCountOnlyWhenItIsShorter) {
     Ex_Opt count;
     int copied;
   };
-  const Case cases[] = {{EX_NONE, 4}, {Ex_Given(0), 4}, {Ex_Given(-1), 4},
+  const Case cases[] = {{EX_NONE, 4},     {Ex_Given(0), 4}, {Ex_Given(-1), 4},
                         {Ex_Given(4), 4}, {Ex_Given(9), 4}, {Ex_Given(2), 2}};
   for (const Case& c : cases) {
     uint8_t target[6] = {9, 9, 9, 9, 9, 9};
@@ -345,8 +345,8 @@ TEST(Helpers, PointInRectFIncludesLeftAndTopOnly) {
     int32_t x, y;
     BOOL inside;
   };
-  const Case cases[] = {{10, 20, TRUE},  {39, 59, TRUE},  {40, 30, FALSE}, {20, 60, FALSE},
-                        {9, 30, FALSE},  {20, 19, FALSE}, {25, 40, TRUE}};
+  const Case cases[] = {{10, 20, TRUE}, {39, 59, TRUE},  {40, 30, FALSE}, {20, 60, FALSE},
+                        {9, 30, FALSE}, {20, 19, FALSE}, {25, 40, TRUE}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.inside, Ex_PointInRectF(&rect, c.x, c.y)) << c.x << "," << c.y;
   }

@@ -191,8 +191,8 @@ TEST_F(ButtonTest, RadioGroupsStayAmongSiblings) {
 
   Ex_DispatchControlMessage(a.handle(), EXM_CLICK, 0, 0);
   EXPECT_EQ(a.object->checked, 1u);
-  EXPECT_EQ(b.object->checked, 0u);    // same group, same parent
-  EXPECT_EQ(c.object->checked, 1u);    // another group
+  EXPECT_EQ(b.object->checked, 0u);        // same group, same parent
+  EXPECT_EQ(c.object->checked, 1u);        // another group
   EXPECT_EQ(distant.object->checked, 1u);  // another parent
   // Clicking the checked one changes nothing but shows the hot cell.
   Ex_DispatchControlMessage(a.handle(), EXM_CLICK, 0, 0);

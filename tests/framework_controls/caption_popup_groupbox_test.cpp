@@ -17,10 +17,14 @@ TEST(CaptionGlyphs, CellTable) {
     bool maximised;
     float x, width;
   } cases[] = {
-      {EX_CAPTION_CLOSE, 0, false, 0, 39},     {EX_CAPTION_CLOSE, 1, false, 40, 39},
-      {EX_CAPTION_CLOSE, 2, false, 80, 39},    {EX_CAPTION_CLOSE, 3, false, 0, 39},
-      {EX_CAPTION_MAXIMIZE, 0, false, 120, 28}, {EX_CAPTION_MAXIMIZE, 1, true, 236, 28},
-      {EX_CAPTION_MINIMIZE, 2, false, 352, 28}, {EX_CAPTION_MINIMIZE, -1, false, 294, 28},
+      {EX_CAPTION_CLOSE, 0, false, 0, 39},
+      {EX_CAPTION_CLOSE, 1, false, 40, 39},
+      {EX_CAPTION_CLOSE, 2, false, 80, 39},
+      {EX_CAPTION_CLOSE, 3, false, 0, 39},
+      {EX_CAPTION_MAXIMIZE, 0, false, 120, 28},
+      {EX_CAPTION_MAXIMIZE, 1, true, 236, 28},
+      {EX_CAPTION_MINIMIZE, 2, false, 352, 28},
+      {EX_CAPTION_MINIMIZE, -1, false, 294, 28},
       {256, 1, false, 671, 28},
   };
   for (const Case& c : cases) {
@@ -275,8 +279,8 @@ TEST_F(GroupBoxTest, BorderHasAGapBehindTheCaption) {
   Ex_GroupBoxFields* box = nullptr;
   Ex_NewGroupBox(box);
   const ControlHandle h = Ex_AddressOf(box);
-  ASSERT_NE(Ex_GroupBox::Create(h, reinterpret_cast<uintptr_t>(window_), 10, 10, 200, 100,
-                                "____", EX_NONE, EX_NONE, EX_NONE, EX_NONE, 0, 0, 0, 0,
+  ASSERT_NE(Ex_GroupBox::Create(h, reinterpret_cast<uintptr_t>(window_), 10, 10, 200, 100, "____",
+                                EX_NONE, EX_NONE, EX_NONE, EX_NONE, 0, 0, 0, 0,
                                 Ex_Given(0xFF000000), EX_NONE, EX_NONE),
             0u);
   EXPECT_EQ(box->rounded, 0u);  // frame style 0: square

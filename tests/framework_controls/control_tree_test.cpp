@@ -67,8 +67,8 @@ TEST_F(ControlTree, RefusedParentsLeaveTheControlUncreated) {
   EXPECT_EQ(p.Create(0x12345678, 0, 0, 10, 10), 0u);
   EXPECT_EQ(p.object->base.bitmap, nullptr);
   // A window without a host.
-  HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               nullptr, nullptr);
+  HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
   EXPECT_EQ(p.Create(reinterpret_cast<uintptr_t>(plain), 0, 0, 10, 10), 0u);
   DestroyWindow(plain);
   // A control that was destroyed.
@@ -149,8 +149,7 @@ TEST_F(ControlTree, DestroyClearsHostReferencesAndGoesChildrenFirst) {
   static std::vector<uint32_t> order;
   order.clear();
   struct Logged {
-    static uint32_t __stdcall Handler(ControlHandle control, uint32_t message, uint32_t,
-                                      uint32_t) {
+    static uint32_t __stdcall Handler(ControlHandle control, uint32_t message, uint32_t, uint32_t) {
       if (message == WM_DESTROY) order.push_back(Ex_ObjectOf<ProbeFields>(control)->id);
       return EX_UNHANDLED;
     }
@@ -164,11 +163,11 @@ TEST_F(ControlTree, DestroyClearsHostReferencesAndGoesChildrenFirst) {
   child->id = 2;
   grandchild->id = 3;
   Ex_RectF r = {0, 0, 50, 50};
-  ASSERT_NE(Ex_Control::Create(Ex_AddressOf(parent), win(), &r, EXT_BUTTON, 1, EX_NONE, EX_NONE, 0,
-                               0, 0),
-            0u);
-  Ex_Control::Create(Ex_AddressOf(child), Ex_AddressOf(parent), &r, EXT_BUTTON, 1, EX_NONE,
-                     EX_NONE, 0, 0, 0);
+  ASSERT_NE(
+      Ex_Control::Create(Ex_AddressOf(parent), win(), &r, EXT_BUTTON, 1, EX_NONE, EX_NONE, 0, 0, 0),
+      0u);
+  Ex_Control::Create(Ex_AddressOf(child), Ex_AddressOf(parent), &r, EXT_BUTTON, 1, EX_NONE, EX_NONE,
+                     0, 0, 0);
   Ex_Control::Create(Ex_AddressOf(grandchild), Ex_AddressOf(child), &r, EXT_BUTTON, 1, EX_NONE,
                      EX_NONE, 0, 0, 0);
   fields()->focused = Ex_AddressOf(child);
@@ -221,14 +220,14 @@ TEST_F(ControlTree, ACopyIsNotTheControlItCopied) {
   Ex_LabelFields* original = nullptr;
   Ex_NewLabel(original);
   const ControlHandle h = Ex_AddressOf(original);
-  ASSERT_EQ(Ex_Label::Create(h, win(), 10, 10, 120, 30, Ex_Given("abc"), EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+  ASSERT_EQ(Ex_Label::Create(h, win(), 10, 10, 120, 30, Ex_Given("abc"), EX_NONE, EX_NONE, EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE),
             h);
   Probe child;
   ASSERT_NE(child.Create(h, 15, 15, 10, 10), 0u);
-  auto* copy = reinterpret_cast<Ex_LabelFields*>(
-      static_cast<uintptr_t>(Ex_CallSlot(h, EX_SLOT_CLONE)));
+  auto* copy =
+      reinterpret_cast<Ex_LabelFields*>(static_cast<uintptr_t>(Ex_CallSlot(h, EX_SLOT_CLONE)));
   ASSERT_NE(copy, nullptr);
   const ControlHandle c = Ex_AddressOf(copy);
   GpBitmap* const bitmap = original->base.bitmap;
@@ -262,13 +261,13 @@ TEST_F(ControlTree, EveryClassGivesBackWhatItTookAtDestroy) {
     Ex_NewRadio(radio);
     Ex_NewGroupBox(box);
     Ex_NewCaptionButton(caption);
-    Ex_Label::Create(Ex_AddressOf(label), win(), 0, 0, 80, 20, Ex_Given("标签"), EX_NONE,
-                     EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(14), EX_NONE,
-                     EX_NONE, EX_NONE, Ex_Given(3), EX_NONE, Ex_Given(1), EX_NONE);
-    Ex_Picture::Create(Ex_AddressOf(picture), win(), 0, 30, 20, 20, gif, 1, 0, 0, EX_NONE,
-                       nullptr, 1, EX_NONE);
-    Ex_ButtonBase::Create(Ex_AddressOf(button), win(), 0, 60, 80, 24, Ex_Given("保存[&S]"),
-                          EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+    Ex_Label::Create(Ex_AddressOf(label), win(), 0, 0, 80, 20, Ex_Given("标签"), EX_NONE, EX_NONE,
+                     EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(14), EX_NONE, EX_NONE,
+                     EX_NONE, Ex_Given(3), EX_NONE, Ex_Given(1), EX_NONE);
+    Ex_Picture::Create(Ex_AddressOf(picture), win(), 0, 30, 20, 20, gif, 1, 0, 0, EX_NONE, nullptr,
+                       1, EX_NONE);
+    Ex_ButtonBase::Create(Ex_AddressOf(button), win(), 0, 60, 80, 24, Ex_Given("保存[&S]"), EX_NONE,
+                          EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
     Ex_ButtonBase::Create(Ex_AddressOf(radio), Ex_AddressOf(button), 0, 60, 80, 24,
                           Ex_Given("单选"), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
                           EX_NONE, EX_NONE);
@@ -351,8 +350,8 @@ TEST_F(ControlTree, SettersFromAnotherThreadRunOnTheWindowThread) {
   Ex_NewLabel(label);
   const ControlHandle l = Ex_AddressOf(label);
   Ex_Label::Create(l, win(), 0, 10, 80, 20, Ex_Given("a"), EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE, EX_NONE);
+                   EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                   EX_NONE, EX_NONE);
 
   static DWORD paintThread = 0;
   paintThread = 0;

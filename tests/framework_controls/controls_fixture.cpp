@@ -53,13 +53,13 @@ ByteArray MakeGif(const std::vector<uint32_t>& colors, const std::vector<uint16_
     f.push_back(static_cast<uint8_t>(c >> 16));  // blue
   }
   // Loop for ever (NETSCAPE2.0).
-  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                          '2',  '.',  '0',  3,   1,   0,   0,   0};
+  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                          'E',  '2',  '.',  '0', 3,   1,   0,   0,   0};
   f.insert(f.end(), loop, loop + sizeof loop);
   for (size_t i = 0; i < colors.size(); ++i) {
     const uint16_t d = i < delays.size() ? delays[i] : 0;
     const uint8_t gce[] = {0x21, 0xF9, 4, 0, static_cast<uint8_t>(d), static_cast<uint8_t>(d >> 8),
-                           0, 0};
+                           0,    0};
     f.insert(f.end(), gce, gce + sizeof gce);
     const uint8_t descriptor[] = {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0};
     f.insert(f.end(), descriptor, descriptor + sizeof descriptor);

@@ -130,7 +130,9 @@ TEST_F(LabelTest, FormatAccessorsRepaintWithTheNewFormat) {
 
 TEST_F(LabelTest, AutoContrastFollowsWhatLiesBehind) {
   Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0x202020));  // dark
-  ASSERT_NE(Create("██", EX_NONE, Ex_Given(1), 30, Ex_Given(Ex_ArgbFromColor(0x0000FF, Ex_Given(200)))), 0u);
+  ASSERT_NE(
+      Create("██", EX_NONE, Ex_Given(1), 30, Ex_Given(Ex_ArgbFromColor(0x0000FF, Ex_Given(200)))),
+      0u);
   ARGB ink = 0;
   for (int x = 0; x < 200 && !ink; ++x) {
     const ARGB c = BitmapPixel(h(), x, 15);
@@ -148,9 +150,9 @@ TEST_F(LabelTest, AutoContrastReadsTheBackgroundAsDrawnNotThePictureFile) {
   Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFFFFFF), EX_NONE, &dark, Ex_Given(1));
   Ex_FreeBytes(dark);
   ASSERT_NE(Ex_Label::Create(h(), reinterpret_cast<uintptr_t>(window_), 120, 120, 150, 30,
-                             Ex_Given("██"), Ex_Given(Ex_ArgbFromColor(0, Ex_Given(220))),
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(1), EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+                             Ex_Given("██"), Ex_Given(Ex_ArgbFromColor(0, Ex_Given(220))), EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, Ex_Given(1), EX_NONE, EX_NONE, EX_NONE,
+                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
             0u);
   ARGB ink = 0;
   for (int x = 0; x < 150 && !ink; ++x) {

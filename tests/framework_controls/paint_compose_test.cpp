@@ -307,8 +307,8 @@ TEST(DrawingOperations, NineGridKeepsCornersAndStretchesTheMiddle) {
   EXPECT_EQ(s.At(0, 0), kRed);
   EXPECT_EQ(s.At(9, 9), kRed);
   EXPECT_EQ(s.At(10, 10), kWhite);
-  EXPECT_EQ(s.At(50, 30), kWhite);    // the middle stretched to 80 x 40
-  EXPECT_EQ(s.At(90, 50), kBlue);     // the corner keeps its 10 x 10
+  EXPECT_EQ(s.At(50, 30), kWhite);  // the middle stretched to 80 x 40
+  EXPECT_EQ(s.At(90, 50), kBlue);   // the corner keeps its 10 x 10
   EXPECT_EQ(s.At(99, 59), kBlue);
   Ex_DisposeImageStream(&image, nullptr, nullptr);
   Ex_FreeBytes(png);
@@ -328,7 +328,7 @@ TEST(DrawingOperations, BordersByStyle) {
 
   Scratch sunken(20, 10);
   Ex_DrawBorder(sunken.g, &r, EX_BORDER_SUNKEN, EX_NONE, EX_NONE);
-  EXPECT_EQ(Alpha(sunken.At(5, 0)), 160);   // black top line
+  EXPECT_EQ(Alpha(sunken.At(5, 0)), 160);  // black top line
   EXPECT_EQ(Red(sunken.At(5, 0)), 0);
 }
 

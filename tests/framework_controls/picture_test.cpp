@@ -39,16 +39,16 @@ TEST_F(PictureTest, DrawModes) {
   struct Case {
     Ex_Opt mode;
     const RECT* grid;
-    int x, y;     // a probe point in the 40 x 30 control
+    int x, y;  // a probe point in the 40 x 30 control
     ARGB expected;
   } cases[] = {
-      {EX_NONE, nullptr, 36, 26, kRed},                      // stretched (default)
-      {EX_NONE, nullptr, 3, 3, kBlue},                       // the mark grows 4 x
-      {Ex_Given(EX_PICTURE_OWNSIZE), nullptr, 9, 9, kRed},   // own size at the corner
+      {EX_NONE, nullptr, 36, 26, kRed},                     // stretched (default)
+      {EX_NONE, nullptr, 3, 3, kBlue},                      // the mark grows 4 x
+      {Ex_Given(EX_PICTURE_OWNSIZE), nullptr, 9, 9, kRed},  // own size at the corner
       {Ex_Given(EX_PICTURE_OWNSIZE), nullptr, 10, 10, 0},
-      {Ex_Given(EX_PICTURE_CENTRE), nullptr, 15, 10, kBlue}, // at (15, 10)
+      {Ex_Given(EX_PICTURE_CENTRE), nullptr, 15, 10, kBlue},  // at (15, 10)
       {Ex_Given(EX_PICTURE_CENTRE), nullptr, 14, 10, 0},
-      {Ex_Given(EX_PICTURE_NINEGRID), &grid, 1, 1, kBlue},   // the corner keeps its size
+      {Ex_Given(EX_PICTURE_NINEGRID), &grid, 1, 1, kBlue},  // the corner keeps its size
       {Ex_Given(EX_PICTURE_NINEGRID), &grid, 3, 3, kRed},
       {Ex_Given(EX_PICTURE_NINEGRID), &grid, 39, 29, kRed},
   };
@@ -118,7 +118,8 @@ TEST_F(PictureTest, SetImageCrossfadesOnceThenPaintsAtOnce) {
   ByteArray red = MakeBmp(4, 4, 0x0000FF);
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
   ASSERT_NE(Create(red, 20, 20, EX_NONE), 0u);
-  ByteArray copy = Ex_Picture::SetImage(h(), Ex_Given(blue), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy =
+      Ex_Picture::SetImage(h(), Ex_Given(blue), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->base.animFrames, 5u);
   EXPECT_EQ(picture_->base.animInterval, 60u);

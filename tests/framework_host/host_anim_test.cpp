@@ -100,8 +100,8 @@ TEST_F(AnimTest, SlideLinesStayInsideTheCanvas) {
     EXPECT_FALSE(IsWindow(window_));
     ASSERT_GT(g_destinations.size(), 30u);
     for (const RECT& r : g_destinations) {
-      ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H &&
-                  r.left < r.right && r.top < r.bottom)
+      ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= W && r.bottom <= H && r.left < r.right &&
+                  r.top < r.bottom)
           << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
     Close();

@@ -64,9 +64,9 @@ void HostTest::TearDown() {
 void HostTest::Open(int width, int height, Ex_Opt style, Ex_Opt alpha, Ex_Opt frameStyle,
                     Ex_Opt color, Ex_Opt resizable, ByteArray* picture, Ex_Opt layout,
                     Ex_Opt softEdges) {
-  window_ = Ex_CreateHostWindow(EX_NONE, Ex_Given("Host test"), Ex_Given(40), Ex_Given(40),
-                                Ex_Given(width), Ex_Given(height), EX_NONE, EX_NONE, EX_NONE,
-                                EX_NONE);
+  window_ =
+      Ex_CreateHostWindow(EX_NONE, Ex_Given("Host test"), Ex_Given(40), Ex_Given(40),
+                          Ex_Given(width), Ex_Given(height), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
   ASSERT_TRUE(window_ != nullptr);
   ASSERT_EQ(Ex_Host::Attach(host(), window_, picture ? Ex_Given(picture) : EX_NONE, color, style,
                             alpha, layout, frameStyle, EX_NONE, resizable, EX_NONE, softEdges,
@@ -106,7 +106,7 @@ ByteArray MakeBmp(int w, int h, uint32_t bgr) {
       uint8_t* p = &file[54 + y * stride + x * 3];
       p[0] = static_cast<uint8_t>(bgr >> 16);  // blue
       p[1] = static_cast<uint8_t>(bgr >> 8);
-      p[2] = static_cast<uint8_t>(bgr);         // red
+      p[2] = static_cast<uint8_t>(bgr);  // red
     }
   }
   return Ex_NewBytes(file.data(), size);

@@ -53,10 +53,18 @@ TEST(HostInput, ResizeZones) {
     int x, y;
     uint32_t zone;
   } cases[] = {
-      {7, 100, WMSZ_LEFT},      {395, 295, WMSZ_BOTTOMRIGHT}, {3, 3, WMSZ_TOPLEFT},
-      {200, 2, WMSZ_TOP},       {395, 5, WMSZ_TOPRIGHT},      {395, 100, WMSZ_RIGHT},
-      {5, 295, WMSZ_BOTTOMLEFT}, {200, 295, WMSZ_BOTTOM},     {200, 100, 0},
-      {8, 100, 0},              {390, 100, 0},                {200, 290, 0},
+      {7, 100, WMSZ_LEFT},
+      {395, 295, WMSZ_BOTTOMRIGHT},
+      {3, 3, WMSZ_TOPLEFT},
+      {200, 2, WMSZ_TOP},
+      {395, 5, WMSZ_TOPRIGHT},
+      {395, 100, WMSZ_RIGHT},
+      {5, 295, WMSZ_BOTTOMLEFT},
+      {200, 295, WMSZ_BOTTOM},
+      {200, 100, 0},
+      {8, 100, 0},
+      {390, 100, 0},
+      {200, 290, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Ex_BorderZone(c.x, c.y, 400, 300), c.zone) << c.x << "," << c.y;
@@ -200,8 +208,8 @@ TEST_F(InputTest, KeysAndWheelGoToTheFocusedControl) {
   Ex_Host::SetFocus(host(), b.handle(), 0);
   a.Clear();
   b.Clear();
-  const UINT routed[] = {WM_CHAR,       WM_KEYUP,    WM_MOUSEWHEEL,     WM_SYSKEYDOWN,
-                         WM_SYSKEYUP,   WM_COMMAND,  WM_IME_COMPOSITION};
+  const UINT routed[] = {WM_CHAR,     WM_KEYUP,   WM_MOUSEWHEEL,     WM_SYSKEYDOWN,
+                         WM_SYSKEYUP, WM_COMMAND, WM_IME_COMPOSITION};
   for (UINT m : routed) Send(m, 'q', 0);
   EXPECT_TRUE(a.log.empty());
   for (UINT m : routed) EXPECT_EQ(b.Count(m), 1u) << m;
@@ -253,7 +261,8 @@ TEST_F(HostTest, DoubleClickOnTheCaptionOrTheTopMaximises) {
   Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&SwallowModal));
   const Ex_RectF label =
       *Ex_ControlOf(reinterpret_cast<ControlHandle>(&fields()->captionLabel))->bounds;
-  Send(WM_LBUTTONDBLCLK, 0, MAKELPARAM(static_cast<int>(label.x + 5), static_cast<int>(label.y + 5)));
+  Send(WM_LBUTTONDBLCLK, 0,
+       MAKELPARAM(static_cast<int>(label.x + 5), static_cast<int>(label.y + 5)));
   Pump();
   EXPECT_EQ(CountMaximize(), 1u) << "on the caption label";
   Send(WM_LBUTTONDBLCLK, 0, MAKELPARAM(200, 25));

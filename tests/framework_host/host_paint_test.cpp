@@ -35,8 +35,7 @@ TEST_F(HostTest, ColourBackgroundCarriesTheWindowAlpha) {
 
 TEST_F(HostTest, PictureBackgroundCarriesTheWindowAlpha) {
   ByteArray bmp = MakeBmp(40, 30, 0x0000FF);  // red
-  Open(200, 150, Ex_Given(0), Ex_Given(210), Ex_Given(0), Ex_Given(-1), EX_NONE, &bmp,
-       Ex_Given(1));
+  Open(200, 150, Ex_Given(0), Ex_Given(210), Ex_Given(0), Ex_Given(-1), EX_NONE, &bmp, Ex_Given(1));
   const uint32_t inside = CanvasPixel(host(), 100, 75);
   EXPECT_NEAR(static_cast<int>(Alpha(inside)), 210, 2);
   EXPECT_TRUE(Near(Rgb(inside), 0xFF0000)) << std::hex << inside;
@@ -48,13 +47,13 @@ TEST_F(HostTest, PictureLayouts) {
   ByteArray bmp = MakeBmp(40, 30, 0x00FF00);  // green
   struct Case {
     int layout;
-    int x, y;       // a point inside the picture
+    int x, y;        // a point inside the picture
     int outX, outY;  // a point of the background outside it
   };
   const Case cases[] = {
-      {0, 15, 15, 150, 120},   // own size at (5, 5)
-      {1, 150, 120, -1, -1},   // stretched into the inset
-      {2, 100, 75, 20, 20},    // centred
+      {0, 15, 15, 150, 120},  // own size at (5, 5)
+      {1, 150, 120, -1, -1},  // stretched into the inset
+      {2, 100, 75, 20, 20},   // centred
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
@@ -273,6 +272,6 @@ TEST_F(HostTest, BorrowedPictureIsDroppedWhenItsLenderIsGone) {
   fields()->backColor = 0x00FF00;  // green
   Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
   EXPECT_EQ(fields()->picture, nullptr);
-  EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0x00FF00)) << std::hex
-                                                                  << CanvasPixel(host(), 100, 75);
+  EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0x00FF00))
+      << std::hex << CanvasPixel(host(), 100, 75);
 }

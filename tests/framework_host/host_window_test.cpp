@@ -23,9 +23,8 @@ TEST_F(HostTest, AttachTakesOverTheWindowAndDetachGivesItBack) {
   window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(300), Ex_Given(200),
                                 EX_NONE, EX_NONE, EX_NONE, EX_NONE);
   const LONG_PTR original = GetWindowLongPtrW(window_, GWLP_WNDPROC);
-  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(255),
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE),
+  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(255), EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
             1u);
   Ex_HostFields* h = fields();
   EXPECT_EQ(h->window, window_);
@@ -54,9 +53,9 @@ TEST_F(HostTest, AttachRefusesMissingWindows) {
   EXPECT_EQ(Ex_Host::Attach(host(), nullptr, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
             0u);
-  EXPECT_EQ(Ex_Host::Attach(host(), reinterpret_cast<HWND>(0x12345678), EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+  EXPECT_EQ(Ex_Host::Attach(host(), reinterpret_cast<HWND>(0x12345678), EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
+                            EX_NONE, EX_NONE),
             0u);
   EXPECT_EQ(fields()->window, nullptr);
 }
@@ -254,8 +253,7 @@ uint32_t __stdcall OrderHandler(ControlHandle control, uint32_t message, uint32_
     }
     if (g_clearOnce) {
       g_clearOnce = false;
-      Ex_RedrawQueue::Clear(
-          reinterpret_cast<ControlHandle>(&Ex_HostOf(g_prependHost)->queue));
+      Ex_RedrawQueue::Clear(reinterpret_cast<ControlHandle>(&Ex_HostOf(g_prependHost)->queue));
     }
   }
   return EX_UNHANDLED;
@@ -350,9 +348,7 @@ TEST_F(HostTest, QueueComposesNothingWhileBusy) {
 }
 
 TEST_F(HostTest, PresentMessageHonoursTheBusyFlag) {
-  const struct {
-    Ex_Opt alpha;
-  } cases[] = {{EX_NONE}, {Ex_Given(255)}};
+  const struct { Ex_Opt alpha; } cases[] = {{EX_NONE}, {Ex_Given(255)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.alpha.given);
     Open(200, 100, Ex_Given(0), c.alpha);
@@ -418,8 +414,8 @@ TEST_F(HostTest, StyleBitsZeroBuildNoCaption) {
 TEST_F(HostTest, SetTextUpdatesTheCaptionLabel) {
   Open(400, 300, Ex_Given(2 | 4), Ex_Given(255));
   Send(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新标题"));
-  const Ex_LabelFields* label = Ex_ObjectOf<Ex_LabelFields>(
-      reinterpret_cast<ControlHandle>(&fields()->captionLabel));
+  const Ex_LabelFields* label =
+      Ex_ObjectOf<Ex_LabelFields>(reinterpret_cast<ControlHandle>(&fields()->captionLabel));
   ASSERT_NE(label->text, nullptr);
   EXPECT_EQ(std::wstring(Ex_WideChars(label->text)), L"新标题");
   Close();

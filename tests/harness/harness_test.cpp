@@ -6,9 +6,8 @@
 #include <gtest/gtest.h>
 
 TEST(Harness, AnsiCodePageIsGbk) {
-  EXPECT_EQ(GetACP(), 936u)
-      << "the ANSI code page must be 936 (GBK): run under LC_ALL=zh_CN.UTF-8 "
-         "through tools/wine-run";
+  EXPECT_EQ(GetACP(), 936u) << "the ANSI code page must be 936 (GBK): run under LC_ALL=zh_CN.UTF-8 "
+                               "through tools/wine-run";
 }
 
 TEST(Harness, GdiplusFindsSongTi) {
@@ -16,7 +15,8 @@ TEST(Harness, GdiplusFindsSongTi) {
   ULONG_PTR token = 0;
   ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, nullptr), Gdiplus::Ok);
   Gdiplus::GpFontFamily* family = nullptr;
-  Gdiplus::GpStatus st = Gdiplus::DllExports::GdipCreateFontFamilyFromName(L"宋体", nullptr, &family);
+  Gdiplus::GpStatus st =
+      Gdiplus::DllExports::GdipCreateFontFamilyFromName(L"宋体", nullptr, &family);
   EXPECT_EQ(st, Gdiplus::Ok)
       << "GDI+ does not find the family \"宋体\": the prefix lacks the font replacement "
          "(tools/wine/fonts.reg) or fonts-wqy-microhei is not installed";

@@ -6,12 +6,12 @@
 namespace {
 
 // Source positions in 16.16 fixed point; weights in 8 bits, so that four products of a
-// channel (at most 255 x 256 x 256) stay within 32 bits.
+// channel (at most 255 x 256 x 256) stay within 32 bits. Mixed values are truncated,
+// as GDI+ truncates them.
 constexpr int kPositionShift = 16;
 constexpr int kWeightBits = 8;
 constexpr uint32_t kWeightOne = 1u << kWeightBits;
 constexpr int kResultShift = 2 * kWeightBits;
-constexpr uint32_t kRound = 1u << (kResultShift - 1);
 constexpr uint32_t kOpaqueAlpha = 255;
 
 struct Tap {
@@ -42,13 +42,13 @@ uint32_t Mix(const uint32_t p[4], const uint32_t w[4]) {
     alpha += w[i] * a;
     opaque = opaque && (a == kOpaqueAlpha || w[i] == 0);
   }
-  uint32_t out = ((alpha + kRound) >> kResultShift) << 24;
+  uint32_t out = (alpha >> kResultShift) << 24;
   for (int shift = 0; shift < 24; shift += 8) {
     uint32_t c;
     if (opaque) {
       uint32_t sum = 0;
       for (int i = 0; i < 4; ++i) sum += w[i] * Channel(p[i], shift);
-      c = (sum + kRound) >> kResultShift;
+      c = sum >> kResultShift;
     } else {
       if (alpha == 0) continue;  // fully transparent: no colour
       uint64_t sum = 0;

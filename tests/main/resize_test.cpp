@@ -99,7 +99,7 @@ TEST(ResizeBilinear, TransparentPixelsLendNoColour) {
   source.At(0, 0) = 0xFFFF0000u;  // opaque red
   source.At(1, 0) = 0x0000FF00u;  // transparent green
   const Qr_Image out = Resize(source, 4, 1);
-  EXPECT_EQ(out.At(1, 0), 0x80FF0000u) << "half way: half the alpha, all red";
+  EXPECT_EQ(out.At(1, 0), 0x7FFF0000u) << "half way: alpha 127.5 truncated, all red";
   EXPECT_EQ(out.At(2, 0), 0x00000000u);
   EXPECT_EQ(out.At(3, 0), 0x00000000u) << "the repeated transparent edge";
   Qr_Image wide(4, 1);

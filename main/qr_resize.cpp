@@ -33,31 +33,35 @@ std::vector<Tap> Taps(int sourceLength, int targetLength) {
 
 uint32_t Channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
 
-// Mixes four pixels with weights that sum to 2^16.
-uint32_t Mix(const uint32_t p[4], const uint32_t w[4]) {
-  uint32_t alpha = 0;
-  bool opaque = true;
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t a = p[i] >> 24;
-    alpha += w[i] * a;
-    opaque = opaque && (a == kOpaqueAlpha || w[i] == 0);
+// One source row mixed between its columns for every canvas column: per column the
+// mixed alpha and the three colours multiplied by alpha (blue, green, red), at
+// weights of 8 bits. Rows are mixed in a second step, so the sums of four pixels,
+// weighted by 2^16 in all, stay within 32 bits (255 x 255 x 2^16).
+struct MixedRow {
+  int source = -1;
+  std::vector<uint32_t> values;  // alpha, blue, green, red for each canvas column
+};
+
+void MixRow(const uint32_t* row, const std::vector<Tap>& columns, MixedRow& out) {
+  uint32_t* v = out.values.data();
+  for (const Tap& c : columns) {
+    const uint32_t p = row[c.first], q = row[c.second];
+    const uint32_t wp = (kWeightOne - c.weight) * (p >> 24), wq = c.weight * (q >> 24);
+    v[0] = wp + wq;
+    for (int k = 0; k < 3; ++k) v[1 + k] = wp * Channel(p, 8 * k) + wq * Channel(q, 8 * k);
+    v += 4;
   }
-  uint32_t out = (alpha >> kResultShift) << 24;
-  for (int shift = 0; shift < 24; shift += 8) {
-    uint32_t c;
-    if (opaque) {
-      uint32_t sum = 0;
-      for (int i = 0; i < 4; ++i) sum += w[i] * Channel(p[i], shift);
-      c = sum >> kResultShift;
-    } else {
-      if (alpha == 0) continue;  // fully transparent: no colour
-      uint64_t sum = 0;
-      for (int i = 0; i < 4; ++i) sum += uint64_t(w[i]) * (p[i] >> 24) * Channel(p[i], shift);
-      c = static_cast<uint32_t>((sum + alpha / 2) / alpha);
-    }
-    out |= c << shift;
-  }
-  return out;
+}
+
+const MixedRow& Mixed(const Qr_Pixels& source, int row, const std::vector<Tap>& columns,
+                      MixedRow cache[2]) {
+  for (int i = 0; i < 2; ++i)
+    if (cache[i].source == row) return cache[i];
+  // Replace the row that is not the other one in use: rows are asked for in order.
+  MixedRow& slot = cache[0].source < cache[1].source ? cache[0] : cache[1];
+  MixRow(source.Row(row), columns, slot);
+  slot.source = row;
+  return slot;
 }
 
 }  // namespace
@@ -68,18 +72,28 @@ bool Qr_ResizeBilinear(const Qr_Pixels& source, const Qr_Canvas& canvas) {
     return false;
   const std::vector<Tap> columns = Taps(source.width, canvas.width);
   const std::vector<Tap> rows = Taps(source.height, canvas.height);
+  MixedRow cache[2];
+  for (MixedRow& m : cache) m.values.resize(size_t(canvas.width) * 4);
+  constexpr uint32_t kOpaqueSum = kOpaqueAlpha << kResultShift;
   for (int y = 0; y < canvas.height; ++y) {
     const Tap& r = rows[y];
-    const uint32_t* top = source.Row(r.first);
-    const uint32_t* bottom = source.Row(r.second);
+    // Both rows stay in the cache while this canvas row is made.
+    const MixedRow& top = Mixed(source, r.first, columns, cache);
+    const MixedRow& bottom = Mixed(source, r.second, columns, cache);
+    const uint32_t wt = kWeightOne - r.weight, wb = r.weight;
+    const uint32_t* t = top.values.data();
+    const uint32_t* b = bottom.values.data();
     uint32_t* out = canvas.Row(y);
-    for (int x = 0; x < canvas.width; ++x) {
-      const Tap& c = columns[x];
-      const uint32_t p[4] = {top[c.first], top[c.second], bottom[c.first], bottom[c.second]};
-      const uint32_t w[4] = {(kWeightOne - c.weight) * (kWeightOne - r.weight),
-                             c.weight * (kWeightOne - r.weight), (kWeightOne - c.weight) * r.weight,
-                             c.weight * r.weight};
-      out[x] = Mix(p, w);
+    for (int x = 0; x < canvas.width; ++x, t += 4, b += 4) {
+      const uint32_t alpha = wt * t[0] + wb * b[0];
+      uint32_t pixel = (alpha >> kResultShift) << 24;
+      if (alpha == kOpaqueSum) {
+        for (int k = 0; k < 3; ++k)
+          pixel |= (wt * t[1 + k] + wb * b[1 + k]) / kOpaqueSum << (8 * k);
+      } else if (alpha != 0) {  // a fully transparent pixel has no colour
+        for (int k = 0; k < 3; ++k) pixel |= (wt * t[1 + k] + wb * b[1 + k]) / alpha << (8 * k);
+      }
+      out[x] = pixel;
     }
   }
   return true;

@@ -90,6 +90,20 @@ TEST(RenderModules, StartColoursAtAlpha254) {
   EXPECT_EQ(canvas->At(206, 206), 0xFEFFFFFFu);
 }
 
+// Only opaque white is light: any other pixel, near-white included, is a dark module.
+TEST(RenderModules, OnlyOpaqueWhiteIsLight) {
+  const uint32_t pixels[] = {0xFFFFFFFFu, 0xFEFFFFFFu, 0xFFFFFFFEu, 0xFF000000u, 0x00000000u};
+  Qr_Image symbol(5, 5, 0xFFFFFFFFu);
+  for (int x = 0; x < 5; ++x) symbol.At(x, 2) = pixels[x];
+  Qr_ModuleStyle style;
+  style.foreColor = 0xFE0000FFu;
+  style.backColor = 0xFEFFFF00u;
+  const auto canvas = FastRender(symbol, 10, style);
+  ASSERT_TRUE(canvas);
+  for (int x = 0; x < 5; ++x)
+    EXPECT_EQ(canvas->At(2 * x + 1, 5), x == 0 ? style.backColor : style.foreColor) << x;
+}
+
 TEST(RenderModules, PictureSmallerThanTheCanvasLeavesTheColour) {
   const Qr_Image symbol = CroppedSymbol("Tavenor", 3);
   const Qr_Image small = RandomPicture(206, 207, 7);

@@ -3,6 +3,7 @@
 
 #include "ex_bind.h"
 #include "ex_canvas.h"
+#include "ex_host.h"
 #include "ex_repaint.h"
 #include "ex_util.h"
 

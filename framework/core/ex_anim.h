@@ -4,7 +4,7 @@
 // processed; the host's busy flag keeps input and partial redraws away.
 #pragma once
 
-#include "ex_host.h"
+#include "ex_host_fields.h"
 
 // Processes the thread's pending messages (removing each). A WM_QUIT found
 // here is put back with its exit code for the program's own loop, and ends

@@ -2,7 +2,7 @@
 #include "ex_canvas.h"
 
 #include "ex_bind.h"
-#include "ex_host.h"
+#include "ex_host_fields.h"
 #include "ex_startup.h"
 #include "ex_util.h"
 

@@ -7,7 +7,7 @@
 #include "ex_bind.h"
 #include "ex_canvas.h"
 #include "ex_draw.h"
-#include "ex_host.h"
+#include "ex_host_fields.h"
 #include "ex_util.h"
 
 namespace {

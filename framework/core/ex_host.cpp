@@ -5,77 +5,12 @@
 #include "ex_anim.h"
 #include "ex_canvas.h"
 #include "ex_control.h"
+#include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_queue.h"
 #include "ex_repaint.h"
 #include "ex_startup.h"
 #include "ex_util.h"
-
-EX_PIN_FIELD(Ex_HostFields, window, 1);
-EX_PIN_FIELD(Ex_HostFields, self, 2);
-EX_PIN_FIELD(Ex_HostFields, previousProc, 3);
-EX_PIN_FIELD(Ex_HostFields, procedure, 4);
-EX_PIN_FIELD(Ex_HostFields, focused, 5);
-EX_PIN_FIELD(Ex_HostFields, hovered, 6);
-EX_PIN_FIELD(Ex_HostFields, pressed, 7);
-EX_PIN_FIELD(Ex_HostFields, capture, 8);
-EX_PIN_FIELD(Ex_HostFields, busy, 9);
-EX_PIN_FIELD(Ex_HostFields, windowDC, 10);
-EX_PIN_FIELD(Ex_HostFields, canvasDC, 11);
-EX_PIN_FIELD(Ex_HostFields, canvasDib, 12);
-EX_PIN_FIELD(Ex_HostFields, canvasPrevious, 13);
-EX_PIN_FIELD(Ex_HostFields, canvasGraphics, 14);
-EX_PIN_FIELD(Ex_HostFields, backDC, 15);
-EX_PIN_FIELD(Ex_HostFields, skinSource, 16);
-EX_PIN_FIELD(Ex_HostFields, backDib, 17);
-EX_PIN_FIELD(Ex_HostFields, backPrevious, 18);
-EX_PIN_FIELD(Ex_HostFields, picture, EX_HOST_FIELD_BACKIMAGE);
-EX_PIN_FIELD(Ex_HostFields, extra, 20);
-EX_PIN_FIELD(Ex_HostFields, backColor, EX_HOST_FIELD_BACKCOLOR);
-EX_PIN_FIELD(Ex_HostFields, firstControl, 22);
-EX_PIN_FIELD(Ex_HostFields, lastControl, 23);
-EX_PIN_FIELD(Ex_HostFields, style, 24);
-EX_PIN_FIELD(Ex_HostFields, tooltip, 25);
-EX_PIN_FIELD(Ex_HostFields, frameStyle, 26);
-EX_PIN_FIELD(Ex_HostFields, alpha, 27);
-EX_PIN_FIELD(Ex_HostFields, layout, 28);
-EX_PIN_FIELD(Ex_HostFields, borderColor, 29);
-EX_PIN_FIELD(Ex_HostFields, resizable, 30);
-EX_PIN_FIELD(Ex_HostFields, dragMove, 31);
-EX_PIN_FIELD(Ex_HostFields, softEdges, 32);
-EX_PIN_FIELD(Ex_HostFields, closeEffect, 33);
-EX_PIN_FIELD(Ex_HostFields, size, 34);
-EX_PIN_FIELD(Ex_HostFields, clipRegion, 35);
-EX_PIN_FIELD(Ex_HostFields, focusCue, 36);
-EX_PIN_FIELD(Ex_HostFields, blur, 37);
-EX_PIN_FIELD(Ex_HostFields, keepValue, 38);
-EX_PIN_FIELD(Ex_HostFields, cursor, 39);
-EX_PIN_FIELD(Ex_HostFields, nineGrid, 40);
-EX_PIN_FIELD(Ex_HostFields, fadeDC, 41);
-EX_PIN_FIELD(Ex_HostFields, fadeDib, 42);
-EX_PIN_FIELD(Ex_HostFields, fadePrevious, 43);
-EX_PIN_FIELD(Ex_HostFields, fadeAlpha, 44);
-EX_PIN_FIELD(Ex_HostFields, trackingLeave, 45);
-EX_PIN_FIELD(Ex_HostFields, hotkeys, 46);
-EX_PIN_FIELD(Ex_HostFields, captionButtons, 47);
-EX_PIN_FIELD(Ex_HostFields, icon, 48);
-EX_PIN_FIELD(Ex_HostFields, captionLabel, 49);
-EX_PIN_FIELD(Ex_HostFields, queue, 50);
-EX_PIN_FIELD(Ex_HostFields, tooltipRecord, 51);
-EX_PIN_FIELD(Ex_HostFields, onPaint, 52);
-EX_PIN_FIELD(Ex_HostFields, onMessage, 53);
-EX_PIN_FIELD(Ex_HostFields, onMouseDown, 54);
-EX_PIN_FIELD(Ex_HostFields, onMouseUp, 55);
-EX_PIN_FIELD(Ex_HostFields, onClick, 56);
-EX_PIN_FIELD(Ex_HostFields, onDoubleClick, 57);
-EX_PIN_FIELD(Ex_HostFields, onRightDown, 58);
-EX_PIN_FIELD(Ex_HostFields, onRightUp, 59);
-EX_PIN_FIELD(Ex_HostFields, onMouseEnter, 60);
-EX_PIN_FIELD(Ex_HostFields, onMouseLeave, 61);
-EX_PIN_FIELD(Ex_HostFields, onFocusGained, 62);
-EX_PIN_FIELD(Ex_HostFields, onFocusLost, 63);
-EX_PIN_FIELD(Ex_HostFields, onSizeChanged, 64);
-EX_PIN_COUNT(Ex_HostFields, 65);
 
 namespace {
 
@@ -93,7 +28,7 @@ T* CopyRecord(const T* source) {
 
 TOOLINFOA* NewTooltipRecord() {
   auto* record = NewRecord<TOOLINFOA>();
-  record->cbSize = 44;  // the size without the reserved pointer of later versions
+  record->cbSize = EX_TOOLINFO_SIZE;
   record->uFlags = TTF_SUBCLASS;
   return record;
 }
@@ -329,7 +264,7 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
     SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
   }
-  h->tooltipRecord->cbSize = 44;
+  h->tooltipRecord->cbSize = EX_TOOLINFO_SIZE;
   h->tooltipRecord->uFlags = TTF_SUBCLASS;
   h->tooltipRecord->hwnd = window;
 

@@ -5,6 +5,7 @@
 #include "ex_canvas.h"
 #include "ex_control.h"
 #include "ex_host.h"
+#include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_input.h"
 #include "ex_util.h"

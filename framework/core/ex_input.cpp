@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "ex_control.h"
+#include "ex_host.h"
+#include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_util.h"
 

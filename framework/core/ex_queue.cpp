@@ -5,7 +5,7 @@
 
 #include "ex_canvas.h"
 #include "ex_compose.h"
-#include "ex_host.h"
+#include "ex_host_fields.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "ex_canvas.h"
 #include "ex_compose.h"
 #include "ex_draw.h"
+#include "ex_host.h"
 #include "ex_queue.h"
 #include "ex_util.h"
 

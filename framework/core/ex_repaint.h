@@ -3,7 +3,8 @@
 // frame's drawing helpers.
 #pragma once
 
-#include "ex_host.h"
+#include "ex_gdiplus.h"
+#include "ex_object.h"
 
 // The picture's average colour as BGR; 0 when its pixels cannot be read.
 uint32_t Ex_AverageColor(HDC dc, GpBitmap* picture);

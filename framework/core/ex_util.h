@@ -50,9 +50,6 @@ LRESULT Ex_CallDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // The host's ControlHandle in the window's property "Ex_Wnd_Control", or 0.
 ControlHandle Ex_GetWindowHost(HWND window);
-// Fields of the window host that the utilities read (the full layout is
-// declared with the host).
-enum : uint32_t { EX_HOST_FIELD_BACKIMAGE = 19, EX_HOST_FIELD_BACKCOLOR = 21 };
 // The background colour (BGR) of the window's host; 0 without a host.
 uint32_t Ex_GetWindowBackColor(HWND window);
 

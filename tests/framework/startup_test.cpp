@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ex_draw.h"
+#include "ex_host_fields.h"
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"

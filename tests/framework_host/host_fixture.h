@@ -11,6 +11,7 @@
 #include "ex_canvas.h"
 #include "ex_control.h"
 #include "ex_host.h"
+#include "ex_host_blocks.h"
 #include "ex_input.h"
 #include "ex_queue.h"
 #include "ex_startup.h"

@@ -367,7 +367,7 @@ void __stdcall FadeInTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
     Ex_PresentLayered(window, h->fadeDC, h->size);
     target = h->fadeDC;
   }
-  h->fadeAlpha += 51;
+  h->fadeAlpha += EX_FADE_STEP;
   if (h->fadeAlpha > 255) h->fadeAlpha = 255;
   Blend(target, 0, 0, W, H, h->canvasDC, 0, 0, W, H, static_cast<uint32_t>(h->fadeAlpha));
   if (h->fadeAlpha < 255) return;

@@ -22,6 +22,11 @@ void Ex_DrawShowFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRec
 void Ex_DrawCloseFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* size,
                        uint32_t alpha, int32_t extent, uint32_t effect);
 
+// The fade-in of a repaint: a timer tick every 50 ms raises the new look's
+// alpha by 51, so five ticks reach it fully.
+constexpr UINT EX_FADE_TICK_MS = 50;
+constexpr int32_t EX_FADE_STEP = 51;
+
 // Whether a show or close animation of the host runs now.
 bool Ex_HostAnimating(ControlHandle host);
 

@@ -53,6 +53,128 @@ void ReleaseCaptionButtons(Ex_HostFields* h) {
 
 int32_t OptInt(const Ex_Opt& opt, int32_t fallback) { return opt.OrInt(fallback); }
 
+// Clears what ties a host to its window: the window and its procedure, the
+// pointer state, the canvases and the picture, the control tree, the tooltip
+// and the clip region. Settings and handlers stay.
+void ForgetAttachment(Ex_HostFields* h) {
+  h->window = nullptr;
+  h->self = 0;
+  h->previousProc = nullptr;
+  h->procedure = 0;
+  h->focused = h->hovered = h->pressed = 0;
+  h->capture = h->busy = 0;
+  h->windowDC = h->canvasDC = h->backDC = h->fadeDC = nullptr;
+  h->canvasDib = h->backDib = h->fadeDib = nullptr;
+  h->canvasPrevious = h->backPrevious = h->fadePrevious = nullptr;
+  h->canvasGraphics = nullptr;
+  h->picture = nullptr;
+  h->firstControl = h->lastControl = 0;
+  h->tooltip = nullptr;
+  h->clipRegion = nullptr;
+  h->focusCue = 0;
+  h->fadeAlpha = 0;
+  h->trackingLeave = 0;
+}
+
+// Copies of the caption buttons (each through its class's copy slot), in a
+// new array of the same length.
+Ex_HandleArray* CopyCaptionButtons(const Ex_HandleArray* source) {
+  const uint32_t count = source ? source->count : 0;
+  auto* copy =
+      static_cast<Ex_HandleArray*>(Ex_Alloc(sizeof(Ex_HandleArray) + count * sizeof(uintptr_t)));
+  for (uint32_t i = 0; i < count; ++i) {
+    const ControlHandle button = reinterpret_cast<ControlHandle>(&source->items[i]);
+    copy->items[i] = source->items[i] ? Ex_CallSlot(button, EX_SLOT_CLONE) : 0;
+  }
+  copy->count = count;
+  return copy;
+}
+
+// Tooltips wrap at this width in pixels.
+constexpr LPARAM EX_TOOLTIP_MAX_WIDTH = 1024;
+
+// The settings of Attach's arguments, with their defaults.
+void StoreSettings(Ex_HostFields* h, HWND window, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle,
+                   Ex_Opt keep, Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges, Ex_Opt blur,
+                   Ex_Opt nineGrid, Ex_Opt skinSource) {
+  h->window = window;
+  h->alpha = OptInt(alpha, -1);
+  h->layout = OptInt(layout, 0);
+  h->softEdges = softEdges.Or(1);
+  h->frameStyle = OptInt(frameStyle, 7);
+  h->resizable = resizable.Or(Ex_HasWindowStyle(window, WS_THICKFRAME, false) ? 1 : 0);
+  h->dragMove = dragMove.Or(1);
+  if (blur.IsGiven()) {
+    // Blur behind only shows through a layered window.
+    h->blur = h->alpha == -1 ? 0 : blur.value;
+  } else {
+    h->blur = Ex_GetOsMajorVersion() == 6 ? 1 : 0;
+  }
+  h->keepValue = keep.Or(1);
+  // Only the record is read: a null pointer leaves the nine-grid empty.
+  if (nineGrid.value) {
+    *h->nineGrid = *reinterpret_cast<const RECT*>(static_cast<uintptr_t>(nineGrid.value));
+  }
+  if (skinSource.IsGiven()) h->skinSource = reinterpret_cast<HWND>(skinSource.value);
+}
+
+// The host's style bits. Missing bits, or bits with EX_HOST_COMPLETE, ask for
+// the complete caption: icon, caption label, close button, and the maximise
+// and minimise buttons the window's own boxes allow. EX_HOST_COMPLETE is a
+// request, not a state, and is not kept; the soft frame is always on.
+uint32_t StyleBits(HWND window, Ex_Opt style) {
+  uint32_t bits = style.Or(EX_HOST_COMPLETE);
+  if (!style.IsGiven() || style.value != 0) {
+    Ex_SetWindowStyle(window, WS_SYSMENU, false);
+    if (!style.IsGiven() || (bits & EX_HOST_COMPLETE)) {
+      bits |= EX_HOST_ICON | EX_HOST_CAPTION | EX_HOST_CLOSE;
+      if (Ex_HasWindowStyle(window, WS_MAXIMIZEBOX, false)) bits |= EX_HOST_MAXIMIZE;
+      if (Ex_HasWindowStyle(window, WS_MINIMIZEBOX, false)) bits |= EX_HOST_MINIMIZE;
+    }
+  }
+  bits &= ~EX_HOST_COMPLETE;
+  return bits | EX_HOST_SOFT_FRAME;
+}
+
+// The window becomes a popup without a system frame that names its host in
+// its property; it keeps only the minimise and maximise boxes the host shows
+// buttons for.
+void TakeOverFrame(ControlHandle host, Ex_HostFields* h, HWND window) {
+  Ex_SetWindowStyle(window, WS_POPUP, false);
+  h->self = host;
+  SetPropW(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
+  h->cursor = Ex_GetDefaultCursor();
+  Ex_ClearWindowStyle(window, WS_THICKFRAME, false);
+  Ex_ClearWindowStyle(window, WS_DLGFRAME, false);
+  Ex_ClearWindowStyle(window, WS_BORDER, false);
+  if (!(h->style & EX_HOST_MINIMIZE)) Ex_ClearWindowStyle(window, WS_MINIMIZEBOX, false);
+  if (!(h->style & EX_HOST_MAXIMIZE)) Ex_ClearWindowStyle(window, WS_MAXIMIZEBOX, false);
+}
+
+// The window's size, its DC and the canvases at that size.
+void BuildCanvases(ControlHandle host, Ex_HostFields* h, HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  h->size->width = rect.right - rect.left;
+  h->size->height = rect.bottom - rect.top;
+  h->windowDC = GetDC(window);
+  Ex_BuildHostCanvases(host);
+}
+
+// The window's one tooltip window, kept above other windows; the record names
+// the host window, and RefreshTooltip fills in the control's rectangle and text.
+void CreateTooltip(Ex_HostFields* h, HWND window) {
+  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
+                               0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (h->tooltip) {
+    SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, EX_TOOLTIP_MAX_WIDTH);
+  }
+  h->tooltipRecord->cbSize = EX_TOOLINFO_SIZE;
+  h->tooltipRecord->uFlags = TTF_SUBCLASS;
+  h->tooltipRecord->hwnd = window;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -140,6 +262,10 @@ uint32_t __stdcall Clone(ControlHandle host) {
   if (!h) return 0;
   auto* copy = NewRecord<Ex_HostFields>();
   *copy = *h;
+  // The window, its procedure, canvases, picture, tooltip and control tree
+  // stay with the original: the copy starts unattached, and detaching or
+  // releasing it never touches what the original holds.
+  ForgetAttachment(copy);
   copy->size = CopyRecord(h->size);
   copy->nineGrid = CopyRecord(h->nineGrid);
   const uint32_t keys = h->hotkeys ? h->hotkeys->count : 0;
@@ -147,21 +273,28 @@ uint32_t __stdcall Clone(ControlHandle host) {
       Ex_Alloc(sizeof(Ex_HotkeyTable) + keys * sizeof(Ex_HotkeyRecord)));
   if (keys)
     std::memcpy(copy->hotkeys, h->hotkeys, sizeof(uint32_t) + keys * sizeof(Ex_HotkeyRecord));
-  // Caption buttons belong to one window: the copy starts without them.
-  copy->captionButtons = EmptyHandleArray();
+  copy->captionButtons = CopyCaptionButtons(h->captionButtons);
   copy->extra = NewRecord<Ex_HostPrivate>();
   Ex_HostCloneCaptionMembers(h, copy);
   copy->queue = reinterpret_cast<Ex_RedrawQueueFields*>(
       Ex_CallSlot(reinterpret_cast<ControlHandle>(&h->queue), EX_SLOT_CLONE));
+  const ControlHandle queue = reinterpret_cast<ControlHandle>(&copy->queue);
+  Ex_RedrawQueue::Clear(queue);
+  Ex_RedrawQueue::SetTarget(queue, nullptr, 0, nullptr);
   copy->tooltipRecord = CopyRecord(h->tooltipRecord);
+  copy->tooltipRecord->hwnd = nullptr;
   copy->tooltipRecord->lpszText = h->tooltipRecord && h->tooltipRecord->lpszText
                                       ? Ex_NewText(h->tooltipRecord->lpszText)
                                       : nullptr;
   return reinterpret_cast<uint32_t>(copy);
 }
 
+}  // namespace Ex_Host
+
 // ---------------------------------------------------------------------------
 // Attach and detach
+
+namespace Ex_Host {
 
 uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Opt color,
                           Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle, Ex_Opt keep,
@@ -174,101 +307,39 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
   ControlHandle owner = Ex_GetWindowHost(window);
   if (owner && owner != host) return 0;
 
-  // 1. Settings.
-  h->window = window;
-  h->alpha = OptInt(alpha, -1);
-  h->layout = OptInt(layout, 0);
-  h->softEdges = softEdges.Or(1);
-  h->frameStyle = OptInt(frameStyle, 7);
-  h->resizable = resizable.Or(Ex_HasWindowStyle(window, WS_THICKFRAME, false) ? 1 : 0);
-  h->dragMove = dragMove.Or(1);
-  if (blur.IsGiven()) {
-    h->blur = h->alpha == -1 ? 0 : blur.value;
-  } else {
-    h->blur = Ex_GetOsMajorVersion() == 6 ? 1 : 0;
-  }
-  h->keepValue = keep.Or(1);
-  if (nineGrid.value) {
-    *h->nineGrid = *reinterpret_cast<const RECT*>(static_cast<uintptr_t>(nineGrid.value));
-  }
-  if (skinSource.IsGiven()) h->skinSource = reinterpret_cast<HWND>(skinSource.value);
-
-  // 2. Style bits.
-  uint32_t bits = style.Or(EX_HOST_COMPLETE);
-  if (!style.IsGiven() || style.value != 0) {
-    Ex_SetWindowStyle(window, WS_SYSMENU, false);
-    if (!style.IsGiven() || (bits & EX_HOST_COMPLETE)) {
-      bits |= EX_HOST_ICON | EX_HOST_CAPTION | EX_HOST_CLOSE;
-      if (Ex_HasWindowStyle(window, WS_MAXIMIZEBOX, false)) bits |= EX_HOST_MAXIMIZE;
-      if (Ex_HasWindowStyle(window, WS_MINIMIZEBOX, false)) bits |= EX_HOST_MINIMIZE;
-    }
-  }
-  bits &= ~EX_HOST_COMPLETE;
-  h->style = bits | EX_HOST_SOFT_FRAME;
-
-  // 3. Popup window, handle, property, cursor.
-  Ex_SetWindowStyle(window, WS_POPUP, false);
-  h->self = host;
-  SetPropW(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
-  h->cursor = Ex_GetDefaultCursor();
-
-  // 4. No system frame.
-  Ex_ClearWindowStyle(window, WS_THICKFRAME, false);
-  Ex_ClearWindowStyle(window, WS_DLGFRAME, false);
-  Ex_ClearWindowStyle(window, WS_BORDER, false);
-  if (!(h->style & EX_HOST_MINIMIZE)) Ex_ClearWindowStyle(window, WS_MINIMIZEBOX, false);
-  if (!(h->style & EX_HOST_MAXIMIZE)) Ex_ClearWindowStyle(window, WS_MAXIMIZEBOX, false);
-
-  // 5.
+  StoreSettings(h, window, alpha, layout, frameStyle, keep, resizable, dragMove, softEdges, blur,
+                nineGrid, skinSource);
+  h->style = StyleBits(window, style);
+  TakeOverFrame(host, h, window);
   SetDragMove(host, Ex_Given(h->dragMove));
-
-  // 6. Size and canvases.
-  RECT rect = {};
-  GetWindowRect(window, &rect);
-  h->size->width = rect.right - rect.left;
-  h->size->height = rect.bottom - rect.top;
-  h->windowDC = GetDC(window);
-  Ex_BuildHostCanvases(host);
-
-  // 7.
+  BuildCanvases(host, h, window);
   if (h->alpha != -1) Ex_SetWindowStyle(window, WS_EX_LAYERED, true);
-
-  // 8.
   Ex_RedrawQueue::SetTarget(reinterpret_cast<ControlHandle>(&h->queue), window, host,
                             static_cast<GpGraphics*>(h->canvasGraphics));
 
-  // 9. The window's messages now enter the host.
+  // The window's messages now enter the host.
   h->procedure = reinterpret_cast<uintptr_t>(&Ex_HostWindowEntry);
   h->previousProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, static_cast<LONG_PTR>(h->procedure)));
 
-  // 10, 11. Caption elements, built while busy.
+  // The caption elements are controls: their creation must not compose or
+  // present a canvas that holds no background yet.
   h->busy = 1;
   if (h->style) Ex_HostCreateCaption(host);
-
-  // 12.
   h->busy = 0;
-  Repaint(host, Ex_Given(picture.value), Ex_Given(color.OrInt(-1)), Ex_Given(-1), EX_NONE);
 
-  // 13.
+  // The first look; a layered window shows nothing until it is presented.
+  Repaint(host, Ex_Given(picture.value), Ex_Given(color.OrInt(-1)), Ex_Given(EX_PRESENT_NONE),
+          EX_NONE);
   if (h->alpha != -1) {
     Ex_RectF whole = {0, 0, static_cast<float>(h->size->width),
                       static_cast<float>(h->size->height)};
     Ex_PresentCanvas(window, host, &whole, 255);
   }
 
-  // 14. The window's one tooltip.
-  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
-                               0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  if (h->tooltip) {
-    SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
-  }
-  h->tooltipRecord->cbSize = EX_TOOLINFO_SIZE;
-  h->tooltipRecord->uFlags = TTF_SUBCLASS;
-  h->tooltipRecord->hwnd = window;
-
-  // 15.
+  CreateTooltip(h, window);
+  // The resize border was cleared with the system frame; a resizable window
+  // gets it back (the host draws no system frame anyway).
   if (h->resizable) Ex_SetWindowStyle(window, WS_THICKFRAME, false);
   return 1;
 }

@@ -13,12 +13,21 @@ const Ex_SlotTable& Ex_HostSlots();
 // label and redraw-queue members and the tooltip record.
 void Ex_NewHost(Ex_HostFields*& variable);
 
+// Present modes of Repaint: not at all (the caller presents), at once, or by
+// a fade-in from the look before the repaint (layered windows).
+enum : int32_t { EX_PRESENT_NONE = -1, EX_PRESENT_NOW = 0, EX_PRESENT_FADE = 1 };
+
+// RefreshTooltip's text argument for "the control's own tooltip text".
+inline const char* const EX_TOOLTIP_OWN_TEXT = reinterpret_cast<const char*>(-1);
+
 namespace Ex_Host {
 uint32_t __stdcall Release(ControlHandle host);
 uint32_t __stdcall Clone(ControlHandle host);
 uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wParam,
                               uint32_t lParam);
 uint32_t __stdcall QueueRedraw(ControlHandle host, const Ex_RectF* rect, uint32_t mode);
+// text: the tip, EX_TOOLTIP_OWN_TEXT for the control's own tooltip text; no
+// control removes the tool.
 uint32_t __stdcall RefreshTooltip(ControlHandle host, ControlHandle control, const char* text);
 void __stdcall FadeInTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 uint32_t __stdcall HandleHotkey(ControlHandle host, uint32_t message, uint32_t character,
@@ -38,7 +47,7 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
                           Ex_Opt nineGrid, Ex_Opt skinSource);
 uint32_t __stdcall SetDragMove(ControlHandle host, Ex_Opt value);
 uint32_t __stdcall SetFrameStyle(ControlHandle host, Ex_Opt value);
-// picture: ByteArray by reference.
+// picture: ByteArray by reference. A missing present mode presents at once.
 uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_Opt presentMode,
                            Ex_Opt keepBitmaps);
 uint32_t __stdcall LayoutCaption(ControlHandle host);

@@ -140,6 +140,55 @@ TEST_F(HostTest, RepaintPresentModes) {
   EXPECT_EQ(fields()->fadeAlpha, 0);
 }
 
+// Every present mode against layered and plain windows; a missing mode
+// presents at once, like 0.
+TEST_F(HostTest, PresentModesOfLayeredAndPlainWindows) {
+  struct Case {
+    const char* what;
+    Ex_Opt alpha;
+    Ex_Opt mode;
+    uint32_t presents;  // presents made by the repaint itself
+    bool fading;        // a fade-in under way afterwards
+  };
+  const Case cases[] = {
+      {"layered, none", Ex_Given(255), Ex_Given(EX_PRESENT_NONE), 0, false},
+      {"layered, now", Ex_Given(255), Ex_Given(EX_PRESENT_NOW), 1, false},
+      {"layered, missing", Ex_Given(255), EX_NONE, 1, false},
+      {"layered, fade", Ex_Given(255), Ex_Given(EX_PRESENT_FADE), 0, true},
+      {"plain, none", EX_NONE, Ex_Given(EX_PRESENT_NONE), 0, false},
+      {"plain, now", EX_NONE, Ex_Given(EX_PRESENT_NOW), 1, false},
+      {"plain, missing", EX_NONE, EX_NONE, 1, false},
+      {"plain, fade", EX_NONE, Ex_Given(EX_PRESENT_FADE), 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(200, 150, Ex_Given(0), c.alpha);
+    const uint32_t before = Ex_GetPresentCount();
+    Ex_Host::Repaint(host(), EX_NONE, EX_NONE, c.mode, Ex_Given(1));
+    EXPECT_EQ(Ex_GetPresentCount() - before, c.presents);
+    EXPECT_EQ(fields()->busy, c.fading ? 1u : 0u) << "a fade-in keeps the window busy";
+    // Only a layered window blends from a copy of its previous look.
+    const bool layered = c.alpha.IsGiven();
+    EXPECT_EQ(fields()->fadeDC != nullptr, c.fading && layered);
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+  }
+}
+
+// Partial redraws clip controls to the control area of the frame; frame style
+// 1 has none, so after a switch to it they reach the whole window again.
+TEST_F(HostTest, SwitchToFrameStyleOneDropsTheControlClip) {
+  Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(0), Ex_Given(0x00FF00));
+  EXPECT_NE(fields()->clipRegion, nullptr) << "framed: controls stay inside the frame";
+  Ex_Host::SetFrameStyle(host(), Ex_Given(1));
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(EX_PRESENT_NONE), Ex_Given(1));
+  EXPECT_EQ(fields()->clipRegion, nullptr);
+  Ex_Host::SetFrameStyle(host(), Ex_Given(0));
+  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(EX_PRESENT_NONE), Ex_Given(1));
+  EXPECT_NE(fields()->clipRegion, nullptr) << "back to a frame: the clip returns";
+}
+
 TEST(HostFrame, ShadowMovesItsRectangleAndRegionsFollowTheInset) {
   Ex_RectF wide = {0, 0, 150, 40};
   Ex_DrawShadow(nullptr, &wide, 0, Ex_Given(100), Ex_Given(0), Ex_Given(0), Ex_Given(0),

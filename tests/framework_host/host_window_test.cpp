@@ -442,3 +442,42 @@ TEST_F(HostTest, CloseButtonClickClosesTheWindow) {
   Pump();
   EXPECT_FALSE(IsWindow(window_));
 }
+
+// A copy of an attached host starts unattached with caption buttons of its
+// own; detaching and releasing it leave the original and its window whole.
+TEST_F(HostTest, CopyOfAHostLeavesTheOriginalWhole) {
+  Open(300, 200, EX_NONE, Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 20, 60, 60, 30);
+  const uint32_t buttons = fields()->captionButtons->count;
+  ASSERT_GT(buttons, 0u);
+
+  Ex_HostFields* copy = reinterpret_cast<Ex_HostFields*>(Ex_CallSlot(host(), EX_SLOT_CLONE));
+  ASSERT_NE(copy, nullptr);
+  const ControlHandle copyHandle = Ex_AddressOf(copy);
+  EXPECT_EQ(copy->procedure, 0u);
+  EXPECT_EQ(copy->window, nullptr);
+  EXPECT_EQ(copy->canvasDC, nullptr);
+  EXPECT_EQ(copy->tooltip, nullptr);
+  EXPECT_EQ(copy->firstControl, 0u);
+  ASSERT_EQ(copy->captionButtons->count, buttons);
+  EXPECT_NE(copy->captionButtons, fields()->captionButtons);
+  for (uint32_t i = 0; i < buttons; ++i) {
+    EXPECT_NE(copy->captionButtons->items[i], fields()->captionButtons->items[i]) << i;
+  }
+
+  EXPECT_EQ(Ex_Host::Detach(copyHandle, window_), 0u) << "an unattached copy has nothing to undo";
+  Ex_DeleteObject(copyHandle);
+
+  EXPECT_EQ(Ex_GetWindowHost(window_), host());
+  EXPECT_EQ(GetWindowLongPtrW(window_, GWLP_WNDPROC), static_cast<LONG_PTR>(fields()->procedure));
+  EXPECT_EQ(fields()->captionButtons->count, buttons);
+  EXPECT_EQ(fields()->firstControl != 0, true);
+  EXPECT_TRUE(Ex_HostOwnsControl(host(), probe.handle()));
+  EXPECT_NE(fields()->canvasDC, nullptr);
+  // The original still answers input and repaints.
+  EXPECT_EQ(Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(EX_PRESENT_NONE), Ex_Given(1)), 1u);
+  probe.Clear();
+  Send(WM_MOUSEMOVE, 0, MAKELPARAM(30, 70));
+  EXPECT_EQ(probe.Count(EXM_MOUSEENTER), 1u);
+}

@@ -3,6 +3,7 @@
 // owns the window's canvases, caption elements, tooltip and redraw queue.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
 #include "ex_host_fields.h"
 
@@ -72,6 +73,50 @@ uint32_t __stdcall SetOnMouseEnter(ControlHandle host, SubroutinePtr handler);
 uint32_t __stdcall SetOnFocusGained(ControlHandle host, SubroutinePtr handler);
 uint32_t __stdcall SetOnFocusLost(ControlHandle host, SubroutinePtr handler);
 }  // namespace Ex_Host
+
+// ---------------------------------------------------------------------------
+// Named arguments of the host's operations (see ex_args.h): each struct lists
+// the slot's optional arguments in their order, and the named function
+// forwards them to the slot unchanged.
+
+struct Ex_AttachArgs {
+  Ex_Arg<ByteArray*> picture;  // the background picture's bytes; empty: none
+  Ex_Arg<int32_t> color;       // background colour (BGR); -1: the picture's average
+  Ex_Arg<uint32_t> style;      // EX_HOST_* bits; not given: EX_HOST_COMPLETE
+  Ex_Arg<int32_t> alpha;       // window alpha; not given: not layered
+  Ex_Arg<int32_t> layout;      // background picture layout 0, 1 or 2
+  Ex_Arg<int32_t> frameStyle;  // 0 square, 1 plain, others rounded (default 7)
+  Ex_Arg<uint32_t> keep;
+  Ex_Arg<uint32_t> resizable;  // not given: whether the window has WS_THICKFRAME
+  Ex_Arg<uint32_t> dragMove;   // default 1
+  Ex_Arg<uint32_t> softEdges;  // default 1
+  Ex_Arg<uint32_t> blur;       // not given: on for Windows 6.x
+  Ex_Arg<const RECT*> nineGrid;
+  Ex_Arg<HWND> skinSource;
+};
+inline uint32_t Ex_AttachHost(ControlHandle host, HWND window, const Ex_AttachArgs& a = {}) {
+  return Ex_Host::Attach(host, window, a.picture, a.color, a.style, a.alpha, a.layout, a.frameStyle,
+                         a.keep, a.resizable, a.dragMove, a.softEdges, a.blur, a.nineGrid,
+                         a.skinSource);
+}
+
+struct Ex_RepaintArgs {
+  Ex_Arg<ByteArray*> picture;    // a new background picture; not given: keep it
+  Ex_Arg<int32_t> color;         // a new background colour; -1 or not given: keep it
+  Ex_Arg<int32_t> presentMode;   // EX_PRESENT_*; not given: EX_PRESENT_NOW
+  Ex_Arg<uint32_t> keepBitmaps;  // 1: controls keep their bitmaps (no refresh)
+};
+inline uint32_t Ex_RepaintHost(ControlHandle host, const Ex_RepaintArgs& a = {}) {
+  return Ex_Host::Repaint(host, a.picture, a.color, a.presentMode, a.keepBitmaps);
+}
+
+struct Ex_ShowArgs {
+  Ex_Arg<uint32_t> duration;  // milliseconds; default 200
+};
+inline uint32_t Ex_ShowHostAnimated(ControlHandle host, uint32_t effect,
+                                    const Ex_ShowArgs& a = {}) {
+  return Ex_Host::ShowAnimated(host, effect, a.duration);
+}
 
 // The window procedure that Attach installs: it finds the host through the
 // window property "Ex_Wnd_Control" and enters Ex_Host::WindowProc.

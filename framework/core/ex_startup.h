@@ -21,7 +21,7 @@ GpFont* Ex_CreateDefaultFont();
 // 3 message font. "Tahoma" becomes "宋体"; a face that cannot be made gives
 // "宋体". A kind outside 1 to 3 is an internal error.
 char* Ex_GetSystemFontFace(Ex_Opt kind);
-// Steps 4 and 5 of the system font face: "Tahoma" (exactly) becomes "宋体",
+// The last word on a system font's face: "Tahoma" (exactly) becomes "宋体",
 // and so does a face of which no font can be made. A new text.
 char* Ex_FaceForSystemFont(const char* face);
 // A font in pixel units; when the face does not exist, the default font's face.

@@ -120,8 +120,8 @@ inline HWND OpenWindow(ControlHandle host, const char* caption, int width, int h
 // failed checks of a self-test, else 0.
 inline int Run(HWND window, ControlHandle host, const Options& options, UINT selfTestDelay,
                TIMERPROC selfTest) {
-  Ex_Host::SetCloseEffect(host, 2);
-  Ex_ShowHostAnimated(host, 7);
+  Ex_Host::SetCloseEffect(host, EX_ANIM_ZOOM_OUT);
+  Ex_ShowHostAnimated(host, EX_ANIM_CENTRE);
   if (options.selftest) SetTimer(window, 1, selfTestDelay, selfTest);
   if (options.hold > 0) SetTimer(window, 2, static_cast<UINT>(options.hold), &CloseLater);
   Ex_RunMessageLoop();

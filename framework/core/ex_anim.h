@@ -6,6 +6,20 @@
 
 #include "ex_host_fields.h"
 
+// Show and close effects. The slides reveal the window from one side when it
+// shows and let that side vanish first when it closes; an unknown effect
+// slides as EX_ANIM_BOTTOM.
+enum : uint32_t {
+  EX_ANIM_NONE = 0,
+  EX_ANIM_FADE = 1,
+  EX_ANIM_ZOOM_OUT = 2,  // closing: grows while it fades; showing: as EX_ANIM_BOTTOM
+  EX_ANIM_LEFT = 3,
+  EX_ANIM_RIGHT = 4,
+  EX_ANIM_TOP = 5,
+  EX_ANIM_BOTTOM = 6,
+  EX_ANIM_CENTRE = 7,  // showing: zooms in from the centre; closing: shrinks to it
+};
+
 // Processes the thread's pending messages (removing each). A WM_QUIT found
 // here is put back with its exit code for the program's own loop, and ends
 // the processing; returns false then.

@@ -3,6 +3,7 @@
 
 #include "ex_bind.h"
 #include "ex_host_fields.h"
+#include "ex_scope.h"
 #include "ex_startup.h"
 #include "ex_util.h"
 
@@ -153,14 +154,13 @@ uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t rig
   BOOL enabled = FALSE;
   Ex_Bound_DwmIsCompositionEnabled(&enabled);
   if (!enabled) return 0;
-  HRGN region = CreateRoundRectRgn(left, top, right, bottom, corner, corner);
+  Ex_GdiOwned<HRGN> region(CreateRoundRectRgn(left, top, right, bottom, corner, corner));
   DWM_BLURBEHIND blur = {};
   blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
   blur.fEnable = TRUE;
-  blur.hRgnBlur = region;
+  blur.hRgnBlur = region.Get();
   blur.fTransitionOnMaximized = FALSE;
   Ex_Bound_DwmEnableBlurBehindWindow(window, &blur);
-  if (region) DeleteObject(region);
   return static_cast<uint32_t>(enabled);
 }
 

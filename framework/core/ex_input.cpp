@@ -92,23 +92,23 @@ uint32_t Ex_BorderZone(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 uint32_t Ex_HitTestBorder(uint32_t lParam, int32_t width, int32_t height) {
   const uint32_t zone = Ex_BorderZone(Ex_LoWord(lParam), Ex_HiWord(lParam), width, height);
-  LPCWSTR cursor = nullptr;  // system cursor identifiers (MAKEINTRESOURCEW)
+  LPCWSTR cursor = nullptr;  // a system cursor's identifier
   switch (zone) {
     case WMSZ_TOPLEFT:
     case WMSZ_BOTTOMRIGHT:
-      cursor = MAKEINTRESOURCEW(32642);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZENWSE);
       break;
     case WMSZ_TOPRIGHT:
     case WMSZ_BOTTOMLEFT:
-      cursor = MAKEINTRESOURCEW(32643);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZENESW);
       break;
     case WMSZ_TOP:
     case WMSZ_BOTTOM:
-      cursor = MAKEINTRESOURCEW(32645);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZENS);
       break;
     case WMSZ_LEFT:
     case WMSZ_RIGHT:
-      cursor = MAKEINTRESOURCEW(32644);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZEWE);
       break;
     default:
       break;

@@ -329,8 +329,9 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
   h->busy = 0;
 
   // The first look; a layered window shows nothing until it is presented.
-  Repaint(host, Ex_Given(picture.value), Ex_Given(color.OrInt(-1)), Ex_Given(EX_PRESENT_NONE),
-          EX_NONE);
+  Ex_RepaintHost(host, {.picture = reinterpret_cast<ByteArray*>(picture.value),
+                        .color = color.OrInt(-1),
+                        .presentMode = EX_PRESENT_NONE});
   if (h->alpha != -1) {
     Ex_RectF whole = {0, 0, static_cast<float>(h->size->width),
                       static_cast<float>(h->size->height)};
@@ -416,7 +417,9 @@ uint32_t __stdcall HandleSize(ControlHandle host, HWND window, uint32_t wParam, 
   h = Ex_HostOf(host);
   if (!h || !h->procedure) return 0;  // the handler closed the window
   Ex_BuildHostCanvases(host);
-  Repaint(host, EX_NONE, Ex_Given(h->backColor), Ex_Given(0), Ex_Given(1));
+  Ex_RepaintHost(host, {.color = static_cast<int32_t>(h->backColor),
+                        .presentMode = EX_PRESENT_NOW,
+                        .keepBitmaps = 1});
   return 1;
 }
 

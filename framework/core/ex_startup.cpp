@@ -74,7 +74,7 @@ void Ex_InitFramework() {
       reinterpret_cast<GpBitmap*>(Ex_BitmapFromBytes(picture, Ex_Given(1), nullptr, nullptr));
   Ex_FreeBytes(picture);
 
-  Ex_RegisterWindowClass(EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_RegisterWindowClass(Ex_WindowClassArgs{});
 
   if (g_editMenuFiller) {
     uint32_t count = 0;

@@ -3,6 +3,7 @@
 // shared edit context menu.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
 #include "ex_object.h"
 
@@ -38,6 +39,16 @@ void Ex_SetDefaultCursor(uintptr_t cursor, BOOL isHandle);
 // becomes the framework's default icon.
 void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt cursor,
                             Ex_Opt windowProc);
+struct Ex_WindowClassArgs {
+  Ex_Arg<const char*> className;
+  Ex_Arg<uint32_t> style;
+  Ex_Arg<HICON> icon;
+  Ex_Arg<HCURSOR> cursor;
+  Ex_Arg<WNDPROC> windowProc;
+};
+inline void Ex_RegisterWindowClass(const Ex_WindowClassArgs& a) {
+  Ex_RegisterWindowClass(a.className, a.style, a.icon, a.cursor, a.windowProc);
+}
 LRESULT CALLBACK Ex_ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The program's icon resource.

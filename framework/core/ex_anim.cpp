@@ -202,7 +202,7 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
   const bool layered = alpha != -1;
   if (!layered) {
     Ex_SetWindowStyle(window, WS_EX_LAYERED, true);
-    Ex_SetWindowRoundRegion(window, W, H, 6, 5, frameStyle != 0 ? 1 : 0);
+    Ex_SetFrameRegion(window, W, H, frameStyle != 0 ? 1 : 0);
   }
   h->busy = 1;
   h->extra->showing = 1;
@@ -238,7 +238,7 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
       scratch.Clear();
       Blend(scratch.dc, 0, 0, W, H, canvasDC, 0, 0, W, H, 255);
       scratch.Present(window);
-      if (blur) Ex_EnableBlurBehind(window, 6, 6, W - 5, H - 5, 6, frameStyle, alpha);
+      if (blur) Ex_BlurBehindFrame(window, W, H, frameStyle, alpha);
     }
   }
   h = Ex_HostOf(host);
@@ -327,7 +327,7 @@ uint32_t __stdcall ShowAnimated(ControlHandle host, uint32_t effect, Ex_Opt dura
   HWND window = h->window;
   const int W = h->size->width, H = h->size->height;
   if (effect == EX_ANIM_NONE) {
-    if (h->blur) Ex_EnableBlurBehind(window, 6, 6, W - 5, H - 5, 6, h->frameStyle, h->alpha);
+    if (h->blur) Ex_BlurBehindFrame(window, W, H, h->frameStyle, h->alpha);
     return ShowWindow(window, SW_SHOWNORMAL);
   }
   Ex_AnimateShow(window, h->canvasDC, h->alpha, effect, h->blur, h->frameStyle, duration.Or(200));

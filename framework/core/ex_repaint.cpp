@@ -30,7 +30,8 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
   const int32_t ph = static_cast<int32_t>(Ex_GetImageHeight(picture));
   switch (h->layout) {
     case 1: {
-      Ex_RectF s = {5, 5, F(W - 10), F(H - 10)};
+      const int32_t e = EX_SOFT_FRAME_INSET;
+      Ex_RectF s = {F(e), F(e), F(W - 2 * e), F(H - 2 * e)};
       Ex_DrawImageRect(g, picture, &s);
       break;
     }
@@ -47,7 +48,7 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
       break;
     }
     case 0: {
-      Ex_RectF at = {5, 5, F(pw), F(ph)};
+      Ex_RectF at = {F(EX_SOFT_FRAME_INSET), F(EX_SOFT_FRAME_INSET), F(pw), F(ph)};
       Ex_DrawImageRect(g, picture, &at);
       if (h->softEdges) {
         Ex_RectF edge = {0, 0, F(pw), F(ph)};
@@ -75,8 +76,9 @@ void ApplyWindowAlpha(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H) {
 }
 
 void DrawBorderLines(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H) {
-  Ex_RectF outer = {6, 6, F(W - 12), F(H - 12)};
-  Ex_RectF inner = {7, 7, F(W - 14), F(H - 14)};
+  const int32_t o = EX_FRAME_INSET, i = EX_CONTROL_INSET;
+  Ex_RectF outer = {F(o), F(o), F(W - 2 * o), F(H - 2 * o)};
+  Ex_RectF inner = {F(i), F(i), F(W - 2 * i), F(H - 2 * i)};
   const ARGB outerColor = Ex_ArgbFromColor(0x606060, Ex_Given(204));
   const ARGB innerColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(102));
   if (h->frameStyle == 0) {
@@ -160,9 +162,10 @@ void DrawFrame(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H, uint32_t r
   DrawBorderLines(h, g, W, H);
   GdipResetClip(g);
   if (h->alpha == -1) {
-    Ex_SetWindowRoundRegion(h->window, W, H, 6, 5, rounded);
+    Ex_SetFrameRegion(h->window, W, H, rounded);
   } else if (h->style & EX_HOST_SOFT_FRAME) {
-    Ex_RectF s = {5, 5, F(W - 10), F(H - 10)};
+    const int32_t e = EX_SOFT_FRAME_INSET;
+    Ex_RectF s = {F(e), F(e), F(W - 2 * e), F(H - 2 * e)};
     Ex_DrawWindowFrame(g, &s, h->frameStyle,
                        h->borderColor == -1 ? 0 : static_cast<uint32_t>(h->borderColor), 0);
   }
@@ -176,7 +179,7 @@ void SetControlClip(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H, bool 
   if (h->clipRegion) GdipDeleteRegion(static_cast<GpRegion*>(h->clipRegion));
   h->clipRegion = nullptr;
   if (plain) return;
-  Ex_GdiOwned<HRGN> area(Ex_CreateRoundRegion(0, W, H, 7, rounded ? 3 : 0, rounded));
+  Ex_GdiOwned<HRGN> area(Ex_CreateRoundRegion(0, W, H, EX_CONTROL_INSET, rounded ? 3 : 0, rounded));
   h->clipRegion = ClipTo(g, area.Get());
 }
 
@@ -233,7 +236,7 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
     if (plain) {
       DrawPlainBackground(h, g, pic, W, H);
     } else {
-      backRegion.Reset(Ex_CreateRoundRegion(0, W, H, 6, rounded ? 4 : 0, rounded));
+      backRegion.Reset(Ex_CreateRoundRegion(0, W, H, EX_FRAME_INSET, rounded ? 4 : 0, rounded));
       backClip.Reset(ClipTo(g, backRegion.Get()));
       DrawFramedBackground(h, g, pic, W, H);
     }
@@ -261,7 +264,7 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
   // A window animation under way keeps the window busy until its end.
   h->busy = Ex_HostAnimating(host) ? 1 : 0;
   if (keep && h->blur && layered) {
-    Ex_EnableBlurBehind(window, 6, 6, W - 5, H - 5, 6, h->frameStyle, h->alpha);
+    Ex_BlurBehindFrame(window, W, H, h->frameStyle, h->alpha);
   }
   Present(host, h, mode, W, H);
   return 1;
@@ -323,6 +326,16 @@ void Ex_SetWindowRoundRegion(HWND window, int32_t width, int32_t height, int32_t
   // The window owns its region once SetWindowRgn took it.
   Ex_GdiOwned<HRGN> region(Ex_CreateRoundRegion(0, width, height, inset, diameter, rounded));
   if (region && SetWindowRgn(window, region.Get(), TRUE)) region.Release();
+}
+
+void Ex_SetFrameRegion(HWND window, int32_t width, int32_t height, uint32_t rounded) {
+  Ex_SetWindowRoundRegion(window, width, height, EX_FRAME_INSET, 5, rounded);
+}
+
+uint32_t Ex_BlurBehindFrame(HWND window, int32_t width, int32_t height, int32_t frameStyle,
+                            int32_t alpha) {
+  return Ex_EnableBlurBehind(window, EX_FRAME_INSET, EX_FRAME_INSET, width - EX_SOFT_FRAME_INSET,
+                             height - EX_SOFT_FRAME_INSET, EX_FRAME_INSET, frameStyle, alpha);
 }
 
 void Ex_DrawWindowFrame(GpGraphics* graphics, const Ex_RectF* inset, int32_t frameStyle,

@@ -196,6 +196,8 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
                     int32_t frameStyle, uint32_t duration) {
   const ControlHandle host = Ex_GetWindowHost(window);
   Ex_HostFields* h = Ex_HostOf(host);
+  // No show over a close under way: the close ends by destroying the window,
+  // and both would present their frames into the same layered window.
   if (!h || !h->extra || h->extra->closing) return;
   const Ex_SizeRecord S = WindowSize(window);
   const int W = S.width, H = S.height;

@@ -33,6 +33,8 @@ void Ex_CreateCanvas(HWND window, HDC referenceDC, int32_t width, int32_t height
                      HBITMAP& dib, HGDIOBJ& previous, void** bits) {
   Ex_ReleaseCanvasBitmap(window, dc, dib, previous);
   if (bits) *bits = nullptr;
+  // CreateDIBSection makes no empty bitmap: a window without a size yet keeps
+  // a 1 x 1 canvas, so that its DC and Graphics stay valid for every caller.
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   BITMAPINFO info = {};

@@ -290,12 +290,8 @@ uint32_t __stdcall Clone(ControlHandle host) {
   return reinterpret_cast<uint32_t>(copy);
 }
 
-}  // namespace Ex_Host
-
 // ---------------------------------------------------------------------------
 // Attach and detach
-
-namespace Ex_Host {
 
 uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Opt color,
                           Ex_Opt style, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle, Ex_Opt keep,
@@ -352,7 +348,9 @@ uint32_t __stdcall Detach(ControlHandle host, HWND window) {
   if (!h || !h->procedure) return 0;
   if (!window) window = h->window;
   h->busy = 1;
-  KillTimer(window, host);  // a fade-in under way
+  // A fade-in under way ends here: its ticks blend from canvases that Detach
+  // releases below.
+  KillTimer(window, host);
 
   // The tooltip first: removing a subclassing tool restores the procedure it
   // saw, which must still be ours when that happens.

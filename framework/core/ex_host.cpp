@@ -278,7 +278,7 @@ uint32_t __stdcall Clone(ControlHandle host) {
   copy->extra = NewRecord<Ex_HostPrivate>();
   Ex_HostCloneCaptionMembers(h, copy);
   copy->queue = reinterpret_cast<Ex_RedrawQueueFields*>(
-      Ex_CallSlot(reinterpret_cast<ControlHandle>(&h->queue), EX_SLOT_CLONE));
+      Ex_RedrawQueue::Clone(reinterpret_cast<ControlHandle>(&h->queue)));
   const ControlHandle queue = reinterpret_cast<ControlHandle>(&copy->queue);
   Ex_RedrawQueue::Clear(queue);
   Ex_RedrawQueue::SetTarget(queue, nullptr, 0, nullptr);

@@ -64,9 +64,6 @@ void HostTest::TearDown() {
 void HostTest::Open(int width, int height, Ex_Opt style, Ex_Opt alpha, Ex_Opt frameStyle,
                     Ex_Opt color, Ex_Opt resizable, ByteArray* picture, Ex_Opt layout,
                     Ex_Opt softEdges) {
-  window_ = Ex_CreateHostWindow(
-      {.caption = "Host test", .x = 40, .y = 40, .width = width, .height = height});
-  ASSERT_TRUE(window_ != nullptr);
   // The fixture's settings arrive as optional arguments and go on as they are.
   Ex_AttachArgs args;
   if (picture) args.picture = picture;
@@ -77,7 +74,14 @@ void HostTest::Open(int width, int height, Ex_Opt style, Ex_Opt alpha, Ex_Opt fr
   args.frameStyle.opt = frameStyle;
   args.resizable.opt = resizable;
   args.softEdges.opt = softEdges;
-  ASSERT_EQ(Ex_AttachHost(host(), window_, args), 1u);
+  Open(width, height, args);
+}
+
+void HostTest::Open(int width, int height, const Ex_AttachArgs& settings) {
+  window_ = Ex_CreateHostWindow(
+      {.caption = "Host test", .x = 40, .y = 40, .width = width, .height = height});
+  ASSERT_TRUE(window_ != nullptr);
+  ASSERT_EQ(Ex_AttachHost(host(), window_, settings), 1u);
 }
 
 void HostTest::Close() {

@@ -35,7 +35,7 @@ class InputTest : public HostTest {
     HostTest::SetUp();
     g_swallowed.clear();
     g_clicks.clear();
-    Open(400, 300, Ex_Given(0), Ex_Given(255), EX_NONE, Ex_Given(0x336699), Ex_Given(1));
+    Open(400, 300, {.color = 0x336699, .style = 0, .alpha = 255, .resizable = 1});
     Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&SwallowModal));
     Ex_Host::SetOnClick(host(), Ex_SubroutineOf(&OnClick));
     Ex_Host::SetOnDoubleClick(host(), Ex_SubroutineOf(&OnDoubleClick));

@@ -35,7 +35,8 @@ TEST_F(HostTest, ColourBackgroundCarriesTheWindowAlpha) {
 
 TEST_F(HostTest, PictureBackgroundCarriesTheWindowAlpha) {
   ByteArray bmp = MakeBmp(40, 30, 0x0000FF);  // red
-  Open(200, 150, Ex_Given(0), Ex_Given(210), Ex_Given(0), Ex_Given(-1), EX_NONE, &bmp, Ex_Given(1));
+  Open(200, 150,
+       {.picture = &bmp, .color = -1, .style = 0, .alpha = 210, .layout = 1, .frameStyle = 0});
   const uint32_t inside = CanvasPixel(host(), 100, 75);
   EXPECT_NEAR(static_cast<int>(Alpha(inside)), 210, 2);
   EXPECT_TRUE(Near(Rgb(inside), 0xFF0000)) << std::hex << inside;
@@ -57,8 +58,14 @@ TEST_F(HostTest, PictureLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
-    Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(0), Ex_Given(0xFF0000), EX_NONE, &bmp,
-         Ex_Given(c.layout), Ex_Given(0));
+    Open(200, 150,
+         {.picture = &bmp,
+          .color = 0xFF0000,
+          .style = 0,
+          .alpha = 255,
+          .layout = c.layout,
+          .frameStyle = 0,
+          .softEdges = 0});
     EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), c.x, c.y)), 0x00FF00));
     if (c.outX >= 0) {
       EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), c.outX, c.outY)), 0x0000FF))
@@ -276,7 +283,7 @@ TEST(HostCanvas, NoBlurForPlainFramesOrWindowsWithoutAlpha) {
 TEST_F(HostTest, PlainFramePictureAtOwnSizeOrAsNineGrid) {
   ByteArray bmp = MakeBmp(30, 30, 0x0000FF);
   // Without a nine-grid rectangle: own size at (0, 0).
-  Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(1), Ex_Given(-1), EX_NONE, &bmp);
+  Open(200, 150, {.picture = &bmp, .color = -1, .style = 0, .alpha = 255, .frameStyle = 1});
   EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 5, 5)), 0xFF0000));
   EXPECT_EQ(CanvasPixel(host(), 100, 100), 0u);
   Close();

@@ -41,18 +41,12 @@ Ex_GroupBoxFields* g_frame = nullptr;
 Ex_RadioFields* g_radios[3] = {};
 HWND g_window = nullptr;
 int g_saves = 0;
-int g_failures = 0;
+using demo::Check;
 
 const char* const kTabNames[3] = {"生成", "解码", "美化"};
 const char* const kRadioNames[3] = {"方形边框", "圆角边框", "无边框"};
 
 ControlHandle H(void* variable) { return reinterpret_cast<ControlHandle>(variable); }
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  ++g_failures;
-  std::fprintf(stderr, "controls_demo: check failed: %s\n", what);
-}
 
 // ---------------------------------------------------------------------------
 // Pictures made here: the background and an animated GIF.
@@ -177,11 +171,6 @@ uint32_t __stdcall OnClick(HWND, ControlHandle control, uint32_t, uint32_t, uint
   return 0;
 }
 
-uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return EX_UNHANDLED;
-}
-
 void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   KillTimer(window, id);
   Check(g_host->busy == 0, "the window is not busy after its show");
@@ -209,8 +198,7 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const demo::Options options = demo::ParseOptions();
-  const bool selftest = options.selftest;
-  const int hold = options.hold;
+  demo::g_name = "controls_demo";
 
   Ex_NewHost(g_host);
   Ex_NewLabel(g_title);
@@ -223,15 +211,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   for (auto& radio : g_radios) Ex_NewRadio(radio);
   Ex_Startup();
 
-  g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 控件演示"), EX_NONE, EX_NONE,
-                                 Ex_Given(640), Ex_Given(440), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  ByteArray picture = MakeBackground(630, 430);
-  Ex_Host::SetOnMessage(H(&g_host), Ex_SubroutineOf(&OnMessage));
-  Ex_Host::SetOnClick(H(&g_host), Ex_SubroutineOf(&OnClick));
-  Ex_Host::Attach(H(&g_host), g_window, Ex_Given(&picture), Ex_Given(-1), EX_NONE, Ex_Given(255),
-                  Ex_Given(1), Ex_Given(7), EX_NONE, Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
-                  EX_NONE, EX_NONE);
-  Ex_FreeBytes(picture);
+  g_window = demo::OpenWindow(H(&g_host), "Tavenor 控件演示", 640, 440, MakeBackground(630, 430),
+                              Ex_SubroutineOf(&OnClick));
 
   const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
   Ex_Label::Create(H(&g_title), parent, 30, 50, 400, 40, Ex_Given("二维码工具 · 控件一览"),
@@ -273,14 +254,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                    Ex_Given(0), Ex_Given(1), EX_NONE, Ex_Given(14), EX_NONE, EX_NONE, EX_NONE,
                    EX_NONE, EX_NONE, Ex_Given(EX_BORDER_SUNKEN), EX_NONE);
 
-  Ex_Host::SetCloseEffect(H(&g_host), 2);
-  Ex_Host::ShowAnimated(H(&g_host), 7, EX_NONE);
-
-  if (selftest) SetTimer(g_window, 1, 400, &SelfTest);
-  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &demo::CloseLater);
-  Ex_RunMessageLoop();
-
-  Check(!IsWindow(g_window), "the close button closed the window");
-  if (selftest) std::printf("controls_demo: %d failed checks\n", g_failures);
-  return selftest ? g_failures : 0;
+  return demo::Run(g_window, H(&g_host), options, 400, &SelfTest);
 }

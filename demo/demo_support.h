@@ -1,15 +1,19 @@
-// What the demo windows share: their generated background picture and the
-// synthetic input their self-tests drive them with.
+// What the demo windows share: their generated background picture, the
+// window set-up and run of WinMain, the self-test's checks and the synthetic
+// input the self-tests drive them with.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "ex_anim.h"
 #include "ex_control.h"
 #include "ex_host.h"
+#include "ex_startup.h"
 #include "ex_util.h"
 
 namespace demo {
@@ -71,6 +75,59 @@ inline Options ParseOptions() {
     if (std::strcmp(__argv[i], "--hold") == 0 && i + 1 < __argc) o.hold = std::atoi(__argv[++i]);
   }
   return o;
+}
+
+// The demo's name in its messages, and the checks of its self-test that failed.
+inline const char* g_name = "demo";
+inline int g_failures = 0;
+
+inline void Check(bool ok, const char* what) {
+  if (ok) return;
+  ++g_failures;
+  std::fprintf(stderr, "%s: check failed: %s\n", g_name, what);
+}
+
+// Ends the program's message loop when the window goes.
+inline uint32_t __stdcall QuitOnDestroy(HWND, uint32_t message, uint32_t, uint32_t) {
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return EX_UNHANDLED;
+}
+
+// The demo window as both demos show it: a framework window of the given
+// size with its caption, taken over by the host as a layered window at full
+// alpha over the picture (stretched into the frame, rounded frame, not
+// resizable). The host quits the program when the window goes and reports
+// clicks to onClick. The picture is freed.
+inline HWND OpenWindow(ControlHandle host, const char* caption, int width, int height,
+                       ByteArray picture, SubroutinePtr onClick) {
+  HWND window = Ex_CreateHostWindow({.caption = caption, .width = width, .height = height});
+  Ex_Host::SetOnMessage(host, Ex_SubroutineOf(&QuitOnDestroy));
+  Ex_Host::SetOnClick(host, onClick);
+  Ex_AttachHost(host, window,
+                {.picture = &picture,
+                 .color = -1,
+                 .alpha = 255,
+                 .layout = 1,
+                 .frameStyle = 7,
+                 .resizable = 0});
+  Ex_FreeBytes(picture);
+  return window;
+}
+
+// Shows the window zooming in (it closes with a zoom too), starts the
+// self-test after selfTestDelay milliseconds when asked, closes the window
+// after --hold, and runs the message loop. The exit code is the number of
+// failed checks of a self-test, else 0.
+inline int Run(HWND window, ControlHandle host, const Options& options, UINT selfTestDelay,
+               TIMERPROC selfTest) {
+  Ex_Host::SetCloseEffect(host, EX_ANIM_ZOOM_OUT);
+  Ex_ShowHostAnimated(host, EX_ANIM_CENTRE);
+  if (options.selftest) SetTimer(window, 1, selfTestDelay, selfTest);
+  if (options.hold > 0) SetTimer(window, 2, static_cast<UINT>(options.hold), &CloseLater);
+  Ex_RunMessageLoop();
+  Check(!IsWindow(window), "the close button closed the window");
+  if (options.selftest) std::printf("%s: %d failed checks\n", g_name, g_failures);
+  return options.selftest ? g_failures : 0;
 }
 
 // Presses and releases the caption's close button (the first caption button).

@@ -31,18 +31,12 @@ Ex_ButtonBaseFields* g_closeButton = nullptr;
 Ex_LabelFields* g_status = nullptr;
 HWND g_window = nullptr;
 int g_clicks = 0;
-int g_failures = 0;
+using demo::Check;
 
 ControlHandle Host() { return Ex_AddressOf(g_host); }
 ControlHandle OkButton() { return Ex_AddressOf(g_okButton); }
 ControlHandle CloseButton() { return Ex_AddressOf(g_closeButton); }
 ControlHandle Status() { return Ex_AddressOf(g_status); }
-
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  ++g_failures;
-  std::fprintf(stderr, "host_demo: check failed: %s\n", what);
-}
 
 // A 24-bit BMP of a diagonal blue-to-teal gradient: the window's background picture.
 ByteArray MakeBackground(int w, int h) {
@@ -70,11 +64,6 @@ uint32_t __stdcall OnClick(HWND, ControlHandle control, uint32_t, uint32_t, uint
     PostMessageW(g_window, WM_CLOSE, 0, 0);
   }
   return 0;
-}
-
-uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return EX_UNHANDLED;
 }
 
 // Mouse and keyboard as a person would use them, then the close button of the caption.
@@ -106,8 +95,7 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const demo::Options options = demo::ParseOptions();
-  const bool selftest = options.selftest;
-  const int hold = options.hold;
+  demo::g_name = "host_demo";
 
   Ex_NewHost(g_host);
   Ex_NewButton(g_okButton);
@@ -115,15 +103,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_NewLabel(g_status);
   Ex_Startup();
 
-  g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 窗口宿主演示"), EX_NONE, EX_NONE,
-                                 Ex_Given(680), Ex_Given(475), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  ByteArray picture = MakeBackground(670, 465);
-  Ex_Host::SetOnMessage(Host(), Ex_SubroutineOf(&OnMessage));
-  Ex_Host::SetOnClick(Host(), Ex_SubroutineOf(&OnClick));
-  Ex_Host::Attach(Host(), g_window, Ex_Given(&picture), Ex_Given(-1), EX_NONE, Ex_Given(255),
-                  Ex_Given(1), Ex_Given(7), EX_NONE, Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
-                  EX_NONE, EX_NONE);
-  Ex_FreeBytes(picture);
+  g_window = demo::OpenWindow(Host(), "Tavenor 窗口宿主演示", 680, 475, MakeBackground(670, 465),
+                              Ex_SubroutineOf(&OnClick));
 
   const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
   Ex_Label::Create(Status(), parent, 40, 120, 600, 40, Ex_Given("欢迎使用窗口宿主"),
@@ -134,14 +115,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                         EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
   Ex_ButtonBase::Create(CloseButton(), parent, 360, 300, 120, 36, Ex_Given("关闭[&C]"), EX_NONE,
                         EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  Ex_Host::SetCloseEffect(Host(), 2);
-  Ex_Host::ShowAnimated(Host(), 7, EX_NONE);
-
-  if (selftest) SetTimer(g_window, 1, 300, &SelfTest);
-  if (hold > 0) SetTimer(g_window, 2, static_cast<UINT>(hold), &demo::CloseLater);
-  Ex_RunMessageLoop();
-
-  Check(!IsWindow(g_window), "the close button closed the window");
-  if (selftest) std::printf("host_demo: %d failed checks\n", g_failures);
-  return selftest ? g_failures : 0;
+  return demo::Run(g_window, Host(), options, 300, &SelfTest);
 }

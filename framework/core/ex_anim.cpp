@@ -3,6 +3,7 @@
 
 #include "ex_bind.h"
 #include "ex_canvas.h"
+#include "ex_host.h"
 #include "ex_repaint.h"
 #include "ex_util.h"
 
@@ -114,13 +115,13 @@ void Ex_DrawShowFrame(HWND, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* si
   const Ex_SizeRecord& s = *size;
   const int W = s.width, H = s.height;
   switch (effect) {
-    case 3:
+    case EX_ANIM_LEFT:
       BlendSame(scratchDC, canvasDC, s, 0, 0, e, H, alpha);
       break;
-    case 4:
+    case EX_ANIM_RIGHT:
       BlendSame(scratchDC, canvasDC, s, W - e, 0, e, H, alpha);
       break;
-    case 5:
+    case EX_ANIM_TOP:
       BlendSame(scratchDC, canvasDC, s, 0, 0, W, e, alpha);
       break;
     default:
@@ -131,13 +132,13 @@ void Ex_DrawShowFrame(HWND, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* si
   for (int i = 1; i <= 100; ++i) {
     const uint32_t a = static_cast<uint32_t>(alpha / 100.0 * (100 - i + 1));
     switch (effect) {
-      case 3:
+      case EX_ANIM_LEFT:
         BlendSame(scratchDC, canvasDC, s, e + i - 1, 0, 1, H, a);
         break;
-      case 4:
+      case EX_ANIM_RIGHT:
         BlendSame(scratchDC, canvasDC, s, W - e - (i - 1), 0, 1, H, a);
         break;
-      case 5:
+      case EX_ANIM_TOP:
         BlendSame(scratchDC, canvasDC, s, 0, e + i - 1, W, 1, a);
         break;
       default:
@@ -151,19 +152,19 @@ void Ex_DrawCloseFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRe
                        uint32_t alpha, int32_t e, uint32_t effect) {
   const Ex_SizeRecord& s = *size;
   const int W = s.width, H = s.height;
-  const bool columns = effect == 3 || effect == 4;
+  const bool columns = effect == EX_ANIM_LEFT || effect == EX_ANIM_RIGHT;
   const int n = (columns ? W : H) - e;
   // Lines 1 to n - 101 all carry the frame alpha: one block does the same.
   const int solid = n - 101;
   if (solid > 0) {
     switch (effect) {
-      case 3:
+      case EX_ANIM_LEFT:
         BlendSame(scratchDC, canvasDC, s, W - solid, 0, solid, H, alpha);
         break;
-      case 4:
+      case EX_ANIM_RIGHT:
         BlendSame(scratchDC, canvasDC, s, 1, 0, solid, H, alpha);
         break;
-      case 5:
+      case EX_ANIM_TOP:
         BlendSame(scratchDC, canvasDC, s, 0, H - solid, W, solid, alpha);
         break;
       default:
@@ -174,13 +175,13 @@ void Ex_DrawCloseFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRe
   for (int i = solid > 0 ? solid + 1 : 1; i <= n; ++i) {
     const uint32_t a = i < n - 100 ? alpha : static_cast<uint32_t>(alpha / 100.0 * (n - i));
     switch (effect) {
-      case 3:
+      case EX_ANIM_LEFT:
         BlendSame(scratchDC, canvasDC, s, W - i, 0, 1, H, a);
         break;
-      case 4:
+      case EX_ANIM_RIGHT:
         BlendSame(scratchDC, canvasDC, s, i, 0, 1, H, a);
         break;
-      case 5:
+      case EX_ANIM_TOP:
         BlendSame(scratchDC, canvasDC, s, 0, H - i, W, 1, a);
         break;
       default:
@@ -195,13 +196,15 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
                     int32_t frameStyle, uint32_t duration) {
   const ControlHandle host = Ex_GetWindowHost(window);
   Ex_HostFields* h = Ex_HostOf(host);
+  // No show over a close under way: the close ends by destroying the window,
+  // and both would present their frames into the same layered window.
   if (!h || !h->extra || h->extra->closing) return;
   const Ex_SizeRecord S = WindowSize(window);
   const int W = S.width, H = S.height;
   const bool layered = alpha != -1;
   if (!layered) {
     Ex_SetWindowStyle(window, WS_EX_LAYERED, true);
-    Ex_SetWindowRoundRegion(window, W, H, 6, 5, frameStyle != 0 ? 1 : 0);
+    Ex_SetFrameRegion(window, W, H, frameStyle != 0 ? 1 : 0);
   }
   h->busy = 1;
   h->extra->showing = 1;
@@ -219,15 +222,15 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
       const uint32_t a = step * (j - 1);
       scratch.Clear();
       DWORD sleep = pause;
-      if (effect == 1) {
+      if (effect == EX_ANIM_FADE) {
         Blend(scratch.dc, 0, 0, W, H, canvasDC, 0, 0, W, H, a);
-      } else if (effect == 7) {
+      } else if (effect == EX_ANIM_CENTRE) {
         const int dx = static_cast<int>(W * 0.1 / 10), dy = static_cast<int>(H * 0.1 / 10);
         const int k = 10 - j;
         Blend(scratch.dc, dx * k, dy * k, W - 2 * dx * k, H - 2 * dy * k, canvasDC, 0, 0, W, H, a);
         sleep = static_cast<DWORD>(11 - j);
       } else {
-        const int stepSize = (effect == 3 || effect == 4) ? W / 10 : H / 10;
+        const int stepSize = (effect == EX_ANIM_LEFT || effect == EX_ANIM_RIGHT) ? W / 10 : H / 10;
         Ex_DrawShowFrame(window, canvasDC, scratch.dc, &S, a, stepSize * (j - 1), effect);
       }
       scratch.Present(window);
@@ -237,7 +240,7 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
       scratch.Clear();
       Blend(scratch.dc, 0, 0, W, H, canvasDC, 0, 0, W, H, 255);
       scratch.Present(window);
-      if (blur) Ex_EnableBlurBehind(window, 6, 6, W - 5, H - 5, 6, frameStyle, alpha);
+      if (blur) Ex_BlurBehindFrame(window, W, H, frameStyle, alpha);
     }
   }
   h = Ex_HostOf(host);
@@ -250,7 +253,7 @@ void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, u
 
 void Ex_AnimateClose(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, uint32_t blur,
                      int32_t frameStyle) {
-  if (effect == 0) return;
+  if (effect == EX_ANIM_NONE) return;
   const ControlHandle host = Ex_GetWindowHost(window);
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h || !h->extra) return;
@@ -267,14 +270,14 @@ void Ex_AnimateClose(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, 
   const uint32_t step = 255 / 15;
   bool alive = true;
 
-  if (effect == 1) {
+  if (effect == EX_ANIM_FADE) {
     for (int j = 1; j <= 15 && alive; ++j) {
       scratch.Clear();
       Blend(scratch.dc, 0, 0, W, H, canvasDC, 0, 0, W, H, 255 - step * j);
       scratch.Present(window);
       alive = BetweenFrames(window, host, canvasDC, 10);
     }
-  } else if (effect == 2) {
+  } else if (effect == EX_ANIM_ZOOM_OUT) {
     int c = 0;
     for (int j = 1; j <= 20 && alive; ++j) {
       const uint32_t a = 255 - 12 * j;
@@ -290,7 +293,7 @@ void Ex_AnimateClose(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, 
       scratch.Present(window);
       alive = BetweenFrames(window, host, canvasDC, static_cast<DWORD>(16 - j > 10 ? 16 - j : 10));
     }
-  } else if (effect == 7) {
+  } else if (effect == EX_ANIM_CENTRE) {
     const int dx = static_cast<int>(W * 0.1 / 15), dy = static_cast<int>(H * 0.1 / 15);
     for (int j = 1; j <= 15 && alive; ++j) {
       const int k = j - 1;
@@ -301,7 +304,7 @@ void Ex_AnimateClose(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, 
       alive = BetweenFrames(window, host, canvasDC, static_cast<DWORD>(13 - j > 1 ? 13 - j : 1));
     }
   } else {
-    const int stepSize = (effect == 3 || effect == 4) ? W / 15 : H / 15;
+    const int stepSize = (effect == EX_ANIM_LEFT || effect == EX_ANIM_RIGHT) ? W / 15 : H / 15;
     for (int j = 1; j <= 15 && alive; ++j) {
       scratch.Clear();
       Ex_DrawCloseFrame(window, canvasDC, scratch.dc, &S, 255 - step * j, stepSize * j, effect);
@@ -325,8 +328,8 @@ uint32_t __stdcall ShowAnimated(ControlHandle host, uint32_t effect, Ex_Opt dura
   if (!h || !h->procedure) return 0;
   HWND window = h->window;
   const int W = h->size->width, H = h->size->height;
-  if (effect == 0) {
-    if (h->blur) Ex_EnableBlurBehind(window, 6, 6, W - 5, H - 5, 6, h->frameStyle, h->alpha);
+  if (effect == EX_ANIM_NONE) {
+    if (h->blur) Ex_BlurBehindFrame(window, W, H, h->frameStyle, h->alpha);
     return ShowWindow(window, SW_SHOWNORMAL);
   }
   Ex_AnimateShow(window, h->canvasDC, h->alpha, effect, h->blur, h->frameStyle, duration.Or(200));
@@ -366,7 +369,7 @@ void __stdcall FadeInTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
     Ex_PresentLayered(window, h->fadeDC, h->size);
     target = h->fadeDC;
   }
-  h->fadeAlpha += 51;
+  h->fadeAlpha += EX_FADE_STEP;
   if (h->fadeAlpha > 255) h->fadeAlpha = 255;
   Blend(target, 0, 0, W, H, h->canvasDC, 0, 0, W, H, static_cast<uint32_t>(h->fadeAlpha));
   if (h->fadeAlpha < 255) return;

@@ -4,7 +4,21 @@
 // processed; the host's busy flag keeps input and partial redraws away.
 #pragma once
 
-#include "ex_host.h"
+#include "ex_host_fields.h"
+
+// Show and close effects. The slides reveal the window from one side when it
+// shows and let that side vanish first when it closes; an unknown effect
+// slides as EX_ANIM_BOTTOM.
+enum : uint32_t {
+  EX_ANIM_NONE = 0,
+  EX_ANIM_FADE = 1,
+  EX_ANIM_ZOOM_OUT = 2,  // closing: grows while it fades; showing: as EX_ANIM_BOTTOM
+  EX_ANIM_LEFT = 3,
+  EX_ANIM_RIGHT = 4,
+  EX_ANIM_TOP = 5,
+  EX_ANIM_BOTTOM = 6,
+  EX_ANIM_CENTRE = 7,  // showing: zooms in from the centre; closing: shrinks to it
+};
 
 // Processes the thread's pending messages (removing each). A WM_QUIT found
 // here is put back with its exit code for the program's own loop, and ends
@@ -21,6 +35,11 @@ void Ex_DrawShowFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRec
                       uint32_t alpha, int32_t extent, uint32_t effect);
 void Ex_DrawCloseFrame(HWND window, HDC canvasDC, HDC scratchDC, const Ex_SizeRecord* size,
                        uint32_t alpha, int32_t extent, uint32_t effect);
+
+// The fade-in of a repaint: a timer tick every 50 ms raises the new look's
+// alpha by 51, so five ticks reach it fully.
+constexpr UINT EX_FADE_TICK_MS = 50;
+constexpr int32_t EX_FADE_STEP = 51;
 
 // Whether a show or close animation of the host runs now.
 bool Ex_HostAnimating(ControlHandle host);

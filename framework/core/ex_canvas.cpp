@@ -2,7 +2,8 @@
 #include "ex_canvas.h"
 
 #include "ex_bind.h"
-#include "ex_host.h"
+#include "ex_host_fields.h"
+#include "ex_scope.h"
 #include "ex_startup.h"
 #include "ex_util.h"
 
@@ -32,6 +33,8 @@ void Ex_CreateCanvas(HWND window, HDC referenceDC, int32_t width, int32_t height
                      HBITMAP& dib, HGDIOBJ& previous, void** bits) {
   Ex_ReleaseCanvasBitmap(window, dc, dib, previous);
   if (bits) *bits = nullptr;
+  // CreateDIBSection makes no empty bitmap: a window without a size yet keeps
+  // a 1 x 1 canvas, so that its DC and Graphics stay valid for every caller.
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   BITMAPINFO info = {};
@@ -153,14 +156,13 @@ uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t rig
   BOOL enabled = FALSE;
   Ex_Bound_DwmIsCompositionEnabled(&enabled);
   if (!enabled) return 0;
-  HRGN region = CreateRoundRectRgn(left, top, right, bottom, corner, corner);
+  Ex_GdiOwned<HRGN> region(CreateRoundRectRgn(left, top, right, bottom, corner, corner));
   DWM_BLURBEHIND blur = {};
   blur.dwFlags = DWM_BB_ENABLE | DWM_BB_BLURREGION;
   blur.fEnable = TRUE;
-  blur.hRgnBlur = region;
+  blur.hRgnBlur = region.Get();
   blur.fTransitionOnMaximized = FALSE;
   Ex_Bound_DwmEnableBlurBehindWindow(window, &blur);
-  if (region) DeleteObject(region);
   return static_cast<uint32_t>(enabled);
 }
 

@@ -7,7 +7,8 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "ex_host.h"
+#include "ex_host_blocks.h"
+#include "ex_host_state.h"
 #include "ex_paint.h"
 #include "ex_util.h"
 
@@ -38,19 +39,15 @@ Ex_RectF* NewRect(const Ex_RectF& rect) {
 
 bool Differs(float a, float b) { return std::fabs(a - b) > EX_EPSILON; }
 
-// Where a top-level control's siblings are listed: the host's first and last.
-struct ListEnds {
-  ControlHandle* first;
-  ControlHandle* last;
-};
+// Where a control's siblings are listed: the first and last of its parent's
+// children, or for a top-level control the host's first and last.
+using ListEnds = Ex_HostControlList;
 bool IsTopLevel(const Ex_ControlFields* c) {
   return c->parent == 0 || c->parent == reinterpret_cast<uintptr_t>(c->window);
 }
 ListEnds ContainerOf(const Ex_ControlFields* c) {
   if (IsTopLevel(c)) {
-    Ex_HostFields* host = Ex_HostOf(c->host);
-    if (!host) return {nullptr, nullptr};
-    return {&host->firstControl, &host->lastControl};
+    return Ex_HostTopLevelList(c->host);
   }
   Ex_ControlFields* parent = Ex_ControlOf(c->parent);
   if (!parent) return {nullptr, nullptr};
@@ -95,8 +92,7 @@ bool Ex_IsLiveControl(ControlHandle control) {
 
 uint32_t Ex_ParentFrameStyle(uintptr_t parent) {
   if (Ex_IsLiveControl(parent) || !IsWindow(reinterpret_cast<HWND>(parent))) return 0;
-  Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(reinterpret_cast<HWND>(parent)));
-  return h ? static_cast<uint32_t>(h->frameStyle) : 0;
+  return Ex_HostFrameStyle(Ex_GetWindowHost(reinterpret_cast<HWND>(parent)));
 }
 
 ControlHandle Ex_FirstSibling(ControlHandle control) {
@@ -269,8 +265,7 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, const Ex_Rect
   MarkLive(control, true);
 
   if (parentControl == 0) {
-    Ex_HostFields* h = Ex_HostOf(host);
-    LinkInto(control, {&h->firstControl, &h->lastControl}, false);
+    LinkInto(control, Ex_HostTopLevelList(host), false);
   } else {
     Ex_Control::SetParent(control, parentControl);
   }
@@ -338,15 +333,7 @@ uint32_t __stdcall Destroy(ControlHandle control) {
   if (!c || c->self == 0) return 0;
   if (c->window) KillTimer(c->window, control + 1);
 
-  if (Ex_HostFields* h = Ex_HostOf(c->host)) {
-    if (h->pressed == control) {
-      h->pressed = 0;
-      h->capture = 0;
-    }
-    if (h->focused == control) h->focused = 0;
-    if (h->hovered == control) h->hovered = 0;
-    if (h->focusCue == control) h->focusCue = 0;
-  }
+  Ex_HostForgetControl(c->host, control, EX_HOST_FORGET_ALL);
 
   UnlinkSibling(control);
   Ex_FreeText(c->tooltip);
@@ -390,7 +377,7 @@ uint32_t __stdcall SetDisabled(ControlHandle control, Ex_Opt disabled) {
   if (disabled.given && disabled.value != c->disabled) {
     c->disabled = disabled.value;
     if (HasFocus(control)) {
-      if (Ex_HostFields* h = Ex_HostOf(c->host)) h->focused = 0;
+      Ex_HostForgetControl(c->host, control, EX_HOST_FORGET_FOCUS);
       PostControlMessage(control, EXM_FOCUSLOST, 0, 0);
     }
     PostControlMessage(control, EXM_MOUSELEAVE, 0, 0);
@@ -411,8 +398,7 @@ uint32_t __stdcall HasFocus(ControlHandle control) {
   if (!c || c->self == 0) return 0;
   uint32_t answer = SendSelf(control, EXM_FOCUSQUERY, 0, 0);
   if (answer != EX_UNHANDLED) return answer == 1 ? 1 : 0;
-  Ex_HostFields* h = Ex_HostOf(c->host);
-  return h && h->focused == control ? 1 : 0;
+  return c->host && Ex_HostFocusedControl(c->host) == control ? 1 : 0;
 }
 
 uint32_t __stdcall Redraw(ControlHandle control) { return SendSelf(control, WM_PAINT, 0, 0); }
@@ -482,7 +468,7 @@ char* __stdcall SetTooltip(ControlHandle control, Ex_Opt text, uint32_t refreshN
 uint32_t __stdcall UpdateTooltip(ControlHandle control, const char* text) {
   Ex_ControlFields* c = Ex_ControlOf(control);
   if (!c || c->host == 0) return 0;
-  return Ex_CallSlot(c->host, EX_HOST_SLOT_REFRESHTOOLTIP, control, text);
+  return Ex_HostRefreshTooltip(c->host, control, text);
 }
 
 uint32_t __stdcall BindEvent(ControlHandle control, uint32_t message, SubroutinePtr handler) {

@@ -5,77 +5,12 @@
 #include "ex_anim.h"
 #include "ex_canvas.h"
 #include "ex_control.h"
+#include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_queue.h"
 #include "ex_repaint.h"
 #include "ex_startup.h"
 #include "ex_util.h"
-
-EX_PIN_FIELD(Ex_HostFields, window, 1);
-EX_PIN_FIELD(Ex_HostFields, self, 2);
-EX_PIN_FIELD(Ex_HostFields, previousProc, 3);
-EX_PIN_FIELD(Ex_HostFields, procedure, 4);
-EX_PIN_FIELD(Ex_HostFields, focused, 5);
-EX_PIN_FIELD(Ex_HostFields, hovered, 6);
-EX_PIN_FIELD(Ex_HostFields, pressed, 7);
-EX_PIN_FIELD(Ex_HostFields, capture, 8);
-EX_PIN_FIELD(Ex_HostFields, busy, 9);
-EX_PIN_FIELD(Ex_HostFields, windowDC, 10);
-EX_PIN_FIELD(Ex_HostFields, canvasDC, 11);
-EX_PIN_FIELD(Ex_HostFields, canvasDib, 12);
-EX_PIN_FIELD(Ex_HostFields, canvasPrevious, 13);
-EX_PIN_FIELD(Ex_HostFields, canvasGraphics, 14);
-EX_PIN_FIELD(Ex_HostFields, backDC, 15);
-EX_PIN_FIELD(Ex_HostFields, skinSource, 16);
-EX_PIN_FIELD(Ex_HostFields, backDib, 17);
-EX_PIN_FIELD(Ex_HostFields, backPrevious, 18);
-EX_PIN_FIELD(Ex_HostFields, picture, EX_HOST_FIELD_BACKIMAGE);
-EX_PIN_FIELD(Ex_HostFields, extra, 20);
-EX_PIN_FIELD(Ex_HostFields, backColor, EX_HOST_FIELD_BACKCOLOR);
-EX_PIN_FIELD(Ex_HostFields, firstControl, 22);
-EX_PIN_FIELD(Ex_HostFields, lastControl, 23);
-EX_PIN_FIELD(Ex_HostFields, style, 24);
-EX_PIN_FIELD(Ex_HostFields, tooltip, 25);
-EX_PIN_FIELD(Ex_HostFields, frameStyle, 26);
-EX_PIN_FIELD(Ex_HostFields, alpha, 27);
-EX_PIN_FIELD(Ex_HostFields, layout, 28);
-EX_PIN_FIELD(Ex_HostFields, borderColor, 29);
-EX_PIN_FIELD(Ex_HostFields, resizable, 30);
-EX_PIN_FIELD(Ex_HostFields, dragMove, 31);
-EX_PIN_FIELD(Ex_HostFields, softEdges, 32);
-EX_PIN_FIELD(Ex_HostFields, closeEffect, 33);
-EX_PIN_FIELD(Ex_HostFields, size, 34);
-EX_PIN_FIELD(Ex_HostFields, clipRegion, 35);
-EX_PIN_FIELD(Ex_HostFields, focusCue, 36);
-EX_PIN_FIELD(Ex_HostFields, blur, 37);
-EX_PIN_FIELD(Ex_HostFields, keepValue, 38);
-EX_PIN_FIELD(Ex_HostFields, cursor, 39);
-EX_PIN_FIELD(Ex_HostFields, nineGrid, 40);
-EX_PIN_FIELD(Ex_HostFields, fadeDC, 41);
-EX_PIN_FIELD(Ex_HostFields, fadeDib, 42);
-EX_PIN_FIELD(Ex_HostFields, fadePrevious, 43);
-EX_PIN_FIELD(Ex_HostFields, fadeAlpha, 44);
-EX_PIN_FIELD(Ex_HostFields, trackingLeave, 45);
-EX_PIN_FIELD(Ex_HostFields, hotkeys, 46);
-EX_PIN_FIELD(Ex_HostFields, captionButtons, 47);
-EX_PIN_FIELD(Ex_HostFields, icon, 48);
-EX_PIN_FIELD(Ex_HostFields, captionLabel, 49);
-EX_PIN_FIELD(Ex_HostFields, queue, 50);
-EX_PIN_FIELD(Ex_HostFields, tooltipRecord, 51);
-EX_PIN_FIELD(Ex_HostFields, onPaint, 52);
-EX_PIN_FIELD(Ex_HostFields, onMessage, 53);
-EX_PIN_FIELD(Ex_HostFields, onMouseDown, 54);
-EX_PIN_FIELD(Ex_HostFields, onMouseUp, 55);
-EX_PIN_FIELD(Ex_HostFields, onClick, 56);
-EX_PIN_FIELD(Ex_HostFields, onDoubleClick, 57);
-EX_PIN_FIELD(Ex_HostFields, onRightDown, 58);
-EX_PIN_FIELD(Ex_HostFields, onRightUp, 59);
-EX_PIN_FIELD(Ex_HostFields, onMouseEnter, 60);
-EX_PIN_FIELD(Ex_HostFields, onMouseLeave, 61);
-EX_PIN_FIELD(Ex_HostFields, onFocusGained, 62);
-EX_PIN_FIELD(Ex_HostFields, onFocusLost, 63);
-EX_PIN_FIELD(Ex_HostFields, onSizeChanged, 64);
-EX_PIN_COUNT(Ex_HostFields, 65);
 
 namespace {
 
@@ -93,7 +28,7 @@ T* CopyRecord(const T* source) {
 
 TOOLINFOA* NewTooltipRecord() {
   auto* record = NewRecord<TOOLINFOA>();
-  record->cbSize = 44;  // the size without the reserved pointer of later versions
+  record->cbSize = EX_TOOLINFO_SIZE;
   record->uFlags = TTF_SUBCLASS;
   return record;
 }
@@ -118,50 +53,173 @@ void ReleaseCaptionButtons(Ex_HostFields* h) {
 
 int32_t OptInt(const Ex_Opt& opt, int32_t fallback) { return opt.OrInt(fallback); }
 
+// Clears what ties a host to its window: the window and its procedure, the
+// pointer state, the canvases and the picture, the control tree, the tooltip
+// and the clip region. Settings and handlers stay.
+void ForgetAttachment(Ex_HostFields* h) {
+  h->window = nullptr;
+  h->self = 0;
+  h->previousProc = nullptr;
+  h->procedure = 0;
+  h->focused = h->hovered = h->pressed = 0;
+  h->capture = h->busy = 0;
+  h->windowDC = h->canvasDC = h->backDC = h->fadeDC = nullptr;
+  h->canvasDib = h->backDib = h->fadeDib = nullptr;
+  h->canvasPrevious = h->backPrevious = h->fadePrevious = nullptr;
+  h->canvasGraphics = nullptr;
+  h->picture = nullptr;
+  h->firstControl = h->lastControl = 0;
+  h->tooltip = nullptr;
+  h->clipRegion = nullptr;
+  h->focusCue = 0;
+  h->fadeAlpha = 0;
+  h->trackingLeave = 0;
+}
+
+// Copies of the caption buttons (each through its class's copy slot), in a
+// new array of the same length.
+Ex_HandleArray* CopyCaptionButtons(const Ex_HandleArray* source) {
+  const uint32_t count = source ? source->count : 0;
+  auto* copy =
+      static_cast<Ex_HandleArray*>(Ex_Alloc(sizeof(Ex_HandleArray) + count * sizeof(uintptr_t)));
+  for (uint32_t i = 0; i < count; ++i) {
+    const ControlHandle button = reinterpret_cast<ControlHandle>(&source->items[i]);
+    copy->items[i] = source->items[i] ? Ex_CallSlot(button, EX_SLOT_CLONE) : 0;
+  }
+  copy->count = count;
+  return copy;
+}
+
+// Tooltips wrap at this width in pixels.
+constexpr LPARAM EX_TOOLTIP_MAX_WIDTH = 1024;
+
+// The settings of Attach's arguments, with their defaults.
+void StoreSettings(Ex_HostFields* h, HWND window, Ex_Opt alpha, Ex_Opt layout, Ex_Opt frameStyle,
+                   Ex_Opt keep, Ex_Opt resizable, Ex_Opt dragMove, Ex_Opt softEdges, Ex_Opt blur,
+                   Ex_Opt nineGrid, Ex_Opt skinSource) {
+  h->window = window;
+  h->alpha = OptInt(alpha, -1);
+  h->layout = OptInt(layout, 0);
+  h->softEdges = softEdges.Or(1);
+  h->frameStyle = OptInt(frameStyle, 7);
+  h->resizable = resizable.Or(Ex_HasWindowStyle(window, WS_THICKFRAME, false) ? 1 : 0);
+  h->dragMove = dragMove.Or(1);
+  if (blur.IsGiven()) {
+    // Blur behind only shows through a layered window.
+    h->blur = h->alpha == -1 ? 0 : blur.value;
+  } else {
+    h->blur = Ex_GetOsMajorVersion() == 6 ? 1 : 0;
+  }
+  h->keepValue = keep.Or(1);
+  // Only the record is read: a null pointer leaves the nine-grid empty.
+  if (nineGrid.value) {
+    *h->nineGrid = *reinterpret_cast<const RECT*>(static_cast<uintptr_t>(nineGrid.value));
+  }
+  if (skinSource.IsGiven()) h->skinSource = reinterpret_cast<HWND>(skinSource.value);
+}
+
+// The host's style bits. Missing bits, or bits with EX_HOST_COMPLETE, ask for
+// the complete caption: icon, caption label, close button, and the maximise
+// and minimise buttons the window's own boxes allow. EX_HOST_COMPLETE is a
+// request, not a state, and is not kept; the soft frame is always on.
+uint32_t StyleBits(HWND window, Ex_Opt style) {
+  uint32_t bits = style.Or(EX_HOST_COMPLETE);
+  if (!style.IsGiven() || style.value != 0) {
+    Ex_SetWindowStyle(window, WS_SYSMENU, false);
+    if (!style.IsGiven() || (bits & EX_HOST_COMPLETE)) {
+      bits |= EX_HOST_ICON | EX_HOST_CAPTION | EX_HOST_CLOSE;
+      if (Ex_HasWindowStyle(window, WS_MAXIMIZEBOX, false)) bits |= EX_HOST_MAXIMIZE;
+      if (Ex_HasWindowStyle(window, WS_MINIMIZEBOX, false)) bits |= EX_HOST_MINIMIZE;
+    }
+  }
+  bits &= ~EX_HOST_COMPLETE;
+  return bits | EX_HOST_SOFT_FRAME;
+}
+
+// The window becomes a popup without a system frame that names its host in
+// its property; it keeps only the minimise and maximise boxes the host shows
+// buttons for.
+void TakeOverFrame(ControlHandle host, Ex_HostFields* h, HWND window) {
+  Ex_SetWindowStyle(window, WS_POPUP, false);
+  h->self = host;
+  SetPropW(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
+  h->cursor = Ex_GetDefaultCursor();
+  Ex_ClearWindowStyle(window, WS_THICKFRAME, false);
+  Ex_ClearWindowStyle(window, WS_DLGFRAME, false);
+  Ex_ClearWindowStyle(window, WS_BORDER, false);
+  if (!(h->style & EX_HOST_MINIMIZE)) Ex_ClearWindowStyle(window, WS_MINIMIZEBOX, false);
+  if (!(h->style & EX_HOST_MAXIMIZE)) Ex_ClearWindowStyle(window, WS_MAXIMIZEBOX, false);
+}
+
+// The window's size, its DC and the canvases at that size.
+void BuildCanvases(ControlHandle host, Ex_HostFields* h, HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  h->size->width = rect.right - rect.left;
+  h->size->height = rect.bottom - rect.top;
+  h->windowDC = GetDC(window);
+  Ex_BuildHostCanvases(host);
+}
+
+// The window's one tooltip window, kept above other windows; the record names
+// the host window, and RefreshTooltip fills in the control's rectangle and text.
+void CreateTooltip(Ex_HostFields* h, HWND window) {
+  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
+                               0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  if (h->tooltip) {
+    SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, EX_TOOLTIP_MAX_WIDTH);
+  }
+  h->tooltipRecord->cbSize = EX_TOOLINFO_SIZE;
+  h->tooltipRecord->uFlags = TTF_SUBCLASS;
+  h->tooltipRecord->hwnd = window;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Construction and slots 0 and 1
 
 const Ex_SlotTable& Ex_HostSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(EX_HOST_SLOT_COUNT)
-                                        .Set(0, &Ex_Host::Release)
-                                        .Set(1, &Ex_Host::Clone)
-                                        .Set(2, &Ex_Host::WindowProc)
-                                        .Set(3, &Ex_Host::QueueRedraw)
-                                        .Set(4, &Ex_Host::RefreshTooltip)
-                                        .Set(5, &Ex_Host::FadeInTimerProc)
-                                        .Set(6, &Ex_Host::HandleHotkey)
-                                        .Set(7, &Ex_Host::HandleKeyDown)
-                                        .Set(8, &Ex_Host::Detach)
-                                        .Set(9, &Ex_Host::HandleSize)
-                                        .Set(10, &Ex_Host::SetHotkey)
-                                        .Set(11, &Ex_Host::RouteMouse)
-                                        .Set(12, &Ex_Host::HandleResizeBorder)
-                                        .Set(13, &Ex_Host::Attach)
-                                        .Set(14, &Ex_Host::SetDragMove)
-                                        .Set(15, &Ex_Host::SetFrameStyle)
-                                        .Set(16, &Ex_Host::Repaint)
-                                        .Set(17, &Ex_Host::LayoutCaption)
-                                        .Set(18, &Ex_Host::SetBorderColor)
-                                        .Set(19, &Ex_Host::SetFocus)
-                                        .Set(20, &Ex_Host::PresentRect)
-                                        .Set(21, &Ex_Host::ShowAnimated)
-                                        .Set(22, &Ex_Host::SetCloseEffect)
-                                        .Set(23, &Ex_Host::SetCursor)
-                                        .Set(24, &Ex_Host::SetOnPaint)
-                                        .Set(25, &Ex_Host::SetOnMessage)
-                                        .Set(26, &Ex_Host::SetOnSizeChanged)
-                                        .Set(27, &Ex_Host::SetOnMouseDown)
-                                        .Set(28, &Ex_Host::SetOnMouseUp)
-                                        .Set(29, &Ex_Host::SetOnClick)
-                                        .Set(30, &Ex_Host::SetOnDoubleClick)
-                                        .Set(31, &Ex_Host::SetOnRightDown)
-                                        .Set(32, &Ex_Host::SetOnRightUp)
-                                        .Set(33, &Ex_Host::SetOnMouseLeave)
-                                        .Set(34, &Ex_Host::SetOnMouseEnter)
-                                        .Set(35, &Ex_Host::SetOnFocusGained)
-                                        .Set(36, &Ex_Host::SetOnFocusLost);
+  static const Ex_SlotTable table =
+      Ex_SlotTable(EX_HOST_SLOT_COUNT)
+          .Set(EX_SLOT_RELEASE, &Ex_Host::Release)
+          .Set(EX_SLOT_CLONE, &Ex_Host::Clone)
+          .Set(EX_HOST_SLOT_WINDOWPROC, &Ex_Host::WindowProc)
+          .Set(EX_HOST_SLOT_QUEUEREDRAW, &Ex_Host::QueueRedraw)
+          .Set(EX_HOST_SLOT_REFRESHTOOLTIP, &Ex_Host::RefreshTooltip)
+          .Set(EX_HOST_SLOT_FADEINTIMER, &Ex_Host::FadeInTimerProc)
+          .Set(EX_HOST_SLOT_HOTKEY, &Ex_Host::HandleHotkey)
+          .Set(EX_HOST_SLOT_KEYDOWN, &Ex_Host::HandleKeyDown)
+          .Set(EX_HOST_SLOT_DETACH, &Ex_Host::Detach)
+          .Set(EX_HOST_SLOT_SIZE, &Ex_Host::HandleSize)
+          .Set(EX_HOST_SLOT_SETHOTKEY, &Ex_Host::SetHotkey)
+          .Set(EX_HOST_SLOT_ROUTEMOUSE, &Ex_Host::RouteMouse)
+          .Set(EX_HOST_SLOT_RESIZEBORDER, &Ex_Host::HandleResizeBorder)
+          .Set(EX_HOST_SLOT_ATTACH, &Ex_Host::Attach)
+          .Set(EX_HOST_SLOT_SETDRAGMOVE, &Ex_Host::SetDragMove)
+          .Set(EX_HOST_SLOT_SETFRAMESTYLE, &Ex_Host::SetFrameStyle)
+          .Set(EX_HOST_SLOT_REPAINT, &Ex_Host::Repaint)
+          .Set(EX_HOST_SLOT_LAYOUTCAPTION, &Ex_Host::LayoutCaption)
+          .Set(EX_HOST_SLOT_SETBORDERCOLOR, &Ex_Host::SetBorderColor)
+          .Set(EX_HOST_SLOT_SETFOCUS, &Ex_Host::SetFocus)
+          .Set(EX_HOST_SLOT_PRESENTRECT, &Ex_Host::PresentRect)
+          .Set(EX_HOST_SLOT_SHOWANIMATED, &Ex_Host::ShowAnimated)
+          .Set(EX_HOST_SLOT_SETCLOSEEFFECT, &Ex_Host::SetCloseEffect)
+          .Set(EX_HOST_SLOT_SETCURSOR, &Ex_Host::SetCursor)
+          .Set(EX_HOST_SLOT_SETONPAINT, &Ex_Host::SetOnPaint)
+          .Set(EX_HOST_SLOT_SETONMESSAGE, &Ex_Host::SetOnMessage)
+          .Set(EX_HOST_SLOT_SETONSIZECHANGED, &Ex_Host::SetOnSizeChanged)
+          .Set(EX_HOST_SLOT_SETONMOUSEDOWN, &Ex_Host::SetOnMouseDown)
+          .Set(EX_HOST_SLOT_SETONMOUSEUP, &Ex_Host::SetOnMouseUp)
+          .Set(EX_HOST_SLOT_SETONCLICK, &Ex_Host::SetOnClick)
+          .Set(EX_HOST_SLOT_SETONDOUBLECLICK, &Ex_Host::SetOnDoubleClick)
+          .Set(EX_HOST_SLOT_SETONRIGHTDOWN, &Ex_Host::SetOnRightDown)
+          .Set(EX_HOST_SLOT_SETONRIGHTUP, &Ex_Host::SetOnRightUp)
+          .Set(EX_HOST_SLOT_SETONMOUSELEAVE, &Ex_Host::SetOnMouseLeave)
+          .Set(EX_HOST_SLOT_SETONMOUSEENTER, &Ex_Host::SetOnMouseEnter)
+          .Set(EX_HOST_SLOT_SETONFOCUSGAINED, &Ex_Host::SetOnFocusGained)
+          .Set(EX_HOST_SLOT_SETONFOCUSLOST, &Ex_Host::SetOnFocusLost);
   return table;
 }
 
@@ -205,6 +263,10 @@ uint32_t __stdcall Clone(ControlHandle host) {
   if (!h) return 0;
   auto* copy = NewRecord<Ex_HostFields>();
   *copy = *h;
+  // The window, its procedure, canvases, picture, tooltip and control tree
+  // stay with the original: the copy starts unattached, and detaching or
+  // releasing it never touches what the original holds.
+  ForgetAttachment(copy);
   copy->size = CopyRecord(h->size);
   copy->nineGrid = CopyRecord(h->nineGrid);
   const uint32_t keys = h->hotkeys ? h->hotkeys->count : 0;
@@ -212,13 +274,16 @@ uint32_t __stdcall Clone(ControlHandle host) {
       Ex_Alloc(sizeof(Ex_HotkeyTable) + keys * sizeof(Ex_HotkeyRecord)));
   if (keys)
     std::memcpy(copy->hotkeys, h->hotkeys, sizeof(uint32_t) + keys * sizeof(Ex_HotkeyRecord));
-  // Caption buttons belong to one window: the copy starts without them.
-  copy->captionButtons = EmptyHandleArray();
+  copy->captionButtons = CopyCaptionButtons(h->captionButtons);
   copy->extra = NewRecord<Ex_HostPrivate>();
   Ex_HostCloneCaptionMembers(h, copy);
   copy->queue = reinterpret_cast<Ex_RedrawQueueFields*>(
-      Ex_CallSlot(reinterpret_cast<ControlHandle>(&h->queue), EX_SLOT_CLONE));
+      Ex_RedrawQueue::Clone(reinterpret_cast<ControlHandle>(&h->queue)));
+  const ControlHandle queue = reinterpret_cast<ControlHandle>(&copy->queue);
+  Ex_RedrawQueue::Clear(queue);
+  Ex_RedrawQueue::SetTarget(queue, nullptr, 0, nullptr);
   copy->tooltipRecord = CopyRecord(h->tooltipRecord);
+  copy->tooltipRecord->hwnd = nullptr;
   copy->tooltipRecord->lpszText = h->tooltipRecord && h->tooltipRecord->lpszText
                                       ? Ex_NewText(h->tooltipRecord->lpszText)
                                       : nullptr;
@@ -239,101 +304,40 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
   ControlHandle owner = Ex_GetWindowHost(window);
   if (owner && owner != host) return 0;
 
-  // 1. Settings.
-  h->window = window;
-  h->alpha = OptInt(alpha, -1);
-  h->layout = OptInt(layout, 0);
-  h->softEdges = softEdges.Or(1);
-  h->frameStyle = OptInt(frameStyle, 7);
-  h->resizable = resizable.Or(Ex_HasWindowStyle(window, WS_THICKFRAME, false) ? 1 : 0);
-  h->dragMove = dragMove.Or(1);
-  if (blur.IsGiven()) {
-    h->blur = h->alpha == -1 ? 0 : blur.value;
-  } else {
-    h->blur = Ex_GetOsMajorVersion() == 6 ? 1 : 0;
-  }
-  h->keepValue = keep.Or(1);
-  if (nineGrid.value) {
-    *h->nineGrid = *reinterpret_cast<const RECT*>(static_cast<uintptr_t>(nineGrid.value));
-  }
-  if (skinSource.IsGiven()) h->skinSource = reinterpret_cast<HWND>(skinSource.value);
-
-  // 2. Style bits.
-  uint32_t bits = style.Or(EX_HOST_COMPLETE);
-  if (!style.IsGiven() || style.value != 0) {
-    Ex_SetWindowStyle(window, WS_SYSMENU, false);
-    if (!style.IsGiven() || (bits & EX_HOST_COMPLETE)) {
-      bits |= EX_HOST_ICON | EX_HOST_CAPTION | EX_HOST_CLOSE;
-      if (Ex_HasWindowStyle(window, WS_MAXIMIZEBOX, false)) bits |= EX_HOST_MAXIMIZE;
-      if (Ex_HasWindowStyle(window, WS_MINIMIZEBOX, false)) bits |= EX_HOST_MINIMIZE;
-    }
-  }
-  bits &= ~EX_HOST_COMPLETE;
-  h->style = bits | EX_HOST_SOFT_FRAME;
-
-  // 3. Popup window, handle, property, cursor.
-  Ex_SetWindowStyle(window, WS_POPUP, false);
-  h->self = host;
-  SetPropW(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
-  h->cursor = Ex_GetDefaultCursor();
-
-  // 4. No system frame.
-  Ex_ClearWindowStyle(window, WS_THICKFRAME, false);
-  Ex_ClearWindowStyle(window, WS_DLGFRAME, false);
-  Ex_ClearWindowStyle(window, WS_BORDER, false);
-  if (!(h->style & EX_HOST_MINIMIZE)) Ex_ClearWindowStyle(window, WS_MINIMIZEBOX, false);
-  if (!(h->style & EX_HOST_MAXIMIZE)) Ex_ClearWindowStyle(window, WS_MAXIMIZEBOX, false);
-
-  // 5.
+  StoreSettings(h, window, alpha, layout, frameStyle, keep, resizable, dragMove, softEdges, blur,
+                nineGrid, skinSource);
+  h->style = StyleBits(window, style);
+  TakeOverFrame(host, h, window);
   SetDragMove(host, Ex_Given(h->dragMove));
-
-  // 6. Size and canvases.
-  RECT rect = {};
-  GetWindowRect(window, &rect);
-  h->size->width = rect.right - rect.left;
-  h->size->height = rect.bottom - rect.top;
-  h->windowDC = GetDC(window);
-  Ex_BuildHostCanvases(host);
-
-  // 7.
+  BuildCanvases(host, h, window);
   if (h->alpha != -1) Ex_SetWindowStyle(window, WS_EX_LAYERED, true);
-
-  // 8.
   Ex_RedrawQueue::SetTarget(reinterpret_cast<ControlHandle>(&h->queue), window, host,
                             static_cast<GpGraphics*>(h->canvasGraphics));
 
-  // 9. The window's messages now enter the host.
+  // The window's messages now enter the host.
   h->procedure = reinterpret_cast<uintptr_t>(&Ex_HostWindowEntry);
   h->previousProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window, GWLP_WNDPROC, static_cast<LONG_PTR>(h->procedure)));
 
-  // 10, 11. Caption elements, built while busy.
+  // The caption elements are controls: their creation must not compose or
+  // present a canvas that holds no background yet.
   h->busy = 1;
   if (h->style) Ex_HostCreateCaption(host);
-
-  // 12.
   h->busy = 0;
-  Repaint(host, Ex_Given(picture.value), Ex_Given(color.OrInt(-1)), Ex_Given(-1), EX_NONE);
 
-  // 13.
+  // The first look; a layered window shows nothing until it is presented.
+  Ex_RepaintHost(host, {.picture = reinterpret_cast<ByteArray*>(picture.value),
+                        .color = color.OrInt(-1),
+                        .presentMode = EX_PRESENT_NONE});
   if (h->alpha != -1) {
     Ex_RectF whole = {0, 0, static_cast<float>(h->size->width),
                       static_cast<float>(h->size->height)};
     Ex_PresentCanvas(window, host, &whole, 255);
   }
 
-  // 14. The window's one tooltip.
-  h->tooltip = CreateWindowExW(0, TOOLTIPS_CLASSW, L"", WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0,
-                               0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-  if (h->tooltip) {
-    SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, 1024);
-  }
-  h->tooltipRecord->cbSize = 44;
-  h->tooltipRecord->uFlags = TTF_SUBCLASS;
-  h->tooltipRecord->hwnd = window;
-
-  // 15.
+  CreateTooltip(h, window);
+  // The resize border was cleared with the system frame; a resizable window
+  // gets it back (the host draws no system frame anyway).
   if (h->resizable) Ex_SetWindowStyle(window, WS_THICKFRAME, false);
   return 1;
 }
@@ -344,7 +348,9 @@ uint32_t __stdcall Detach(ControlHandle host, HWND window) {
   if (!h || !h->procedure) return 0;
   if (!window) window = h->window;
   h->busy = 1;
-  KillTimer(window, host);  // a fade-in under way
+  // A fade-in under way ends here: its ticks blend from canvases that Detach
+  // releases below.
+  KillTimer(window, host);
 
   // The tooltip first: removing a subclassing tool restores the procedure it
   // saw, which must still be ours when that happens.
@@ -410,7 +416,9 @@ uint32_t __stdcall HandleSize(ControlHandle host, HWND window, uint32_t wParam, 
   h = Ex_HostOf(host);
   if (!h || !h->procedure) return 0;  // the handler closed the window
   Ex_BuildHostCanvases(host);
-  Repaint(host, EX_NONE, Ex_Given(h->backColor), Ex_Given(0), Ex_Given(1));
+  Ex_RepaintHost(host, {.color = static_cast<int32_t>(h->backColor),
+                        .presentMode = EX_PRESENT_NOW,
+                        .keepBitmaps = 1});
   return 1;
 }
 

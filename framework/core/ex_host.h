@@ -3,154 +3,23 @@
 // owns the window's canvases, caption elements, tooltip and redraw queue.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
-#include "ex_object.h"
-
-#include <commctrl.h>
-
-struct Ex_RedrawQueueFields;
-struct Ex_PictureFields;
-struct Ex_LabelFields;
-
-// Size record of a host (field 34): the window's width and height.
-struct Ex_SizeRecord {
-  int32_t width;
-  int32_t height;
-};
-
-// A counted array of object variables (caption buttons) or hotkey records.
-// The ControlHandle of an element is the address of its entry.
-struct Ex_HandleArray {
-  uint32_t count;
-  uintptr_t items[1];
-};
-struct Ex_HotkeyRecord {
-  ControlHandle control;
-  uint32_t character;
-};
-struct Ex_HotkeyTable {
-  uint32_t count;
-  Ex_HotkeyRecord records[1];
-};
-
-// Per-host state that the field table has no place for; lives in field 20.
-struct Ex_HostPrivate {
-  void* canvasBitmap;  // GDI+ bitmap over the window canvas's DIB bits
-  void* canvasBits;    // those bits (bottom-up, premultiplied BGRA)
-  uint32_t closing;    // 1 while the close animation runs
-  uint32_t showing;    // 1 while a show animation runs
-  uint32_t borrowed;   // 1 while field 19 is the skin-source host's picture
-};
-
-struct Ex_HostFields {
-  const uintptr_t* vtable;         // 0
-  HWND window;                     // 1
-  ControlHandle self;              // 2
-  WNDPROC previousProc;            // 3
-  uintptr_t procedure;             // 4  the procedure installed on the window (0 = detached)
-  ControlHandle focused;           // 5
-  ControlHandle hovered;           // 6
-  ControlHandle pressed;           // 7
-  uint32_t capture;                // 8
-  uint32_t busy;                   // 9
-  HDC windowDC;                    // 10
-  HDC canvasDC;                    // 11
-  HBITMAP canvasDib;               // 12
-  HGDIOBJ canvasPrevious;          // 13
-  void* canvasGraphics;            // 14 GpGraphics*
-  HDC backDC;                      // 15
-  HWND skinSource;                 // 16
-  HBITMAP backDib;                 // 17
-  HGDIOBJ backPrevious;            // 18
-  void* picture;                   // 19 GpBitmap*
-  Ex_HostPrivate* extra;           // 20
-  uint32_t backColor;              // 21 BGR
-  ControlHandle firstControl;      // 22
-  ControlHandle lastControl;       // 23
-  uint32_t style;                  // 24
-  HWND tooltip;                    // 25
-  int32_t frameStyle;              // 26
-  int32_t alpha;                   // 27 -1 = not layered
-  int32_t layout;                  // 28
-  int32_t borderColor;             // 29 -1 = black
-  uint32_t resizable;              // 30
-  uint32_t dragMove;               // 31
-  uint32_t softEdges;              // 32
-  uint32_t closeEffect;            // 33
-  Ex_SizeRecord* size;             // 34
-  void* clipRegion;                // 35 GpRegion*
-  ControlHandle focusCue;          // 36
-  uint32_t blur;                   // 37
-  uint32_t keepValue;              // 38
-  HCURSOR cursor;                  // 39
-  RECT* nineGrid;                  // 40
-  HDC fadeDC;                      // 41
-  HBITMAP fadeDib;                 // 42
-  HGDIOBJ fadePrevious;            // 43
-  int32_t fadeAlpha;               // 44
-  uint32_t trackingLeave;          // 45
-  Ex_HotkeyTable* hotkeys;         // 46
-  Ex_HandleArray* captionButtons;  // 47
-  Ex_PictureFields* icon;          // 48 Ex_Picture object
-  Ex_LabelFields* captionLabel;    // 49 Ex_Label object
-  Ex_RedrawQueueFields* queue;     // 50
-  TOOLINFOA* tooltipRecord;        // 51
-  SubroutinePtr onPaint;           // 52
-  SubroutinePtr onMessage;         // 53
-  SubroutinePtr onMouseDown;       // 54
-  SubroutinePtr onMouseUp;         // 55
-  SubroutinePtr onClick;           // 56
-  SubroutinePtr onDoubleClick;     // 57
-  SubroutinePtr onRightDown;       // 58
-  SubroutinePtr onRightUp;         // 59
-  SubroutinePtr onMouseEnter;      // 60
-  SubroutinePtr onMouseLeave;      // 61
-  SubroutinePtr onFocusGained;     // 62
-  SubroutinePtr onFocusLost;       // 63
-  SubroutinePtr onSizeChanged;     // 64
-};
-
-// Style bits of a host (field 24).
-enum : uint32_t {
-  EX_HOST_ICON = 1,
-  EX_HOST_CAPTION = 2,
-  EX_HOST_CLOSE = 4,
-  EX_HOST_MAXIMIZE = 8,
-  EX_HOST_MINIMIZE = 16,
-  EX_HOST_SOFT_FRAME = 512,
-  EX_HOST_COMPLETE = 1024,
-};
-
-// Slots of Ex_Host.
-enum : uint32_t {
-  EX_HOST_SLOT_WINDOWPROC = 2,
-  EX_HOST_SLOT_QUEUEREDRAW = 3,
-  EX_HOST_SLOT_REFRESHTOOLTIP = 4,
-  EX_HOST_SLOT_FADEINTIMER = 5,
-  EX_HOST_SLOT_HOTKEY = 6,
-  EX_HOST_SLOT_KEYDOWN = 7,
-  EX_HOST_SLOT_DETACH = 8,
-  EX_HOST_SLOT_SIZE = 9,
-  EX_HOST_SLOT_SETHOTKEY = 10,
-  EX_HOST_SLOT_ROUTEMOUSE = 11,
-  EX_HOST_SLOT_RESIZEBORDER = 12,
-  EX_HOST_SLOT_ATTACH = 13,
-  EX_HOST_SLOT_REPAINT = 16,
-  EX_HOST_SLOT_LAYOUTCAPTION = 17,
-  EX_HOST_SLOT_SETFOCUS = 19,
-  EX_HOST_SLOT_PRESENTRECT = 20,
-  EX_HOST_SLOT_SHOWANIMATED = 21,
-  EX_HOST_SLOT_COUNT = 37,
-};
-
-// The host object behind a handle (nullptr for 0).
-inline Ex_HostFields* Ex_HostOf(ControlHandle host) { return Ex_ObjectOf<Ex_HostFields>(host); }
+#include "ex_host_fields.h"
 
 // The host's slot table.
 const Ex_SlotTable& Ex_HostSlots();
-// Allocates a host object into the variable (construction, Part of the object
-// model): size and rectangle records, empty arrays, member objects, tooltip record.
+// Allocates a host object into the variable: zeroed fields, the size and
+// nine-grid records, empty hotkey and caption-button arrays, the icon, caption
+// label and redraw-queue members and the tooltip record.
 void Ex_NewHost(Ex_HostFields*& variable);
+
+// Present modes of Repaint: not at all (the caller presents), at once, or by
+// a fade-in from the look before the repaint (layered windows).
+enum : int32_t { EX_PRESENT_NONE = -1, EX_PRESENT_NOW = 0, EX_PRESENT_FADE = 1 };
+
+// RefreshTooltip's text argument for "the control's own tooltip text".
+inline const char* const EX_TOOLTIP_OWN_TEXT = reinterpret_cast<const char*>(-1);
 
 namespace Ex_Host {
 uint32_t __stdcall Release(ControlHandle host);
@@ -158,6 +27,8 @@ uint32_t __stdcall Clone(ControlHandle host);
 uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wParam,
                               uint32_t lParam);
 uint32_t __stdcall QueueRedraw(ControlHandle host, const Ex_RectF* rect, uint32_t mode);
+// text: the tip, EX_TOOLTIP_OWN_TEXT for the control's own tooltip text; no
+// control removes the tool.
 uint32_t __stdcall RefreshTooltip(ControlHandle host, ControlHandle control, const char* text);
 void __stdcall FadeInTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 uint32_t __stdcall HandleHotkey(ControlHandle host, uint32_t message, uint32_t character,
@@ -177,7 +48,7 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
                           Ex_Opt nineGrid, Ex_Opt skinSource);
 uint32_t __stdcall SetDragMove(ControlHandle host, Ex_Opt value);
 uint32_t __stdcall SetFrameStyle(ControlHandle host, Ex_Opt value);
-// picture: ByteArray by reference.
+// picture: ByteArray by reference. A missing present mode presents at once.
 uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_Opt presentMode,
                            Ex_Opt keepBitmaps);
 uint32_t __stdcall LayoutCaption(ControlHandle host);
@@ -203,6 +74,50 @@ uint32_t __stdcall SetOnFocusGained(ControlHandle host, SubroutinePtr handler);
 uint32_t __stdcall SetOnFocusLost(ControlHandle host, SubroutinePtr handler);
 }  // namespace Ex_Host
 
+// ---------------------------------------------------------------------------
+// Named arguments of the host's operations (see ex_args.h): each struct lists
+// the slot's optional arguments in their order, and the named function
+// forwards them to the slot unchanged.
+
+struct Ex_AttachArgs {
+  Ex_Arg<ByteArray*> picture;  // the background picture's bytes; empty: none
+  Ex_Arg<int32_t> color;       // background colour (BGR); -1: the picture's average
+  Ex_Arg<uint32_t> style;      // EX_HOST_* bits; not given: EX_HOST_COMPLETE
+  Ex_Arg<int32_t> alpha;       // window alpha; not given: not layered
+  Ex_Arg<int32_t> layout;      // background picture layout 0, 1 or 2
+  Ex_Arg<int32_t> frameStyle;  // 0 square, 1 plain, others rounded (default 7)
+  Ex_Arg<uint32_t> keep;
+  Ex_Arg<uint32_t> resizable;  // not given: whether the window has WS_THICKFRAME
+  Ex_Arg<uint32_t> dragMove;   // default 1
+  Ex_Arg<uint32_t> softEdges;  // default 1
+  Ex_Arg<uint32_t> blur;       // not given: on for Windows 6.x
+  Ex_Arg<const RECT*> nineGrid;
+  Ex_Arg<HWND> skinSource;
+};
+inline uint32_t Ex_AttachHost(ControlHandle host, HWND window, const Ex_AttachArgs& a = {}) {
+  return Ex_Host::Attach(host, window, a.picture, a.color, a.style, a.alpha, a.layout, a.frameStyle,
+                         a.keep, a.resizable, a.dragMove, a.softEdges, a.blur, a.nineGrid,
+                         a.skinSource);
+}
+
+struct Ex_RepaintArgs {
+  Ex_Arg<ByteArray*> picture;    // a new background picture; not given: keep it
+  Ex_Arg<int32_t> color;         // a new background colour; -1 or not given: keep it
+  Ex_Arg<int32_t> presentMode;   // EX_PRESENT_*; not given: EX_PRESENT_NOW
+  Ex_Arg<uint32_t> keepBitmaps;  // 1: controls keep their bitmaps (no refresh)
+};
+inline uint32_t Ex_RepaintHost(ControlHandle host, const Ex_RepaintArgs& a = {}) {
+  return Ex_Host::Repaint(host, a.picture, a.color, a.presentMode, a.keepBitmaps);
+}
+
+struct Ex_ShowArgs {
+  Ex_Arg<uint32_t> duration;  // milliseconds; default 200
+};
+inline uint32_t Ex_ShowHostAnimated(ControlHandle host, uint32_t effect,
+                                    const Ex_ShowArgs& a = {}) {
+  return Ex_Host::ShowAnimated(host, effect, a.duration);
+}
+
 // The window procedure that Attach installs: it finds the host through the
 // window property "Ex_Wnd_Control" and enters Ex_Host::WindowProc.
 LRESULT CALLBACK Ex_HostWindowEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -217,27 +132,3 @@ bool Ex_HasWindowStyle(HWND window, uint32_t bit, bool extended);
 // and all their descendants). Compares handles only: an unknown value is never
 // dereferenced.
 bool Ex_HostOwnsControl(ControlHandle host, ControlHandle control);
-
-// ---------------------------------------------------------------------------
-// Message blocks that travel to a host window. The host accepts the pointer of
-// EXM_CALLCONTROL and EXM_INVALIDATE only when the framework made the block
-// itself, and frees it; anything else goes to default processing.
-
-// Takes a block off the register: true when the framework made it and nobody
-// claimed it yet (the claimer then owns and frees it). control receives the
-// control an EXM_CALLCONTROL block was made for (0 for other blocks).
-bool Ex_ClaimMessageBlock(const void* block, ControlHandle* control = nullptr);
-// Frees the blocks still on their way to a window (at detach: posted messages
-// of a window that goes away are never delivered).
-void Ex_DropMessageBlocks(HWND window);
-// Registers a block made elsewhere (Ex_PackControlMessage) for the window.
-void Ex_RegisterMessageBlock(void* block, HWND window, ControlHandle control);
-
-// Packs the message and sends (waits) or posts EXM_CALLCONTROL to the control's
-// host window; the window's thread runs it and frees the block. Send returns
-// the handler's result.
-uint32_t Ex_SendViaHost(ControlHandle control, uint32_t message, uint32_t wParam, uint32_t lParam);
-void Ex_PostViaHost(ControlHandle control, uint32_t message, uint32_t wParam, uint32_t lParam);
-// EXM_INVALIDATE with a copy of the rectangle that the host frees.
-uint32_t Ex_SendInvalidate(HWND window, const Ex_RectF& rect, uint32_t mode);
-void Ex_PostInvalidate(HWND window, const Ex_RectF& rect, uint32_t mode);

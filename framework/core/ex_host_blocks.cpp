@@ -3,7 +3,7 @@
 // so a message that another process (or a stale post) sends with an arbitrary
 // address is never dereferenced. Blocks are made and claimed on any thread:
 // the register has its own lock.
-#include "ex_host.h"
+#include "ex_host_blocks.h"
 
 #include <vector>
 

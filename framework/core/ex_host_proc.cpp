@@ -5,6 +5,7 @@
 #include "ex_canvas.h"
 #include "ex_control.h"
 #include "ex_host.h"
+#include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_input.h"
 #include "ex_util.h"
@@ -31,13 +32,17 @@ uint32_t DefaultAfterHandlers(ControlHandle host, uint32_t message, uint32_t wPa
   return h ? Default(h, message, wParam, lParam) : 0;
 }
 
+// A maximised window overhangs the work area on every side by the inset of
+// its frame, so that the frame's soft edge lies outside the screen.
+constexpr LONG EX_MAXIMISED_OVERHANG = 7;
+
 void MinMaxInfo(Ex_HostFields* h, MINMAXINFO* info) {
   Ex_WorkArea area = {};
   Ex_GetWorkArea(&area);
-  info->ptMaxSize.x = area.width + 14;
-  info->ptMaxSize.y = area.height + 14;
-  info->ptMaxPosition.x = area.left - 7;
-  info->ptMaxPosition.y = area.top - 7;
+  info->ptMaxSize.x = area.width + 2 * EX_MAXIMISED_OVERHANG;
+  info->ptMaxSize.y = area.height + 2 * EX_MAXIMISED_OVERHANG;
+  info->ptMaxPosition.x = area.left - EX_MAXIMISED_OVERHANG;
+  info->ptMaxPosition.y = area.top - EX_MAXIMISED_OVERHANG;
   if (h->style == 0) {
     info->ptMinTrackSize.x = 1 + 20;
     info->ptMinTrackSize.y = 20;
@@ -64,6 +69,100 @@ void DropPointerState(ControlHandle host, Ex_HostFields* h, uint32_t lParam) {
     ReleaseCapture();
     Ex_DispatchControlMessage(pressed, EXM_FOCUSLOST, 0, lParam);
   }
+}
+
+// WM_ACTIVATE. Only the low word tells activation from deactivation: the
+// high word is the minimised flag, set also when a minimised window loses
+// the activation.
+void OnActivate(ControlHandle host, Ex_HostFields* h, uint32_t wParam, uint32_t lParam) {
+  if (LOWORD(wParam) != WA_INACTIVE) {
+    if (h->pressed) Ex_DispatchControlMessage(h->pressed, EXM_FOCUSGAINED, wParam, lParam);
+  } else {
+    DropPointerState(host, h, lParam);
+  }
+}
+
+// WM_CLOSE: the close animation, then the window is hidden and the default
+// processing destroys it. A close already under way ignores further closes:
+// its end destroys the window.
+uint32_t OnClose(ControlHandle host, Ex_HostFields* h, uint32_t wParam, uint32_t lParam) {
+  HWND W = h->window;
+  if (h->extra && h->extra->closing) return 0;
+  Ex_AnimateClose(W, h->canvasDC, h->alpha, h->closeEffect, h->blur, h->frameStyle);
+  if (!IsWindow(W)) return 0;
+  h = Ex_HostOf(host);
+  if (!h) return 0;
+  ShowWindow(W, SW_HIDE);
+  const uint32_t result = Default(h, WM_CLOSE, wParam, lParam);
+  // A previous procedure that did not destroy the window leaves it closable again.
+  h = Ex_HostOf(host);
+  if (h && h->procedure && h->extra && IsWindow(W)) h->extra->closing = 0;
+  return result;
+}
+
+// WM_MOUSELEAVE: the pointer left the window. A control holding the capture
+// keeps it: the release still reaches it.
+void OnMouseLeave(ControlHandle host, Ex_HostFields* h, uint32_t wParam, uint32_t lParam) {
+  h->trackingLeave = 0;
+  if (h->capture) return;
+  h->pressed = 0;
+  if (!h->hovered) return;
+  const ControlHandle hovered = h->hovered;
+  h->hovered = 0;
+  Ex_DispatchControlMessage(hovered, EXM_MOUSELEAVE, wParam, lParam);
+  h = Ex_HostOf(host);
+  if (h) Ex_CallSubroutine(h->onMouseLeave, h->window, hovered, 0, 0, Ex_ControlType(hovered));
+}
+
+// EXM_CALLCONTROL: runs a packed control message on the window's thread.
+// Only a block the framework packed, for this very control: a control of
+// this window's tree, or a stand-in of this window that waits for the call.
+uint32_t OnCallControl(ControlHandle host, Ex_HostFields* h, uint32_t wParam, uint32_t lParam) {
+  ControlHandle madeFor = 0;
+  if (!Ex_ClaimMessageBlock(reinterpret_cast<const void*>(lParam), &madeFor)) {
+    return Default(h, EXM_CALLCONTROL, wParam, lParam);
+  }
+  auto* block = reinterpret_cast<Ex_PackedMessage*>(lParam);
+  const Ex_ControlFields* target = madeFor == wParam ? Ex_ControlOf(wParam) : nullptr;
+  const bool accepted = target && (Ex_HostOwnsControl(host, wParam) ||
+                                   (target->window == h->window && target->self == wParam));
+  if (!accepted) {
+    Ex_FreeBlock(block);
+    return Default(h, EXM_CALLCONTROL, wParam, lParam);
+  }
+  return Ex_RunPackedControlMessage(wParam, block);
+}
+
+// EXM_INVALIDATE: queues the redraw of a rectangle the framework copied into
+// a block; EX_REDRAW_NOW is answered here, the other modes go on to the
+// default processing too.
+uint32_t OnInvalidate(ControlHandle host, Ex_HostFields* h, uint32_t wParam, uint32_t lParam) {
+  if (!Ex_ClaimMessageBlock(reinterpret_cast<const void*>(lParam))) {
+    return Default(h, EXM_INVALIDATE, wParam, lParam);
+  }
+  auto* rect = reinterpret_cast<Ex_RectF*>(lParam);
+  Ex_Host::QueueRedraw(host, rect, wParam);
+  Ex_FreeBlock(rect);
+  if (wParam == EX_REDRAW_NOW) return 0;
+  return DefaultAfterHandlers(host, EXM_INVALIDATE, wParam, lParam);
+}
+
+// EXM_MOVED: a control of the tree moved. With lParam 1 the old and the new
+// place are redrawn (not while the window is busy: its repaint covers both).
+uint32_t OnMoved(ControlHandle host, Ex_HostFields* h, uint32_t wParam, uint32_t lParam) {
+  if (!Ex_HostOwnsControl(host, wParam)) return Default(h, EXM_MOVED, wParam, lParam);
+  Ex_DispatchControlMessage(wParam, EXM_MOVED, 0, 0);
+  h = Ex_HostOf(host);
+  if (!h) return 0;
+  if (lParam != 1) return 1;
+  if (h->busy) return 0;
+  const Ex_ControlFields* control = Ex_ControlOf(wParam);
+  if (control && control->prevBounds) {
+    Ex_Host::QueueRedraw(host, control->prevBounds, EX_REDRAW_APPEND);
+  }
+  control = Ex_ControlOf(wParam);
+  if (control && control->bounds) Ex_Host::QueueRedraw(host, control->bounds, EX_REDRAW_APPEND);
+  return 1;
 }
 
 }  // namespace
@@ -93,11 +192,7 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       return Default(h, message, wParam, lParam);
 
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) {
-        if (h->pressed) Ex_DispatchControlMessage(h->pressed, EXM_FOCUSGAINED, wParam, lParam);
-      } else {
-        DropPointerState(host, h, lParam);
-      }
+      OnActivate(host, h, wParam, lParam);
       return Default(h, message, wParam, lParam);
 
     case WM_SETTEXT: {
@@ -113,20 +208,7 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       return Default(h, message, wParam, lParam);
 
     case WM_CLOSE:
-      // A close already under way ignores further closes: its end destroys the window.
-      if (h->extra && h->extra->closing) return 0;
-      Ex_AnimateClose(W, h->canvasDC, h->alpha, h->closeEffect, h->blur, h->frameStyle);
-      if (!IsWindow(W)) return 0;
-      h = Ex_HostOf(host);
-      if (!h) return 0;
-      ShowWindow(W, SW_HIDE);
-      {
-        const uint32_t result = Default(h, message, wParam, lParam);
-        // A previous procedure that did not destroy the window leaves it closable again.
-        h = Ex_HostOf(host);
-        if (h && h->procedure && h->extra && IsWindow(W)) h->extra->closing = 0;
-        return result;
-      }
+      return OnClose(host, h, wParam, lParam);
 
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) == W) {
@@ -195,37 +277,11 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       return 0;
 
     case WM_MOUSELEAVE:
-      h->trackingLeave = 0;
-      // A control holding the capture keeps it: the release still reaches it.
-      if (!h->capture) {
-        h->pressed = 0;
-        if (h->hovered) {
-          ControlHandle hovered = h->hovered;
-          h->hovered = 0;
-          Ex_DispatchControlMessage(hovered, EXM_MOUSELEAVE, wParam, lParam);
-          h = Ex_HostOf(host);
-          if (h) Ex_CallSubroutine(h->onMouseLeave, W, hovered, 0, 0, Ex_ControlType(hovered));
-        }
-      }
+      OnMouseLeave(host, h, wParam, lParam);
       return DefaultAfterHandlers(host, message, wParam, lParam);
 
-    case EXM_CALLCONTROL: {
-      // Only a block the framework packed, for this very control: a control of
-      // this window's tree, or a stand-in of this window that waits for the call.
-      ControlHandle madeFor = 0;
-      if (!Ex_ClaimMessageBlock(reinterpret_cast<const void*>(lParam), &madeFor)) {
-        return Default(h, message, wParam, lParam);
-      }
-      auto* block = reinterpret_cast<Ex_PackedMessage*>(lParam);
-      const Ex_ControlFields* target = madeFor == wParam ? Ex_ControlOf(wParam) : nullptr;
-      const bool accepted = target && (Ex_HostOwnsControl(host, wParam) ||
-                                       (target->window == W && target->self == wParam));
-      if (!accepted) {
-        Ex_FreeBlock(block);
-        return Default(h, message, wParam, lParam);
-      }
-      return Ex_RunPackedControlMessage(wParam, block);
-    }
+    case EXM_CALLCONTROL:
+      return OnCallControl(host, h, wParam, lParam);
 
     case EXM_SETHOTKEY:
       if (!Ex_HostOwnsControl(host, wParam)) return Default(h, message, wParam, lParam);
@@ -239,30 +295,11 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       PresentRect(host, EX_NONE);
       return Default(h, message, wParam, lParam);
 
-    case EXM_INVALIDATE: {
-      if (!Ex_ClaimMessageBlock(reinterpret_cast<const void*>(lParam))) {
-        return Default(h, message, wParam, lParam);
-      }
-      auto* rect = reinterpret_cast<Ex_RectF*>(lParam);
-      QueueRedraw(host, rect, wParam);
-      Ex_FreeBlock(rect);
-      if (wParam == EX_REDRAW_NOW) return 0;
-      return DefaultAfterHandlers(host, message, wParam, lParam);
-    }
+    case EXM_INVALIDATE:
+      return OnInvalidate(host, h, wParam, lParam);
 
-    case EXM_MOVED: {
-      if (!Ex_HostOwnsControl(host, wParam)) return Default(h, message, wParam, lParam);
-      Ex_DispatchControlMessage(wParam, EXM_MOVED, 0, 0);
-      h = Ex_HostOf(host);
-      if (!h) return 0;
-      if (lParam != 1) return 1;
-      if (h->busy) return 0;
-      const Ex_ControlFields* control = Ex_ControlOf(wParam);
-      if (control && control->prevBounds) QueueRedraw(host, control->prevBounds, EX_REDRAW_APPEND);
-      control = Ex_ControlOf(wParam);
-      if (control && control->bounds) QueueRedraw(host, control->bounds, EX_REDRAW_APPEND);
-      return 1;
-    }
+    case EXM_MOVED:
+      return OnMoved(host, h, wParam, lParam);
 
     default:
       return Default(h, message, wParam, lParam);

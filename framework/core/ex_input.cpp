@@ -4,6 +4,8 @@
 #include <cctype>
 
 #include "ex_control.h"
+#include "ex_host.h"
+#include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_util.h"
 
@@ -11,6 +13,19 @@ namespace {
 
 bool IsVisible(const Ex_ControlFields* f) { return f && f->visible == 1; }
 bool IsUsable(const Ex_ControlFields* f) { return f && f->visible && !f->disabled; }
+
+// The control and every control above it are visible and enabled: a button on
+// a hidden or disabled page cannot be reached.
+bool IsReachable(Ex_HostFields* h, ControlHandle control) {
+  ControlHandle c = control;
+  for (int depth = 0; depth < 64; ++depth) {
+    const Ex_ControlFields* f = Ex_ControlOf(c);
+    if (!IsUsable(f)) return false;
+    if (f->parent == 0 || f->parent == reinterpret_cast<ControlHandle>(h->window)) return true;
+    c = f->parent;
+  }
+  return false;
+}
 
 void Fire(SubroutinePtr handler, HWND window, ControlHandle control, uint32_t wParam,
           uint32_t lParam) {
@@ -24,7 +39,7 @@ void EnterControl(ControlHandle host, ControlHandle r, ControlHandle from, uint3
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h) return;
   Fire(h->onMouseEnter, h->window, r, wParam, lParam);
-  Ex_Host::RefreshTooltip(host, r, reinterpret_cast<const char*>(-1));
+  Ex_Host::RefreshTooltip(host, r, EX_TOOLTIP_OWN_TEXT);
 }
 
 void ToggleMaximize(HWND window) {
@@ -77,23 +92,23 @@ uint32_t Ex_BorderZone(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 uint32_t Ex_HitTestBorder(uint32_t lParam, int32_t width, int32_t height) {
   const uint32_t zone = Ex_BorderZone(Ex_LoWord(lParam), Ex_HiWord(lParam), width, height);
-  LPCWSTR cursor = nullptr;  // system cursor identifiers (MAKEINTRESOURCEW)
+  LPCWSTR cursor = nullptr;  // a system cursor's identifier
   switch (zone) {
     case WMSZ_TOPLEFT:
     case WMSZ_BOTTOMRIGHT:
-      cursor = MAKEINTRESOURCEW(32642);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZENWSE);
       break;
     case WMSZ_TOPRIGHT:
     case WMSZ_BOTTOMLEFT:
-      cursor = MAKEINTRESOURCEW(32643);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZENESW);
       break;
     case WMSZ_TOP:
     case WMSZ_BOTTOM:
-      cursor = MAKEINTRESOURCEW(32645);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZENS);
       break;
     case WMSZ_LEFT:
     case WMSZ_RIGHT:
-      cursor = MAKEINTRESOURCEW(32644);
+      cursor = reinterpret_cast<LPCWSTR>(IDC_SIZEWE);
       break;
     default:
       break;
@@ -274,11 +289,15 @@ uint32_t __stdcall HandleKeyDown(ControlHandle host, uint32_t, uint32_t key, uin
     if (!h) return 0;
   }
   if (key == VK_TAB) {
-    ControlHandle start = h->focused ? h->focused : h->firstControl;
-    ControlHandle top = TopLevelOf(h, start);
-    if (!top) return 0;
-    const Ex_ControlFields* tf = Ex_ControlOf(top);
-    ControlHandle candidate = tf && tf->nextSibling ? tf->nextSibling : h->firstControl;
+    // The control after the focused one's top-level control; with nothing
+    // focused, the first control itself.
+    ControlHandle candidate = h->firstControl;
+    if (h->focused) {
+      const ControlHandle top = TopLevelOf(h, h->focused);
+      if (!top) return 0;
+      const Ex_ControlFields* tf = Ex_ControlOf(top);
+      candidate = tf && tf->nextSibling ? tf->nextSibling : h->firstControl;
+    }
     // Each top-level control at most once, wrapping from the last to the first.
     uint32_t visited = 0;
     for (ControlHandle c = candidate; c && visited < 100000; ++visited) {
@@ -315,7 +334,7 @@ uint32_t __stdcall HandleHotkey(ControlHandle host, uint32_t, uint32_t character
   for (uint32_t i = 0; i < h->hotkeys->count; ++i) {
     const Ex_HotkeyRecord record = h->hotkeys->records[i];
     if (std::tolower(static_cast<unsigned char>(record.character & 0xFF)) != wanted) continue;
-    if (!IsUsable(Ex_ControlOf(record.control))) continue;
+    if (!IsReachable(h, record.control)) continue;
     Ex_DispatchControlMessage(record.control, EXM_CLICK, 0, 0);
     h = Ex_HostOf(host);
     if (h) Fire(h->onClick, h->window, record.control, character, lParam);
@@ -367,11 +386,15 @@ uint32_t __stdcall SetFocus(ControlHandle host, ControlHandle control, uint32_t 
 
 uint32_t __stdcall RefreshTooltip(ControlHandle host, ControlHandle control, const char* text) {
   Ex_HostFields* h = Ex_HostOf(host);
-  const Ex_ControlFields* f = Ex_ControlOf(control);
-  if (!h || !control || !f || !h->tooltip) return 0;
+  if (!h || !h->tooltip) return 0;
+  // The tool of the control the pointer was on goes first, also when the
+  // pointer is now on no control: its tip must not show where that control
+  // no longer is.
   TOOLINFOA* record = h->tooltipRecord;
   SendMessageW(h->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(record));
-  if (text == reinterpret_cast<const char*>(-1)) text = f->tooltip;
+  const Ex_ControlFields* f = Ex_ControlOf(control);
+  if (!control || !f) return 0;
+  if (text == EX_TOOLTIP_OWN_TEXT) text = f->tooltip;
   if (!text || !*text || !f->bounds) return 0;
   record->hwnd = h->window;
   record->uId = 0;

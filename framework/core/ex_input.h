@@ -3,7 +3,8 @@
 // body, the tooltip) and the helpers it shares.
 #pragma once
 
-#include "ex_host.h"
+#include "ex_gdiplus.h"
+#include "ex_object.h"
 
 // The deepest visible, enabled control under (x, y), searching from `last`
 // backwards through its previous siblings; 0 when none.

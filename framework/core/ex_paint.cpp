@@ -3,7 +3,8 @@
 #include "ex_paint.h"
 
 #include "ex_compose.h"
-#include "ex_host.h"
+#include "ex_host_blocks.h"
+#include "ex_host_fields.h"
 #include "ex_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "ex_canvas.h"
 #include "ex_compose.h"
-#include "ex_host.h"
+#include "ex_host_fields.h"
 
 namespace {
 
@@ -62,14 +62,14 @@ void FreeAll(Ex_RedrawEntries* entries) {
 }  // namespace
 
 const Ex_SlotTable& Ex_RedrawQueueSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(7)
-                                        .Set(0, &Ex_RedrawQueue::Release)
-                                        .Set(1, &Ex_RedrawQueue::Clone)
-                                        .Set(2, &Ex_RedrawQueue::SetTarget)
-                                        .Set(3, &Ex_RedrawQueue::Clear)
-                                        .Set(4, &Ex_RedrawQueue::AddRect)
-                                        .Set(5, &Ex_RedrawQueue::IsIdle)
-                                        .Set(6, &Ex_RedrawQueue::Drain);
+  static const Ex_SlotTable table = Ex_SlotTable(EX_QUEUE_SLOT_COUNT)
+                                        .Set(EX_SLOT_RELEASE, &Ex_RedrawQueue::Release)
+                                        .Set(EX_SLOT_CLONE, &Ex_RedrawQueue::Clone)
+                                        .Set(EX_QUEUE_SLOT_SETTARGET, &Ex_RedrawQueue::SetTarget)
+                                        .Set(EX_QUEUE_SLOT_CLEAR, &Ex_RedrawQueue::Clear)
+                                        .Set(EX_QUEUE_SLOT_ADDRECT, &Ex_RedrawQueue::AddRect)
+                                        .Set(EX_QUEUE_SLOT_ISIDLE, &Ex_RedrawQueue::IsIdle)
+                                        .Set(EX_QUEUE_SLOT_DRAIN, &Ex_RedrawQueue::Drain);
   return table;
 }
 

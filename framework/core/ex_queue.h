@@ -25,6 +25,15 @@ struct Ex_RedrawQueueFields {
   Ex_RedrawEntries* entries;  // 4
   uint32_t draining;          // 5
 };
+// Slots of Ex_RedrawQueue.
+enum : uint32_t {
+  EX_QUEUE_SLOT_SETTARGET = 2,
+  EX_QUEUE_SLOT_CLEAR = 3,
+  EX_QUEUE_SLOT_ADDRECT = 4,
+  EX_QUEUE_SLOT_ISIDLE = 5,
+  EX_QUEUE_SLOT_DRAIN = 6,
+  EX_QUEUE_SLOT_COUNT = 7,
+};
 EX_PIN_FIELD(Ex_RedrawQueueFields, window, 1);
 EX_PIN_FIELD(Ex_RedrawQueueFields, host, 2);
 EX_PIN_FIELD(Ex_RedrawQueueFields, graphics, 3);

@@ -7,7 +7,9 @@
 #include "ex_canvas.h"
 #include "ex_compose.h"
 #include "ex_draw.h"
+#include "ex_host.h"
 #include "ex_queue.h"
+#include "ex_scope.h"
 #include "ex_util.h"
 
 namespace {
@@ -28,7 +30,8 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
   const int32_t ph = static_cast<int32_t>(Ex_GetImageHeight(picture));
   switch (h->layout) {
     case 1: {
-      Ex_RectF s = {5, 5, F(W - 10), F(H - 10)};
+      const int32_t e = EX_SOFT_FRAME_INSET;
+      Ex_RectF s = {F(e), F(e), F(W - 2 * e), F(H - 2 * e)};
       Ex_DrawImageRect(g, picture, &s);
       break;
     }
@@ -45,7 +48,7 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
       break;
     }
     case 0: {
-      Ex_RectF at = {5, 5, F(pw), F(ph)};
+      Ex_RectF at = {F(EX_SOFT_FRAME_INSET), F(EX_SOFT_FRAME_INSET), F(pw), F(ph)};
       Ex_DrawImageRect(g, picture, &at);
       if (h->softEdges) {
         Ex_RectF edge = {0, 0, F(pw), F(ph)};
@@ -64,18 +67,18 @@ void DrawLaidOutPicture(Ex_HostFields* h, GpGraphics* g, GpBitmap* picture, int3
 void ApplyWindowAlpha(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H) {
   if (h->alpha == -1 || h->alpha == 255 || !h->extra || !h->extra->canvasBitmap) return;
   GdiFlush();
-  GpImage* copy = nullptr;
-  GdipCloneImage(static_cast<GpImage*>(h->extra->canvasBitmap), &copy);
+  Ex_GdipOwned<GpImage> copy;
+  GdipCloneImage(static_cast<GpImage*>(h->extra->canvasBitmap), copy.Out());
   if (!copy) return;
   GdipGraphicsClear(g, 0);
   Ex_RectF whole = {0, 0, F(W), F(H)};
-  Ex_DrawImageAlpha(g, copy, &whole, static_cast<uint32_t>(h->alpha) & 0xFF);
-  GdipDisposeImage(copy);
+  Ex_DrawImageAlpha(g, copy.Get(), &whole, static_cast<uint32_t>(h->alpha) & 0xFF);
 }
 
 void DrawBorderLines(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H) {
-  Ex_RectF outer = {6, 6, F(W - 12), F(H - 12)};
-  Ex_RectF inner = {7, 7, F(W - 14), F(H - 14)};
+  const int32_t o = EX_FRAME_INSET, i = EX_CONTROL_INSET;
+  Ex_RectF outer = {F(o), F(o), F(W - 2 * o), F(H - 2 * o)};
+  Ex_RectF inner = {F(i), F(i), F(W - 2 * i), F(H - 2 * i)};
   const ARGB outerColor = Ex_ArgbFromColor(0x606060, Ex_Given(204));
   const ARGB innerColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(102));
   if (h->frameStyle == 0) {
@@ -89,23 +92,13 @@ void DrawBorderLines(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H) {
 
 }  // namespace
 
-namespace Ex_Host {
+namespace {
 
-uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_Opt presentMode,
-                           Ex_Opt keepBitmaps) {
-  Ex_HostFields* h = Ex_HostOf(host);
-  if (!h || !h->size || !h->canvasGraphics) return 0;
-  const int32_t W = h->size->width, H = h->size->height;
-  const int32_t mode = presentMode.OrInt(-1);
-  const uint32_t keep = keepBitmaps.Or(0);
-  auto* g = static_cast<GpGraphics*>(h->canvasGraphics);
-  const bool layered = h->alpha != -1;
-  HWND window = h->window;
-
-  // 1.
-  h->busy = 1;
-
-  // 2. Background source.
+// The background picture and colour of this repaint. A skin-source window
+// with a host lends its picture and colour; otherwise a given picture
+// replaces the host's own and a given colour (other than -1) overrides the
+// picture's average colour.
+void ChooseBackground(ControlHandle host, Ex_HostFields* h, Ex_Opt picture, Ex_Opt color) {
   ControlHandle lender =
       (h->skinSource && IsWindow(h->skinSource)) ? Ex_GetWindowHost(h->skinSource) : 0;
   const bool borrowed = h->extra && h->extra->borrowed;
@@ -117,130 +110,163 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
     h->picture = lent;
     h->backColor = Ex_HostOf(lender)->backColor;
     if (h->extra) h->extra->borrowed = 1;
-  } else {
-    // A picture borrowed earlier went with its lender's host, which disposed
-    // it: it is never drawn again. Only a picture of our own is disposed here.
-    if (borrowed) {
-      h->picture = nullptr;
-      h->extra->borrowed = 0;
-    }
-    if (picture.IsGiven()) {
-      if (h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
-      h->picture = nullptr;
-      const ByteArray* bytes =
-          reinterpret_cast<const ByteArray*>(static_cast<uintptr_t>(picture.value));
-      if (bytes && *bytes) h->picture = Ex_BitmapFromBytes(*bytes, EX_NONE, nullptr, nullptr);
-      h->backColor = Ex_AverageColor(h->windowDC, static_cast<GpBitmap*>(h->picture));
-    }
-    if (color.IsGiven() && static_cast<int32_t>(color.value) != -1) h->backColor = color.value;
+    return;
   }
+  // A picture borrowed earlier went with its lender's host, which disposed
+  // it: it is never drawn again. Only a picture of our own is disposed here.
+  if (borrowed) {
+    h->picture = nullptr;
+    h->extra->borrowed = 0;
+  }
+  if (picture.IsGiven()) {
+    if (h->picture) GdipDisposeImage(static_cast<GpImage*>(h->picture));
+    h->picture = nullptr;
+    const ByteArray* bytes =
+        reinterpret_cast<const ByteArray*>(static_cast<uintptr_t>(picture.value));
+    if (bytes && *bytes) h->picture = Ex_BitmapFromBytes(*bytes, EX_NONE, nullptr, nullptr);
+    h->backColor = Ex_AverageColor(h->windowDC, static_cast<GpBitmap*>(h->picture));
+  }
+  if (color.IsGiven() && static_cast<int32_t>(color.value) != -1) h->backColor = color.value;
+}
+
+// Frame style 1: the picture alone over the whole window, at its own size or
+// stretched by its nine-grid centre.
+void DrawPlainBackground(Ex_HostFields* h, GpGraphics* g, GpBitmap* pic, int32_t W, int32_t H) {
+  if (!pic) return;
+  const RECT& grid = *h->nineGrid;
+  Ex_RectF whole = {0, 0, F(W), F(H)};
+  if (!grid.left && !grid.top && !grid.right && !grid.bottom) {
+    Ex_DrawImageInRect(g, pic, &whole, 0, 0, 0);
+  } else {
+    Ex_RectF centre = Ex_RectToRectF(grid);
+    Ex_DrawImageGrid(g, pic, &whole, &centre, EX_NONE);
+  }
+}
+
+// Framed styles: the background colour and the laid-out picture inside the
+// frame's region, carrying the window alpha.
+void DrawFramedBackground(Ex_HostFields* h, GpGraphics* g, GpBitmap* pic, int32_t W, int32_t H) {
+  if (pic) {
+    GdipGraphicsClear(g, Ex_ArgbFromColor(h->backColor, Ex_Given(255)));
+    DrawLaidOutPicture(h, g, pic, W, H);
+    ApplyWindowAlpha(h, g, W, H);
+  } else {
+    const bool layered = h->alpha != -1;
+    GdipGraphicsClear(g, Ex_ArgbFromColor(h->backColor, Ex_Given(layered ? h->alpha : 255)));
+  }
+}
+
+// The frame around the background: border lines, then the window region of a
+// plain window or the soft outer frame of a layered one.
+void DrawFrame(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H, uint32_t rounded) {
+  DrawBorderLines(h, g, W, H);
+  GdipResetClip(g);
+  if (h->alpha == -1) {
+    Ex_SetFrameRegion(h->window, W, H, rounded);
+  } else if (h->style & EX_HOST_SOFT_FRAME) {
+    const int32_t e = EX_SOFT_FRAME_INSET;
+    Ex_RectF s = {F(e), F(e), F(W - 2 * e), F(H - 2 * e)};
+    Ex_DrawWindowFrame(g, &s, h->frameStyle,
+                       h->borderColor == -1 ? 0 : static_cast<uint32_t>(h->borderColor), 0);
+  }
+}
+
+// The region controls are drawn in, kept for the partial redraws: inside the
+// frame for framed styles; none for frame style 1, where controls may use
+// the whole window.
+void SetControlClip(Ex_HostFields* h, GpGraphics* g, int32_t W, int32_t H, bool plain,
+                    uint32_t rounded) {
+  if (h->clipRegion) GdipDeleteRegion(static_cast<GpRegion*>(h->clipRegion));
+  h->clipRegion = nullptr;
+  if (plain) return;
+  Ex_GdiOwned<HRGN> area(Ex_CreateRoundRegion(0, W, H, EX_CONTROL_INSET, rounded ? 3 : 0, rounded));
+  h->clipRegion = ClipTo(g, area.Get());
+}
+
+// Puts the new look on the screen: at once, by a fade-in from the look before
+// the repaint, or not at all (the caller presents).
+void Present(ControlHandle host, Ex_HostFields* h, int32_t mode, int32_t W, int32_t H) {
+  if (mode == EX_PRESENT_NOW) {
+    Ex_RectF whole = {0, 0, F(W), F(H)};
+    Ex_PresentCanvas(h->window, host, &whole, 255);
+  } else if (mode == EX_PRESENT_FADE) {
+    h->busy = 1;
+    h->fadeAlpha = 0;
+    SetTimer(h->window, host, EX_FADE_TICK_MS,
+             reinterpret_cast<TIMERPROC>(&Ex_Host::FadeInTimerProc));
+  }
+}
+
+}  // namespace
+
+namespace Ex_Host {
+
+uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_Opt presentMode,
+                           Ex_Opt keepBitmaps) {
+  Ex_HostFields* h = Ex_HostOf(host);
+  if (!h || !h->size || !h->canvasGraphics) return 0;
+  const int32_t W = h->size->width, H = h->size->height;
+  // A missing present mode presents at once, like mode 0.
+  const int32_t mode = presentMode.OrInt(EX_PRESENT_NOW);
+  const uint32_t keep = keepBitmaps.Or(0);
+  auto* g = static_cast<GpGraphics*>(h->canvasGraphics);
+  const bool layered = h->alpha != -1;
+  HWND window = h->window;
+
+  // Input and partial redraws stay away while the canvas is rebuilt.
+  h->busy = 1;
+  ChooseBackground(host, h, picture, color);
   auto* pic = static_cast<GpBitmap*>(h->picture);
 
-  // 3. The look before the repaint, for the fade-in.
-  if (mode == 1 && layered) {
+  // The fade-in blends from the look before the repaint: keep a copy of it.
+  if (mode == EX_PRESENT_FADE && layered) {
     Ex_CreateCanvas(window, nullptr, W, H, h->fadeDC, h->fadeDib, h->fadePrevious);
     GdiFlush();
     BitBlt(h->fadeDC, 0, 0, W, H, h->canvasDC, 0, 0, SRCCOPY);
   }
 
-  // 4.
   GdipResetClip(g);
   GdipGraphicsClear(g, 0);
-
   const bool plain = h->frameStyle == 1;
   const uint32_t rounded = h->frameStyle != 0 ? 1 : 0;
-  HRGN backRegion = nullptr;
-  GpRegion* backClip = nullptr;
-  if (plain) {
-    // 5. Frame style 1: the picture alone.
-    if (pic) {
-      const RECT& grid = *h->nineGrid;
-      Ex_RectF whole = {0, 0, F(W), F(H)};
-      if (!grid.left && !grid.top && !grid.right && !grid.bottom) {
-        Ex_DrawImageInRect(g, pic, &whole, 0, 0, 0);
-      } else {
-        Ex_RectF centre = Ex_RectToRectF(grid);
-        Ex_DrawImageGrid(g, pic, &whole, &centre, EX_NONE);
-      }
-    }
-  } else {
-    // 6.
-    backRegion = Ex_CreateRoundRegion(0, W, H, 6, rounded ? 4 : 0, rounded);
-    backClip = ClipTo(g, backRegion);
-    if (pic) {
-      GdipGraphicsClear(g, Ex_ArgbFromColor(h->backColor, Ex_Given(255)));
-      DrawLaidOutPicture(h, g, pic, W, H);
-      ApplyWindowAlpha(h, g, W, H);
+  {
+    // Framed styles draw background, OnPaint and frame inside the frame's region.
+    Ex_GdiOwned<HRGN> backRegion;
+    Ex_GdipOwned<GpRegion> backClip;
+    if (plain) {
+      DrawPlainBackground(h, g, pic, W, H);
     } else {
-      GdipGraphicsClear(g, Ex_ArgbFromColor(h->backColor, Ex_Given(layered ? h->alpha : 255)));
+      backRegion.Reset(Ex_CreateRoundRegion(0, W, H, EX_FRAME_INSET, rounded ? 4 : 0, rounded));
+      backClip.Reset(ClipTo(g, backRegion.Get()));
+      DrawFramedBackground(h, g, pic, W, H);
     }
+    if (h->onPaint) {
+      Ex_CallSubroutine(h->onPaint, window, g, W, H);
+      h = Ex_HostOf(host);
+      if (!h || !h->canvasGraphics) return 0;  // the handler closed the window
+    }
+    if (!plain) DrawFrame(h, g, W, H, rounded);
   }
 
-  // 7.
-  if (h->onPaint) {
-    Ex_CallSubroutine(h->onPaint, window, g, W, H);
-    h = Ex_HostOf(host);
-    if (!h || !h->canvasGraphics) {
-      if (backClip) GdipDeleteRegion(backClip);
-      if (backRegion) DeleteObject(backRegion);
-      return 0;
-    }
-  }
-
-  // 8. Frame.
-  if (!plain) {
-    DrawBorderLines(h, g, W, H);
-    GdipResetClip(g);
-    if (backClip) GdipDeleteRegion(backClip);
-    if (backRegion) DeleteObject(backRegion);
-    if (!layered) {
-      Ex_SetWindowRoundRegion(window, W, H, 6, 5, rounded);
-    } else if (h->style & EX_HOST_SOFT_FRAME) {
-      Ex_RectF s = {5, 5, F(W - 10), F(H - 10)};
-      Ex_DrawWindowFrame(g, &s, h->frameStyle,
-                         h->borderColor == -1 ? 0 : static_cast<uint32_t>(h->borderColor), 0);
-    }
-  }
-
-  // 9. From now on partial updates restore this background.
+  // From now on partial updates restore this background.
   GdiFlush();
   BitBlt(h->backDC, 0, 0, W, H, h->canvasDC, 0, 0, SRCCOPY);
 
-  // 10. The control area.
-  if (!plain) {
-    if (h->clipRegion) GdipDeleteRegion(static_cast<GpRegion*>(h->clipRegion));
-    HRGN area = Ex_CreateRoundRegion(0, W, H, 7, rounded ? 3 : 0, rounded);
-    h->clipRegion = ClipTo(g, area);
-    if (area) DeleteObject(area);
-  }
-
-  // 11.
+  SetControlClip(h, g, W, H, plain, rounded);
   Ex_RedrawQueue::SetTarget(reinterpret_cast<ControlHandle>(&h->queue), window, host, g);
   LayoutCaption(host);
-
-  // 12.
+  // Without keep-bitmaps every control first refreshes its own bitmap.
   Ex_DrawTopLevelControls(h->firstControl, g, keep == 0 ? 1 : 0);
   h = Ex_HostOf(host);
   if (!h) return 0;
   if (!plain) GdipResetClip(g);
 
-  // 13. A window animation under way keeps the window busy until its end.
+  // A window animation under way keeps the window busy until its end.
   h->busy = Ex_HostAnimating(host) ? 1 : 0;
-
-  // 14.
   if (keep && h->blur && layered) {
-    Ex_EnableBlurBehind(window, 6, 6, W - 5, H - 5, 6, h->frameStyle, h->alpha);
+    Ex_BlurBehindFrame(window, W, H, h->frameStyle, h->alpha);
   }
-
-  // 15.
-  if (mode == 0) {
-    Ex_RectF whole = {0, 0, F(W), F(H)};
-    Ex_PresentCanvas(window, host, &whole, 255);
-  } else if (mode == 1) {
-    h->busy = 1;
-    h->fadeAlpha = 0;
-    SetTimer(window, host, 50, reinterpret_cast<TIMERPROC>(&FadeInTimerProc));
-  }
+  Present(host, h, mode, W, H);
   return 1;
 }
 
@@ -248,16 +274,17 @@ uint32_t __stdcall Repaint(ControlHandle host, Ex_Opt picture, Ex_Opt color, Ex_
 
 uint32_t Ex_AverageColor(HDC dc, GpBitmap* picture) {
   if (!picture) return 0;
-  HBITMAP bitmap = nullptr;
-  GdipCreateHBITMAPFromBitmap(picture, &bitmap, 0);
+  HBITMAP handle = nullptr;
+  GdipCreateHBITMAPFromBitmap(picture, &handle, 0);
+  Ex_GdiOwned<HBITMAP> bitmap(handle);
   if (!bitmap) return 0;
   uint32_t result = 0;
-  HDC memory = CreateCompatibleDC(dc);
+  Ex_MemoryDC memory(dc);
   BITMAP info = {};
-  GetObjectW(bitmap, sizeof info, &info);
+  GetObjectW(bitmap.Get(), sizeof info, &info);
   const int32_t w = info.bmWidth, ht = info.bmHeight;
   if (memory && w > 0 && ht > 0) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
+    HGDIOBJ previous = SelectObject(memory.Get(), bitmap.Get());
     BITMAPINFO header = {};
     header.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     header.bmiHeader.biWidth = w;
@@ -266,8 +293,9 @@ uint32_t Ex_AverageColor(HDC dc, GpBitmap* picture) {
     header.bmiHeader.biBitCount = 32;
     header.bmiHeader.biCompression = BI_RGB;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * ht * 4);
-    SelectObject(memory, previous);  // GetDIBits wants the bitmap not selected
-    if (GetDIBits(memory, bitmap, 0, ht, pixels.data(), &header, DIB_RGB_COLORS) == ht) {
+    SelectObject(memory.Get(), previous);  // GetDIBits wants the bitmap not selected
+    if (GetDIBits(memory.Get(), bitmap.Get(), 0, ht, pixels.data(), &header, DIB_RGB_COLORS) ==
+        ht) {
       uint64_t blue = 0, green = 0, red = 0;
       for (size_t i = 0; i < pixels.size(); i += 4) {
         blue += pixels[i];
@@ -279,8 +307,6 @@ uint32_t Ex_AverageColor(HDC dc, GpBitmap* picture) {
                static_cast<uint32_t>(blue / count) << 16;
     }
   }
-  if (memory) DeleteDC(memory);
-  DeleteObject(bitmap);
   return result;
 }
 
@@ -297,8 +323,19 @@ HRGN Ex_CreateRoundRegion(uint32_t, int32_t width, int32_t height, int32_t inset
 void Ex_SetWindowRoundRegion(HWND window, int32_t width, int32_t height, int32_t inset,
                              int32_t diameter, uint32_t rounded) {
   if (IsZoomed(window)) --inset;
-  HRGN region = Ex_CreateRoundRegion(0, width, height, inset, diameter, rounded);
-  if (region && !SetWindowRgn(window, region, TRUE)) DeleteObject(region);
+  // The window owns its region once SetWindowRgn took it.
+  Ex_GdiOwned<HRGN> region(Ex_CreateRoundRegion(0, width, height, inset, diameter, rounded));
+  if (region && SetWindowRgn(window, region.Get(), TRUE)) region.Release();
+}
+
+void Ex_SetFrameRegion(HWND window, int32_t width, int32_t height, uint32_t rounded) {
+  Ex_SetWindowRoundRegion(window, width, height, EX_FRAME_INSET, 5, rounded);
+}
+
+uint32_t Ex_BlurBehindFrame(HWND window, int32_t width, int32_t height, int32_t frameStyle,
+                            int32_t alpha) {
+  return Ex_EnableBlurBehind(window, EX_FRAME_INSET, EX_FRAME_INSET, width - EX_SOFT_FRAME_INSET,
+                             height - EX_SOFT_FRAME_INSET, EX_FRAME_INSET, frameStyle, alpha);
 }
 
 void Ex_DrawWindowFrame(GpGraphics* graphics, const Ex_RectF* inset, int32_t frameStyle,

@@ -4,6 +4,7 @@
 #include "ex_bind.h"
 #include "ex_builtin_pictures.h"
 #include "ex_draw.h"
+#include "ex_scope.h"
 #include "ex_util.h"
 
 namespace {
@@ -30,23 +31,22 @@ Ex_EditMenuFiller g_editMenuFiller = nullptr;
 
 bool FamilyExists(const char* face) {
   ByteArray wide = Ex_TextToWide(face);
-  GpFontFamily* family = nullptr;
-  const bool exists =
-      wide && GdipCreateFontFamilyFromName(Ex_WideChars(wide), nullptr, &family) == Gdiplus::Ok;
-  if (family) GdipDeleteFontFamily(family);
+  Ex_GdipOwned<GpFontFamily> family;
+  const bool exists = wide && GdipCreateFontFamilyFromName(Ex_WideChars(wide), nullptr,
+                                                           family.Out()) == Gdiplus::Ok;
   Ex_FreeBytes(wide);
   return exists;
 }
 
 GpFont* FontFromFace(const char* face, float size, int style) {
   ByteArray wide = Ex_TextToWide(face);
-  GpFontFamily* family = nullptr;
+  Ex_GdipOwned<GpFontFamily> family;
   GpFont* font = nullptr;
-  if (wide && GdipCreateFontFamilyFromName(Ex_WideChars(wide), nullptr, &family) == Gdiplus::Ok) {
-    if (GdipCreateFont(family, size, style, Gdiplus::UnitPixel, &font) != Gdiplus::Ok) {
+  if (wide &&
+      GdipCreateFontFamilyFromName(Ex_WideChars(wide), nullptr, family.Out()) == Gdiplus::Ok) {
+    if (GdipCreateFont(family.Get(), size, style, Gdiplus::UnitPixel, &font) != Gdiplus::Ok) {
       font = nullptr;
     }
-    GdipDeleteFontFamily(family);
   }
   Ex_FreeBytes(wide);
   return font;
@@ -74,7 +74,7 @@ void Ex_InitFramework() {
       reinterpret_cast<GpBitmap*>(Ex_BitmapFromBytes(picture, Ex_Given(1), nullptr, nullptr));
   Ex_FreeBytes(picture);
 
-  Ex_RegisterWindowClass(EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_RegisterWindowClass(Ex_WindowClassArgs{});
 
   if (g_editMenuFiller) {
     uint32_t count = 0;
@@ -123,10 +123,8 @@ char* Ex_GetSystemFontFace(Ex_Opt kind) {
 char* Ex_FaceForSystemFont(const char* face) {
   if (!face || std::strcmp(face, "Tahoma") == 0) return Ex_NewText(kSongTi);
   // The face itself: Ex_CreateFont would answer with the default face instead.
-  GpFont* probe = FontFromFace(face, 12.0f, 0);
-  if (!probe) return Ex_NewText(kSongTi);
-  GdipDeleteFont(probe);
-  return Ex_NewText(face);
+  Ex_GdipOwned<GpFont> probe(FontFromFace(face, 12.0f, 0));
+  return Ex_NewText(probe ? face : kSongTi);
 }
 
 GpFont* Ex_CreateFont(const char* face, float size, int style) {
@@ -139,13 +137,12 @@ GpFont* Ex_CreateFont(const char* face, float size, int style) {
 }
 
 char* Ex_GetFontFamilyName(GpFont* font) {
-  GpFontFamily* family = nullptr;
-  if (!font || Ex_Bound_GdipGetFamily(font, &family) != Gdiplus::Ok || !family) {
+  Ex_GdipOwned<GpFontFamily> family;
+  if (!font || Ex_Bound_GdipGetFamily(font, family.Out()) != Gdiplus::Ok || !family) {
     return Ex_NewText("");
   }
   WCHAR name[LF_FACESIZE] = {};
-  GdipGetFamilyName(family, name, LANG_NEUTRAL);
-  GdipDeleteFontFamily(family);
+  GdipGetFamilyName(family.Get(), name, LANG_NEUTRAL);
   return Ex_WideStrToText(name);
 }
 

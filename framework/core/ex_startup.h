@@ -3,6 +3,7 @@
 // shared edit context menu.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
 #include "ex_object.h"
 
@@ -21,7 +22,7 @@ GpFont* Ex_CreateDefaultFont();
 // 3 message font. "Tahoma" becomes "宋体"; a face that cannot be made gives
 // "宋体". A kind outside 1 to 3 is an internal error.
 char* Ex_GetSystemFontFace(Ex_Opt kind);
-// Steps 4 and 5 of the system font face: "Tahoma" (exactly) becomes "宋体",
+// The last word on a system font's face: "Tahoma" (exactly) becomes "宋体",
 // and so does a face of which no font can be made. A new text.
 char* Ex_FaceForSystemFont(const char* face);
 // A font in pixel units; when the face does not exist, the default font's face.
@@ -38,6 +39,16 @@ void Ex_SetDefaultCursor(uintptr_t cursor, BOOL isHandle);
 // becomes the framework's default icon.
 void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt cursor,
                             Ex_Opt windowProc);
+struct Ex_WindowClassArgs {
+  Ex_Arg<const char*> className;
+  Ex_Arg<uint32_t> style;
+  Ex_Arg<HICON> icon;
+  Ex_Arg<HCURSOR> cursor;
+  Ex_Arg<WNDPROC> windowProc;
+};
+inline void Ex_RegisterWindowClass(const Ex_WindowClassArgs& a) {
+  Ex_RegisterWindowClass(a.className, a.style, a.icon, a.cursor, a.windowProc);
+}
 LRESULT CALLBACK Ex_ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The program's icon resource.

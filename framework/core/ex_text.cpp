@@ -3,6 +3,7 @@
 #include "ex_text.h"
 
 #include "ex_draw.h"
+#include "ex_host_fields.h"
 #include "ex_util.h"
 
 // ---------------------------------------------------------------------------

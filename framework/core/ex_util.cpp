@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "ex_startup.h"
+#include "ex_host_fields.h"
 
 // ---------------------------------------------------------------------------
 // Windows and threads
@@ -107,7 +107,8 @@ ControlHandle Ex_GetWindowHost(HWND window) {
 }
 
 uint32_t Ex_GetWindowBackColor(HWND window) {
-  return Ex_GetField(Ex_GetWindowHost(window), EX_HOST_FIELD_BACKCOLOR);
+  const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(window));
+  return h ? h->backColor : 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // loop.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
 #include "ex_object.h"
 
@@ -30,6 +31,23 @@ int32_t Ex_CentreOnWorkArea(int32_t areaStart, int32_t areaLength, int32_t lengt
 HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_Opt width,
                          Ex_Opt height, Ex_Opt className, Ex_Opt style, Ex_Opt exStyle,
                          Ex_Opt show);
+// The same with named arguments: Ex_CreateHostWindow({.caption = "…", .width = 680}).
+struct Ex_HostWindowArgs {
+  Ex_Arg<HWND> parent;
+  Ex_Arg<const char*> caption;
+  Ex_Arg<int32_t> x;  // not given: centred on the work area
+  Ex_Arg<int32_t> y;
+  Ex_Arg<int32_t> width;   // default 380
+  Ex_Arg<int32_t> height;  // default 250
+  Ex_Arg<const char*> className;
+  Ex_Arg<uint32_t> style;  // default EX_DEFAULT_WINDOW_STYLE
+  Ex_Arg<uint32_t> exStyle;
+  Ex_Arg<uint32_t> show;  // non-zero: shown at once
+};
+inline HWND Ex_CreateHostWindow(const Ex_HostWindowArgs& a) {
+  return Ex_CreateHostWindow(a.parent, a.caption, a.x, a.y, a.width, a.height, a.className, a.style,
+                             a.exStyle, a.show);
+}
 constexpr uint32_t EX_DEFAULT_WINDOW_STYLE =
     0x820B0000;  // WS_POPUP|WS_CLIPCHILDREN|WS_SYSMENU|WS_MINIMIZEBOX|WS_MAXIMIZEBOX
 
@@ -50,9 +68,6 @@ LRESULT Ex_CallDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 // The host's ControlHandle in the window's property "Ex_Wnd_Control", or 0.
 ControlHandle Ex_GetWindowHost(HWND window);
-// Fields of the window host that the utilities read (the full layout is
-// declared with the host).
-enum : uint32_t { EX_HOST_FIELD_BACKIMAGE = 19, EX_HOST_FIELD_BACKCOLOR = 21 };
 // The background colour (BGR) of the window's host; 0 without a host.
 uint32_t Ex_GetWindowBackColor(HWND window);
 

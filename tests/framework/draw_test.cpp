@@ -7,6 +7,7 @@
 #include "ex_bind.h"
 #include "ex_builtin_pictures.h"
 #include "ex_draw.h"
+#include "ex_host_fields.h"
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"

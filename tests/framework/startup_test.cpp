@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ex_draw.h"
+#include "ex_host_fields.h"
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
@@ -168,8 +169,7 @@ TEST(HostWindow, DefaultsAndGivenValues) {
   EXPECT_EQ(before, Ex_LiveAllocations()) << "the scratch record is freed";
   ASSERT_GT(area.width, 0);
 
-  HWND centred = Ex_CreateHostWindow(EX_NONE, Ex_Given("生成"), EX_NONE, EX_NONE, Ex_Given(680),
-                                     Ex_Given(475), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  HWND centred = Ex_CreateHostWindow({.caption = "生成", .width = 680, .height = 475});
   ASSERT_NE(nullptr, centred);
   RECT r;
   GetWindowRect(centred, &r);
@@ -189,9 +189,8 @@ TEST(HostWindow, DefaultsAndGivenValues) {
   EXPECT_NE(nullptr, Ex_GetWindowIcon(centred, EX_NONE));
   EXPECT_NE(nullptr, Ex_GetWindowIcon(centred, Ex_Given(0)));
 
-  HWND placed =
-      Ex_CreateHostWindow(EX_NONE, EX_NONE, Ex_Given(10), Ex_Given(-20), EX_NONE, EX_NONE, EX_NONE,
-                          Ex_Given(WS_POPUP), Ex_Given(WS_EX_TOOLWINDOW), Ex_Given(1));
+  HWND placed = Ex_CreateHostWindow(
+      {.x = 10, .y = -20, .style = WS_POPUP, .exStyle = WS_EX_TOOLWINDOW, .show = 1});
   ASSERT_NE(nullptr, placed);
   GetWindowRect(placed, &r);
   EXPECT_EQ(10, r.left);

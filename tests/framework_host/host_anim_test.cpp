@@ -54,7 +54,7 @@ class AnimTest : public HostTest {
 
 TEST_F(AnimTest, ShowEffectZeroShowsAtOnce) {
   Open(200, 150, Ex_Given(0), Ex_Given(255));
-  Ex_Host::ShowAnimated(host(), 0, EX_NONE);
+  Ex_ShowHostAnimated(host(), 0);
   EXPECT_TRUE(IsWindowVisible(window_));
   EXPECT_TRUE(g_alphas.empty());
   EXPECT_EQ(fields()->busy, 0u);
@@ -62,7 +62,7 @@ TEST_F(AnimTest, ShowEffectZeroShowsAtOnce) {
 
 TEST_F(AnimTest, ShowFadeNeverReachesFullAlphaBeforeTheLastFrame) {
   Open(200, 150, Ex_Given(0), Ex_Given(255));
-  Ex_Host::ShowAnimated(host(), 1, Ex_Given(10));
+  Ex_ShowHostAnimated(host(), 1, {.duration = 10});
   const std::vector<uint32_t> expected = {0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 255};
   EXPECT_EQ(g_alphas, expected);
   EXPECT_EQ(fields()->busy, 0u);
@@ -72,7 +72,7 @@ TEST_F(AnimTest, ShowFadeNeverReachesFullAlphaBeforeTheLastFrame) {
 TEST_F(AnimTest, WindowWithoutAlphaIsLayeredOnlyDuringItsShow) {
   Open(200, 150, Ex_Given(0), EX_NONE);
   g_window = window_;
-  Ex_Host::ShowAnimated(host(), 7, EX_NONE);
+  Ex_ShowHostAnimated(host(), 7);
   ASSERT_EQ(g_alphas.size(), 11u);
   for (bool layered : g_layeredDuringFrame) EXPECT_TRUE(layered);
   EXPECT_FALSE(Ex_HasWindowStyle(window_, WS_EX_LAYERED, true));
@@ -81,7 +81,7 @@ TEST_F(AnimTest, WindowWithoutAlphaIsLayeredOnlyDuringItsShow) {
 
 TEST_F(AnimTest, SlideShowFramesDrawTheirSoftEdgeInsideTheCanvas) {
   Open(200, 150, Ex_Given(0), Ex_Given(255));
-  Ex_Host::ShowAnimated(host(), 3, Ex_Given(10));
+  Ex_ShowHostAnimated(host(), 3, {.duration = 10});
   // Ten frames of a block and up to 100 edge lines each, then the final blend.
   EXPECT_EQ(g_alphas.back(), 255u);
   EXPECT_GT(g_alphas.size(), 11u);
@@ -94,7 +94,7 @@ TEST_F(AnimTest, SlideLinesStayInsideTheCanvas) {
     SCOPED_TRACE(effect);
     Open(W, H, Ex_Given(0), Ex_Given(255));
     g_destinations.clear();
-    Ex_Host::ShowAnimated(host(), effect, Ex_Given(10));
+    Ex_ShowHostAnimated(host(), effect, {.duration = 10});
     Ex_Host::SetCloseEffect(host(), effect);
     Send(WM_CLOSE);
     EXPECT_FALSE(IsWindow(window_));
@@ -112,7 +112,7 @@ TEST_F(AnimTest, SlideLinesStayInsideTheCanvas) {
 
 TEST_F(AnimTest, FadeInTakesFiveTicksAndClearsBusy) {
   Open(200, 150, Ex_Given(0), Ex_Given(255));
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(1), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_FADE, .keepBitmaps = 1});
   ASSERT_EQ(fields()->busy, 1u);
   for (int tick = 1; tick <= 5; ++tick) {
     SCOPED_TRACE(tick);
@@ -170,7 +170,7 @@ TEST_F(AnimTest, MoveDuringAnAnimationReturnsAtOnce) {
   Probe probe;
   probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
   g_moveDuring = probe.handle();
-  Ex_Host::ShowAnimated(host(), 1, Ex_Given(10));
+  Ex_ShowHostAnimated(host(), 1, {.duration = 10});
   EXPECT_TRUE(g_moveReturned);
   EXPECT_EQ(Ex_ControlOf(probe.handle())->bounds->x, 50.0f);
   EXPECT_EQ(fields()->busy, 0u);
@@ -179,7 +179,7 @@ TEST_F(AnimTest, MoveDuringAnAnimationReturnsAtOnce) {
 TEST_F(AnimTest, QuitDuringAnAnimationReachesTheProgramLoop) {
   Open(200, 150, Ex_Given(0), Ex_Given(255));
   PostQuitMessage(42);
-  Ex_Host::ShowAnimated(host(), 1, Ex_Given(10));
+  Ex_ShowHostAnimated(host(), 1, {.duration = 10});
   EXPECT_EQ(g_alphas.size(), 11u);
   MSG msg;
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

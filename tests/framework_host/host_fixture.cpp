@@ -64,14 +64,24 @@ void HostTest::TearDown() {
 void HostTest::Open(int width, int height, Ex_Opt style, Ex_Opt alpha, Ex_Opt frameStyle,
                     Ex_Opt color, Ex_Opt resizable, ByteArray* picture, Ex_Opt layout,
                     Ex_Opt softEdges) {
-  window_ =
-      Ex_CreateHostWindow(EX_NONE, Ex_Given("Host test"), Ex_Given(40), Ex_Given(40),
-                          Ex_Given(width), Ex_Given(height), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  // The fixture's settings arrive as optional arguments and go on as they are.
+  Ex_AttachArgs args;
+  if (picture) args.picture = picture;
+  args.color.opt = color;
+  args.style.opt = style;
+  args.alpha.opt = alpha;
+  args.layout.opt = layout;
+  args.frameStyle.opt = frameStyle;
+  args.resizable.opt = resizable;
+  args.softEdges.opt = softEdges;
+  Open(width, height, args);
+}
+
+void HostTest::Open(int width, int height, const Ex_AttachArgs& settings) {
+  window_ = Ex_CreateHostWindow(
+      {.caption = "Host test", .x = 40, .y = 40, .width = width, .height = height});
   ASSERT_TRUE(window_ != nullptr);
-  ASSERT_EQ(Ex_Host::Attach(host(), window_, picture ? Ex_Given(picture) : EX_NONE, color, style,
-                            alpha, layout, frameStyle, EX_NONE, resizable, EX_NONE, softEdges,
-                            EX_NONE, EX_NONE, EX_NONE),
-            1u);
+  ASSERT_EQ(Ex_AttachHost(host(), window_, settings), 1u);
 }
 
 void HostTest::Close() {

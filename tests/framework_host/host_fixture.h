@@ -11,6 +11,7 @@
 #include "ex_canvas.h"
 #include "ex_control.h"
 #include "ex_host.h"
+#include "ex_host_blocks.h"
 #include "ex_input.h"
 #include "ex_queue.h"
 #include "ex_startup.h"
@@ -60,6 +61,8 @@ class HostTest : public ::testing::Test {
   void Open(int width, int height, Ex_Opt style, Ex_Opt alpha, Ex_Opt frameStyle = EX_NONE,
             Ex_Opt color = Ex_Given(0x336699), Ex_Opt resizable = EX_NONE,
             ByteArray* picture = nullptr, Ex_Opt layout = EX_NONE, Ex_Opt softEdges = EX_NONE);
+  // The same with the host's settings by name.
+  void Open(int width, int height, const Ex_AttachArgs& settings);
   void Close();
   Ex_HostFields* fields() { return Ex_HostOf(host()); }
   ControlHandle host() { return Ex_AddressOf(hostVar_); }

@@ -35,7 +35,7 @@ class InputTest : public HostTest {
     HostTest::SetUp();
     g_swallowed.clear();
     g_clicks.clear();
-    Open(400, 300, Ex_Given(0), Ex_Given(255), EX_NONE, Ex_Given(0x336699), Ex_Given(1));
+    Open(400, 300, {.color = 0x336699, .style = 0, .alpha = 255, .resizable = 1});
     Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&SwallowModal));
     Ex_Host::SetOnClick(host(), Ex_SubroutineOf(&OnClick));
     Ex_Host::SetOnDoubleClick(host(), Ex_SubroutineOf(&OnDoubleClick));
@@ -330,4 +330,65 @@ TEST_F(InputTest, SetFocusRefusesWhatCannotHoldTheFocus) {
   EXPECT_EQ(fields()->focused, other.handle());
   EXPECT_EQ(fields()->focusCue, 0u);
   EXPECT_EQ(fine.Count(EXM_FOCUSLOST), 1u);
+}
+
+TEST_F(InputTest, PointerOnEmptySpaceRemovesTheLastTooltip) {
+  Probe tipped;
+  tipped.Create(reinterpret_cast<uintptr_t>(window_), 50, 50, 100, 40);
+  char* copy = Ex_Control::SetTooltip(tipped.handle(), Ex_Given("tip"), 0);
+  Ex_FreeText(copy);
+  Mouse(WM_MOUSEMOVE, 60, 60);
+  ASSERT_EQ(SendMessageW(fields()->tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  Mouse(WM_MOUSEMOVE, 300, 250);
+  EXPECT_EQ(fields()->hovered, 0u);
+  EXPECT_EQ(SendMessageW(fields()->tooltip, TTM_GETTOOLCOUNT, 0, 0), 0)
+      << "no tip where the control was once the pointer left it for empty space";
+  Mouse(WM_MOUSEMOVE, 60, 60);
+  EXPECT_EQ(SendMessageW(fields()->tooltip, TTM_GETTOOLCOUNT, 0, 0), 1) << "back on the control";
+}
+
+// The fixture's window has no caption elements: its first control is an
+// ordinary one.
+TEST_F(InputTest, FirstTabWithNothingFocusedFocusesTheFirstControl) {
+  Probe first, second;
+  first.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 50, 20);
+  second.Create(reinterpret_cast<uintptr_t>(window_), 70, 10, 50, 20);
+  ASSERT_EQ(fields()->focused, 0u);
+  Send(WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(fields()->focused, first.handle());
+  EXPECT_EQ(fields()->focusCue, first.handle());
+  Send(WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(fields()->focused, second.handle());
+}
+
+TEST_F(InputTest, AccessKeysNeedEveryAncestorVisibleAndEnabled) {
+  struct Case {
+    const char* what;
+    bool hideParent, disableParent, hideGrandparent;
+    size_t clicks;
+  };
+  const Case cases[] = {
+      {"all shown and enabled", false, false, false, 1},
+      {"parent hidden", true, false, false, 0},
+      {"parent disabled", false, true, false, 0},
+      {"grandparent hidden", false, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Probe page, group, button;
+    page.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 300, 200, false, EXT_GROUPBOX);
+    group.Create(page.handle(), 20, 20, 200, 150, false, EXT_GROUPBOX);
+    button.Create(group.handle(), 30, 30, 60, 20);
+    EXPECT_EQ(Send(EXM_SETHOTKEY, button.handle(), 'e'), 1);
+    if (c.hideParent) Ex_Control::SetVisible(group.handle(), Ex_Given(0));
+    if (c.disableParent) Ex_Control::SetDisabled(group.handle(), Ex_Given(1));
+    if (c.hideGrandparent) Ex_Control::SetVisible(page.handle(), Ex_Given(0));
+    Pump();
+    button.Clear();
+    g_clicks.clear();
+    Send(WM_SYSCHAR, 'e');
+    EXPECT_EQ(button.Count(EXM_CLICK), c.clicks);
+    EXPECT_EQ(g_clicks.size(), c.clicks);
+    Ex_Host::SetHotkey(host(), button.handle(), 0);
+  }
 }

@@ -35,7 +35,8 @@ TEST_F(HostTest, ColourBackgroundCarriesTheWindowAlpha) {
 
 TEST_F(HostTest, PictureBackgroundCarriesTheWindowAlpha) {
   ByteArray bmp = MakeBmp(40, 30, 0x0000FF);  // red
-  Open(200, 150, Ex_Given(0), Ex_Given(210), Ex_Given(0), Ex_Given(-1), EX_NONE, &bmp, Ex_Given(1));
+  Open(200, 150,
+       {.picture = &bmp, .color = -1, .style = 0, .alpha = 210, .layout = 1, .frameStyle = 0});
   const uint32_t inside = CanvasPixel(host(), 100, 75);
   EXPECT_NEAR(static_cast<int>(Alpha(inside)), 210, 2);
   EXPECT_TRUE(Near(Rgb(inside), 0xFF0000)) << std::hex << inside;
@@ -57,8 +58,14 @@ TEST_F(HostTest, PictureLayouts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.layout);
-    Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(0), Ex_Given(0xFF0000), EX_NONE, &bmp,
-         Ex_Given(c.layout), Ex_Given(0));
+    Open(200, 150,
+         {.picture = &bmp,
+          .color = 0xFF0000,
+          .style = 0,
+          .alpha = 255,
+          .layout = c.layout,
+          .frameStyle = 0,
+          .softEdges = 0});
     EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), c.x, c.y)), 0x00FF00));
     if (c.outX >= 0) {
       EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), c.outX, c.outY)), 0x0000FF))
@@ -118,26 +125,75 @@ TEST_F(HostTest, RepaintSendsOneRefreshToEachVisibleControl) {
   top.Clear();
   child.Clear();
   hidden.Clear();
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(0));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 0});
   EXPECT_EQ(top.Count(EXM_REFRESH), 1u);
   EXPECT_EQ(child.Count(EXM_REFRESH), 1u);
   EXPECT_EQ(hidden.Count(EXM_REFRESH), 0u);
   top.Clear();
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 1});
   EXPECT_EQ(top.Count(EXM_REFRESH), 0u) << "keep bitmaps: no refresh";
 }
 
 TEST_F(HostTest, RepaintPresentModes) {
   Open(200, 150, Ex_Given(0), Ex_Given(255));
   uint32_t presents = Ex_GetPresentCount();
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 1});
   EXPECT_EQ(Ex_GetPresentCount(), presents);
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NOW, .keepBitmaps = 1});
   EXPECT_EQ(Ex_GetPresentCount(), presents + 1);
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(1), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_FADE, .keepBitmaps = 1});
   EXPECT_EQ(fields()->busy, 1u) << "the fade-in keeps the window busy";
   EXPECT_NE(fields()->fadeDC, nullptr);
   EXPECT_EQ(fields()->fadeAlpha, 0);
+}
+
+// Every present mode against layered and plain windows; a missing mode
+// presents at once, like 0.
+TEST_F(HostTest, PresentModesOfLayeredAndPlainWindows) {
+  struct Case {
+    const char* what;
+    Ex_Opt alpha;
+    Ex_Arg<int32_t> mode;
+    uint32_t presents;  // presents made by the repaint itself
+    bool fading;        // a fade-in under way afterwards
+  };
+  const Case cases[] = {
+      {"layered, none", Ex_Given(255), EX_PRESENT_NONE, 0, false},
+      {"layered, now", Ex_Given(255), EX_PRESENT_NOW, 1, false},
+      {"layered, missing", Ex_Given(255), {}, 1, false},
+      {"layered, fade", Ex_Given(255), EX_PRESENT_FADE, 0, true},
+      {"plain, none", EX_NONE, EX_PRESENT_NONE, 0, false},
+      {"plain, now", EX_NONE, EX_PRESENT_NOW, 1, false},
+      {"plain, missing", EX_NONE, {}, 1, false},
+      {"plain, fade", EX_NONE, EX_PRESENT_FADE, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open(200, 150, Ex_Given(0), c.alpha);
+    const uint32_t before = Ex_GetPresentCount();
+    Ex_RepaintHost(host(), {.presentMode = c.mode, .keepBitmaps = 1});
+    EXPECT_EQ(Ex_GetPresentCount() - before, c.presents);
+    EXPECT_EQ(fields()->busy, c.fading ? 1u : 0u) << "a fade-in keeps the window busy";
+    // Only a layered window blends from a copy of its previous look.
+    const bool layered = c.alpha.IsGiven();
+    EXPECT_EQ(fields()->fadeDC != nullptr, c.fading && layered);
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+  }
+}
+
+// Partial redraws clip controls to the control area of the frame; frame style
+// 1 has none, so after a switch to it they reach the whole window again.
+TEST_F(HostTest, SwitchToFrameStyleOneDropsTheControlClip) {
+  Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(0), Ex_Given(0x00FF00));
+  EXPECT_NE(fields()->clipRegion, nullptr) << "framed: controls stay inside the frame";
+  Ex_Host::SetFrameStyle(host(), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 1});
+  EXPECT_EQ(fields()->clipRegion, nullptr);
+  Ex_Host::SetFrameStyle(host(), Ex_Given(0));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 1});
+  EXPECT_NE(fields()->clipRegion, nullptr) << "back to a frame: the clip returns";
 }
 
 TEST(HostFrame, ShadowMovesItsRectangleAndRegionsFollowTheInset) {
@@ -227,19 +283,18 @@ TEST(HostCanvas, NoBlurForPlainFramesOrWindowsWithoutAlpha) {
 TEST_F(HostTest, PlainFramePictureAtOwnSizeOrAsNineGrid) {
   ByteArray bmp = MakeBmp(30, 30, 0x0000FF);
   // Without a nine-grid rectangle: own size at (0, 0).
-  Open(200, 150, Ex_Given(0), Ex_Given(255), Ex_Given(1), Ex_Given(-1), EX_NONE, &bmp);
+  Open(200, 150, {.picture = &bmp, .color = -1, .style = 0, .alpha = 255, .frameStyle = 1});
   EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 5, 5)), 0xFF0000));
   EXPECT_EQ(CanvasPixel(host(), 100, 100), 0u);
   Close();
   Ex_DeleteObject(host());
   Ex_NewHost(hostVar_);
   // With one: stretched over the whole window.
-  window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(200), Ex_Given(150),
-                                EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  window_ = Ex_CreateHostWindow({.width = 200, .height = 150});
   RECT grid = {10, 10, 20, 20};
-  ASSERT_EQ(Ex_Host::Attach(host(), window_, Ex_Given(&bmp), EX_NONE, Ex_Given(0), Ex_Given(255),
-                            EX_NONE, Ex_Given(1), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            Ex_Given(&grid), EX_NONE),
+  ASSERT_EQ(Ex_AttachHost(
+                host(), window_,
+                {.picture = &bmp, .style = 0, .alpha = 255, .frameStyle = 1, .nineGrid = &grid}),
             1u);
   EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0xFF0000));
   EXPECT_GT(Alpha(CanvasPixel(host(), 199, 149)), 200u) << "out to the far corner";
@@ -250,19 +305,21 @@ TEST_F(HostTest, BorrowedPictureIsDroppedWhenItsLenderIsGone) {
   // The lender: its own host variable (a handle is the variable's address).
   Ex_HostFields* lenderVar = nullptr;
   Ex_NewHost(lenderVar);
-  HWND lender = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(200),
-                                    Ex_Given(150), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  HWND lender = Ex_CreateHostWindow({.width = 200, .height = 150});
   ByteArray bmp = MakeBmp(40, 30, 0x0000FF);  // red
-  ASSERT_EQ(Ex_Host::Attach(Ex_AddressOf(lenderVar), lender, Ex_Given(&bmp), EX_NONE, Ex_Given(0),
-                            Ex_Given(255), Ex_Given(1), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE),
-            1u);
+  ASSERT_EQ(
+      Ex_AttachHost(Ex_AddressOf(lenderVar), lender,
+                    {.picture = &bmp, .style = 0, .alpha = 255, .layout = 1, .frameStyle = 0}),
+      1u);
   Ex_FreeBytes(bmp);
-  window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(200), Ex_Given(150),
-                                EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(255),
-                            Ex_Given(1), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE, Ex_Given(0),
-                            EX_NONE, EX_NONE, Ex_Given(reinterpret_cast<uintptr_t>(lender))),
+  window_ = Ex_CreateHostWindow({.width = 200, .height = 150});
+  ASSERT_EQ(Ex_AttachHost(host(), window_,
+                          {.style = 0,
+                           .alpha = 255,
+                           .layout = 1,
+                           .frameStyle = 0,
+                           .softEdges = 0,
+                           .skinSource = lender}),
             1u);
   EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0xFF0000)) << "the lender's picture";
   EXPECT_EQ(fields()->backColor, 0x0000FFu);
@@ -270,7 +327,7 @@ TEST_F(HostTest, BorrowedPictureIsDroppedWhenItsLenderIsGone) {
   DestroyWindow(lender);
   Ex_DeleteObject(Ex_AddressOf(lenderVar));
   fields()->backColor = 0x00FF00;  // green
-  Ex_Host::Repaint(host(), EX_NONE, EX_NONE, Ex_Given(-1), Ex_Given(1));
+  Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 1});
   EXPECT_EQ(fields()->picture, nullptr);
   EXPECT_TRUE(Near(Rgb(CanvasPixel(host(), 100, 75)), 0x00FF00))
       << std::hex << CanvasPixel(host(), 100, 75);

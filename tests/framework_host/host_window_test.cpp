@@ -20,17 +20,14 @@ uint32_t __stdcall CountSizeChange(HWND, uint32_t, uint32_t) {
 }  // namespace
 
 TEST_F(HostTest, AttachTakesOverTheWindowAndDetachGivesItBack) {
-  window_ = Ex_CreateHostWindow(EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(300), Ex_Given(200),
-                                EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  window_ = Ex_CreateHostWindow({.width = 300, .height = 200});
   const LONG_PTR original = GetWindowLongPtrW(window_, GWLP_WNDPROC);
-  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, Ex_Given(0), Ex_Given(255), EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
-            1u);
+  ASSERT_EQ(Ex_AttachHost(host(), window_, {.style = 0, .alpha = 255}), 1u);
   Ex_HostFields* h = fields();
   EXPECT_EQ(h->window, window_);
   EXPECT_EQ(h->self, host());
   EXPECT_EQ(Ex_GetWindowHost(window_), host());
-  EXPECT_EQ(Ex_GetField(host(), 27), 255u);
+  EXPECT_EQ(Ex_GetField(host(), EX_FIELD_NO(Ex_HostFields, alpha)), 255u);
   EXPECT_EQ(h->size->width, 300);
   EXPECT_EQ(h->size->height, 200);
   EXPECT_TRUE(Ex_HasWindowStyle(window_, WS_EX_LAYERED, true));
@@ -38,9 +35,7 @@ TEST_F(HostTest, AttachTakesOverTheWindowAndDetachGivesItBack) {
   EXPECT_EQ(reinterpret_cast<LONG_PTR>(h->previousProc), original);
   EXPECT_EQ(h->busy, 0u);
   // A second attach of the same host is refused, also to the same window.
-  EXPECT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
-            0u);
+  EXPECT_EQ(Ex_AttachHost(host(), window_), 0u);
 
   EXPECT_EQ(Ex_Host::Detach(host(), window_), 1u);
   EXPECT_EQ(GetWindowLongPtrW(window_, GWLP_WNDPROC), original);
@@ -49,14 +44,70 @@ TEST_F(HostTest, AttachTakesOverTheWindowAndDetachGivesItBack) {
   EXPECT_EQ(Ex_Host::Detach(host(), window_), 0u) << "a detached host detaches nothing";
 }
 
+// The named arguments reach the slot as the positional pairs do: the same
+// settings either way land in the same fields.
+TEST_F(HostTest, NamedAttachArgumentsForwardThePositionalPairs) {
+  RECT grid = {3, 4, 5, 6};
+  struct Case {
+    const char* what;
+    Ex_AttachArgs named;
+    Ex_Opt positional[13];
+  };
+  const Case cases[] = {
+      {"nothing given", {}, {}},
+      {"every setting",
+       {.color = 0x123456,
+        .style = 0,
+        .alpha = 200,
+        .layout = 2,
+        .frameStyle = 0,
+        .keep = 0,
+        .resizable = 1,
+        .dragMove = 0,
+        .softEdges = 0,
+        .blur = 1,
+        .nineGrid = &grid},
+       {EX_NONE, Ex_Given(0x123456), Ex_Given(0), Ex_Given(200), Ex_Given(2), Ex_Given(0),
+        Ex_Given(0), Ex_Given(1), Ex_Given(0), Ex_Given(0), Ex_Given(1), Ex_Given(&grid), EX_NONE}},
+  };
+  auto settings = [](const Ex_HostFields* h) {
+    return std::vector<uint32_t>{h->backColor,
+                                 h->style,
+                                 static_cast<uint32_t>(h->alpha),
+                                 static_cast<uint32_t>(h->layout),
+                                 static_cast<uint32_t>(h->frameStyle),
+                                 h->keepValue,
+                                 h->resizable,
+                                 h->dragMove,
+                                 h->softEdges,
+                                 h->blur,
+                                 static_cast<uint32_t>(h->nineGrid->left),
+                                 static_cast<uint32_t>(h->nineGrid->bottom),
+                                 h->captionButtons->count};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    window_ = Ex_CreateHostWindow({.width = 300, .height = 200});
+    const Ex_Opt* p = c.positional;
+    ASSERT_EQ(Ex_Host::Attach(host(), window_, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8],
+                              p[9], p[10], p[11], p[12]),
+              1u);
+    const std::vector<uint32_t> byPosition = settings(fields());
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+    window_ = Ex_CreateHostWindow({.width = 300, .height = 200});
+    ASSERT_EQ(Ex_AttachHost(host(), window_, c.named), 1u);
+    EXPECT_EQ(settings(fields()), byPosition);
+    Close();
+    Ex_DeleteObject(host());
+    Ex_NewHost(hostVar_);
+  }
+}
+
 TEST_F(HostTest, AttachRefusesMissingWindows) {
-  EXPECT_EQ(Ex_Host::Attach(host(), nullptr, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
-            0u);
-  EXPECT_EQ(Ex_Host::Attach(host(), reinterpret_cast<HWND>(0x12345678), EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE),
-            0u);
+  EXPECT_EQ(Ex_AttachHost(host(), nullptr), 0u);
+  EXPECT_EQ(Ex_AttachHost(host(), reinterpret_cast<HWND>(0x12345678)), 0u);
   EXPECT_EQ(fields()->window, nullptr);
 }
 
@@ -441,4 +492,43 @@ TEST_F(HostTest, CloseButtonClickClosesTheWindow) {
   Send(WM_LBUTTONUP, 0, at);
   Pump();
   EXPECT_FALSE(IsWindow(window_));
+}
+
+// A copy of an attached host starts unattached with caption buttons of its
+// own; detaching and releasing it leave the original and its window whole.
+TEST_F(HostTest, CopyOfAHostLeavesTheOriginalWhole) {
+  Open(300, 200, EX_NONE, Ex_Given(255));
+  Probe probe;
+  probe.Create(reinterpret_cast<uintptr_t>(window_), 20, 60, 60, 30);
+  const uint32_t buttons = fields()->captionButtons->count;
+  ASSERT_GT(buttons, 0u);
+
+  Ex_HostFields* copy = reinterpret_cast<Ex_HostFields*>(Ex_CallSlot(host(), EX_SLOT_CLONE));
+  ASSERT_NE(copy, nullptr);
+  const ControlHandle copyHandle = Ex_AddressOf(copy);
+  EXPECT_EQ(copy->procedure, 0u);
+  EXPECT_EQ(copy->window, nullptr);
+  EXPECT_EQ(copy->canvasDC, nullptr);
+  EXPECT_EQ(copy->tooltip, nullptr);
+  EXPECT_EQ(copy->firstControl, 0u);
+  ASSERT_EQ(copy->captionButtons->count, buttons);
+  EXPECT_NE(copy->captionButtons, fields()->captionButtons);
+  for (uint32_t i = 0; i < buttons; ++i) {
+    EXPECT_NE(copy->captionButtons->items[i], fields()->captionButtons->items[i]) << i;
+  }
+
+  EXPECT_EQ(Ex_Host::Detach(copyHandle, window_), 0u) << "an unattached copy has nothing to undo";
+  Ex_DeleteObject(copyHandle);
+
+  EXPECT_EQ(Ex_GetWindowHost(window_), host());
+  EXPECT_EQ(GetWindowLongPtrW(window_, GWLP_WNDPROC), static_cast<LONG_PTR>(fields()->procedure));
+  EXPECT_EQ(fields()->captionButtons->count, buttons);
+  EXPECT_EQ(fields()->firstControl != 0, true);
+  EXPECT_TRUE(Ex_HostOwnsControl(host(), probe.handle()));
+  EXPECT_NE(fields()->canvasDC, nullptr);
+  // The original still answers input and repaints.
+  EXPECT_EQ(Ex_RepaintHost(host(), {.presentMode = EX_PRESENT_NONE, .keepBitmaps = 1}), 1u);
+  probe.Clear();
+  Send(WM_MOUSEMOVE, 0, MAKELPARAM(30, 70));
+  EXPECT_EQ(probe.Count(EXM_MOUSEENTER), 1u);
 }

@@ -153,11 +153,11 @@ ULONG_PTR PsyQrDcd::token_ = 0;
 Dll PsyQrDcd::dll_;
 std::string PsyQrDcd::dir_;
 
-TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
+TEST_F(PsyQrDcd, DecodesBmpJpegPngGifAndTiffFromContentNotName) {
   const std::string text = u8"Tavenor 二维码 https://example.com/?q=1";
   int version = 0;
   const dcd::ModuleGrid g = dcdtest::SymbolFromText(text, 2, 0, -1, &version);
-  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
+  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif", L"image/tiff"};
   for (const wchar_t* mime : mimes) {
     const std::string path = Path("NULLQR.TMP");  // the name says nothing of the format
     Save({g}, 4, mime, path);
@@ -302,7 +302,7 @@ TEST_F(PsyQrDcd, ErrorCodes) {
 TEST_F(PsyQrDcd, TruncatedAndCorruptPicturesGiveACode) {
   // Real pictures of every format cut short or with bytes overwritten: a result
   // code (or a symbol, when the damage missed it), never a crash or a hang.
-  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
+  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif", L"image/tiff"};
   const dcd::ModuleGrid g = dcdtest::SymbolFromText("damaged file", 1);
   for (const wchar_t* mime : mimes) {
     const std::string whole = Path("whole.tmp"), part = Path("part.tmp");

@@ -145,8 +145,8 @@ def stream_seeds():
 def encoder_seeds():
     t = "enc_fuzz"
 
-    def head(level, auto, mask, version):
-        return bytes([level | auto << 2 | (mask + 1) << 3, version])
+    def head(level, auto, mask, version, terminated=0):
+        return bytes([level | auto << 2 | (mask + 1) << 3 | terminated << 7, version])
 
     url = b"https://example.com/?q=1&lang=zh"
     write(t, "url_m_auto", head(1, 1, -1, 0) + url)
@@ -157,6 +157,8 @@ def encoder_seeds():
     write(t, "numeric_7089_v40_l", head(0, 0, 3, 40) + b"9" * 7089)
     write(t, "kanji_v5_h_mask6", head(3, 1, 6, 5) + "点茗二维码".encode("shift_jis", "replace"))
     write(t, "mixed_v1_too_small", head(2, 1, 0, 1) + b"ABC123abc" * 6)
+    write(t, "nul_terminated", head(1, 1, -1, 0, 1) + b"up to the NUL\0not this")
+    write(t, "empty_text", head(1, 1, -1, 0))
     write(t, "utf8_chinese", head(1, 1, -1, 0) + "二维码 https://例子.中国".encode("utf-8"))
 
 

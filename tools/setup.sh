@@ -3,7 +3,7 @@
 # test commands need. Idempotent: when everything is installed it only checks.
 set -euo pipefail
 
-PACKAGES="locales cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest libbenchmark-dev wine wine32:i386 wine64 xvfb xauth x11-utils fonts-wqy-microhei imagemagick python3 python3-pil python3-segno python3-zxing-cpp python3-vobject qrencode zbar-tools libqrencode-dev libqrcodegencpp-dev libzxing-dev libzbar-dev pkg-config"
+PACKAGES="locales cmake ninja-build g++ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest libbenchmark-dev wine wine32:i386 wine64 xvfb xauth x11-utils fonts-wqy-microhei imagemagick python3 python3-pil python3-segno python3-zxing-cpp python3-vobject qrencode zbar-tools libqrencode-dev libqrcodegencpp-dev libzxing-dev libzbar-dev pkg-config clang libclang-rt-14-dev"
 
 missing=()
 for p in $PACKAGES; do

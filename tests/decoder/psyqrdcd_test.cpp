@@ -2,10 +2,12 @@
 // their plain names, pictures written by GDI+'s own encoders.
 #include <windows.h>
 #include <gdiplus.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dcd_test_util.h"
@@ -128,6 +130,20 @@ class PsyQrDcd : public ::testing::Test {
     CloseHandle(f);
   }
 
+  static std::string ReadBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    EXPECT_NE(f, INVALID_HANDLE_VALUE) << path;
+    if (f == INVALID_HANDLE_VALUE) return bytes;
+    bytes.resize(GetFileSize(f, nullptr));
+    DWORD got = 0;
+    if (!bytes.empty()) ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(f);
+    bytes.resize(got);
+    return bytes;
+  }
+
   static ULONG_PTR token_;
   static Dll dll_;
   static std::string dir_;
@@ -137,11 +153,11 @@ ULONG_PTR PsyQrDcd::token_ = 0;
 Dll PsyQrDcd::dll_;
 std::string PsyQrDcd::dir_;
 
-TEST_F(PsyQrDcd, DecodesBmpJpegPngAndGifFromContentNotName) {
+TEST_F(PsyQrDcd, DecodesBmpJpegPngGifAndTiffFromContentNotName) {
   const std::string text = u8"Tavenor 二维码 https://example.com/?q=1";
   int version = 0;
   const dcd::ModuleGrid g = dcdtest::SymbolFromText(text, 2, 0, -1, &version);
-  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
+  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif", L"image/tiff"};
   for (const wchar_t* mime : mimes) {
     const std::string path = Path("NULLQR.TMP");  // the name says nothing of the format
     Save({g}, 4, mime, path);
@@ -257,13 +273,22 @@ TEST_F(PsyQrDcd, ErrorCodes) {
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   EXPECT_EQ(dll_.decode(locked.c_str()), -4);
   CloseHandle(f);
-  // One that an editor holds open for writing, sharing it: readable.
-  f = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(f, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(dll_.decode(locked.c_str()), 1);
-  dll_.release();
-  CloseHandle(f);
+  // One that an editor holds open for writing, or a program that may delete or
+  // rename it, sharing it: readable.
+  const struct {
+    DWORD access, share;
+  } holders[] = {
+      {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE},
+      {GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+  };
+  for (const auto& holder : holders) {
+    f = CreateFileA(locked.c_str(), holder.access, holder.share, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(dll_.decode(locked.c_str()), 1) << "held with access " << std::hex << holder.access;
+    dll_.release();
+    CloseHandle(f);
+  }
   EXPECT_EQ(dll_.decode(locked.c_str()), 1);
   dll_.release();
   // A folder is no file that can be read.
@@ -277,21 +302,13 @@ TEST_F(PsyQrDcd, ErrorCodes) {
 TEST_F(PsyQrDcd, TruncatedAndCorruptPicturesGiveACode) {
   // Real pictures of every format cut short or with bytes overwritten: a result
   // code (or a symbol, when the damage missed it), never a crash or a hang.
-  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif"};
+  const wchar_t* mimes[] = {L"image/bmp", L"image/jpeg", L"image/png", L"image/gif", L"image/tiff"};
   const dcd::ModuleGrid g = dcdtest::SymbolFromText("damaged file", 1);
   for (const wchar_t* mime : mimes) {
     const std::string whole = Path("whole.tmp"), part = Path("part.tmp");
     Save({g}, 3, mime, whole);
-    std::string bytes;
-    {
-      HANDLE f = CreateFileA(whole.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             0, nullptr);
-      ASSERT_NE(f, INVALID_HANDLE_VALUE);
-      bytes.resize(GetFileSize(f, nullptr));
-      DWORD got = 0;
-      ReadFile(f, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-      CloseHandle(f);
-    }
+    const std::string bytes = ReadBytes(whole);
+    ASSERT_FALSE(bytes.empty());
     const std::string fmt(mime, mime + wcslen(mime));
     for (int cut : {1, 2, 5, 12, 30, 60, 100, 400}) {
       if (static_cast<size_t>(cut) >= bytes.size()) continue;
@@ -311,6 +328,106 @@ TEST_F(PsyQrDcd, TruncatedAndCorruptPicturesGiveACode) {
       EXPECT_TRUE(c == -3 || c == 0 || c == 1) << fmt << " corrupt: " << c;
     }
     dll_.release();
+  }
+}
+
+// A little-endian grey TIFF of one strip, 8 bits per pixel, the strip holding 64 bytes.
+std::string SmallTiff(uint32_t width, uint32_t length) {
+  const std::string strip(64, '\x80');
+  const struct {
+    uint16_t tag, type;
+    uint32_t value;
+  } entries[] = {{256, 4, width}, {257, 4, length}, {258, 3, 8},      {259, 3, 1}, {262, 3, 1},
+                 {273, 4, 8},     {277, 3, 1},      {278, 4, length}, {279, 4, 64}};
+  std::string t("II*\0", 4);
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) t += static_cast<char>(v >> (8 * i));
+  };
+  put(8 + static_cast<uint32_t>(strip.size()), 4);
+  t += strip;
+  put(sizeof(entries) / sizeof(entries[0]), 2);
+  for (const auto& e : entries) {
+    put(e.tag, 2), put(e.type, 2), put(1, 4), put(e.value, 4);
+  }
+  put(0, 4);
+  return t;
+}
+
+TEST_F(PsyQrDcd, OffsetsPastTheEndGiveACode) {
+  // Headers that send the reader far past the end of the file: a TIFF whose first
+  // directory lies at 0x10000, a BMP whose pixels start at 0x100000, a JPEG whose
+  // APP0 segment says 65,535 bytes.
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"offset.tif", std::string("II*\0\0\0\1\0", 8)},
+      {"offset.bmp",
+       std::string("BM\x3A\0\0\0\0\0\0\0\0\0\x10\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0", 30) +
+           std::string(28, '\0')},
+      {"offset.jpg", std::string("\xFF\xD8\xFF\xE0\xFF\xFF", 6) + std::string(100, '\0')},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(Path(c.name), c.bytes);
+    EXPECT_EQ(dll_.decode(Path(c.name).c_str()), -3) << c.name;
+  }
+  // The first 64 bytes of a BMP read right after another picture: nothing of the
+  // previous picture's memory may come back.
+  const dcd::ModuleGrid g = dcdtest::SymbolFromText("previous picture", 1);
+  Save({g}, 4, L"image/bmp", Path("previous.bmp"));
+  Save({g}, 4, L"image/bmp", Path("cut.bmp"));
+  WriteBytes(Path("cut.bmp"), ReadBytes(Path("cut.bmp")).substr(0, 64));
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_EQ(dll_.decode(Path("previous.bmp").c_str()), 1);
+    EXPECT_EQ(dll_.decode(Path("cut.bmp").c_str()), -3);
+    EXPECT_STREQ(dll_.text(0), "");
+  }
+  dll_.release();
+}
+
+TEST_F(PsyQrDcd, RefusedGifAndTiffHeadersKeepMemoryFlat) {
+  // A 232 x 232 GIF whose first image descriptor says 14,568 rows, and a TIFF of
+  // 65,535 x 65,535 pixels: failed loads of both leaked in GDI+. A valid TIFF of
+  // the same form reads (no symbol).
+  const std::string gif = Path("rows.gif"), tif = Path("huge.tif"), small = Path("small.tif");
+  Save({dcdtest::SymbolFromText("gif", 1)}, 8, L"image/gif", gif);
+  std::string bytes = ReadBytes(gif);
+  const std::string descriptor("\x2C\0\0\0\0\xE8\0\xE8\0", 9);
+  const size_t at = bytes.find(descriptor);
+  ASSERT_NE(at, std::string::npos) << "no 232 x 232 frame at 0, 0";
+  bytes[at + 7] = '\xE8', bytes[at + 8] = '\x38';
+  WriteBytes(gif, bytes);
+  WriteBytes(tif, SmallTiff(65535, 65535));
+  WriteBytes(small, SmallTiff(8, 8));
+  ASSERT_EQ(dll_.decode(small.c_str()), 0);
+  // A leaking load may reserve far more than it touches, and the TIFF reader's
+  // memory shows only in the working set: the larger growth of address space in
+  // use and working set counts.
+  auto usage = [] {
+    double inUse = 0;
+    MEMORY_BASIC_INFORMATION mbi;
+    for (const char* p = nullptr; VirtualQuery(p, &mbi, sizeof(mbi)) == sizeof(mbi);) {
+      if (mbi.State != MEM_FREE) inUse += static_cast<double>(mbi.RegionSize);
+      const char* next = static_cast<const char*>(mbi.BaseAddress) + mbi.RegionSize;
+      if (next <= p) break;
+      p = next;
+    }
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof(pmc);
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+    return std::pair<double, double>(inUse, static_cast<double>(pmc.WorkingSetSize));
+  };
+  const struct {
+    const std::string& path;
+    int code;
+  } cases[] = {{gif, -3}, {tif, -5}};
+  for (const auto& c : cases) {
+    for (int i = 0; i < 5; ++i) dll_.decode(c.path.c_str());
+    const auto before = usage();
+    for (int i = 0; i < 150; ++i) ASSERT_EQ(dll_.decode(c.path.c_str()), c.code) << c.path;
+    const auto after = usage();
+    EXPECT_LT(after.first - before.first, 48e6) << c.path << ": address space";
+    EXPECT_LT(after.second - before.second, 48e6) << c.path << ": working set";
   }
 }
 

@@ -17,6 +17,8 @@
 
 #include "ex_anim.h"
 #include "ex_button.h"
+#include "ex_option_button.h"
+#include "ex_radio.h"
 #include "ex_compose.h"
 #include "ex_control.h"
 #include "ex_draw.h"

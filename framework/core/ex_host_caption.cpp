@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "ex_caption.h"
+#include "ex_caption_button.h"
 #include "ex_control.h"
 #include "ex_draw.h"
 #include "ex_label.h"

@@ -5,6 +5,8 @@
 
 #include "controls_fixture.h"
 #include "ex_button.h"
+#include "ex_option_button.h"
+#include "ex_radio.h"
 
 namespace {
 

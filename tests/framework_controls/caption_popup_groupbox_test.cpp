@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "controls_fixture.h"
-#include "ex_caption.h"
+#include "ex_caption_button.h"
 #include "ex_compose.h"
 #include "ex_groupbox.h"
 #include "ex_imagelist.h"

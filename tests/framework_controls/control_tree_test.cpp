@@ -5,7 +5,9 @@
 
 #include "controls_fixture.h"
 #include "ex_button.h"
-#include "ex_caption.h"
+#include "ex_option_button.h"
+#include "ex_radio.h"
+#include "ex_caption_button.h"
 #include "ex_groupbox.h"
 #include "ex_label.h"
 #include "ex_picture.h"

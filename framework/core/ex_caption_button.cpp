@@ -1,6 +1,6 @@
 // Caption buttons: glyph cells of the default image, hover fades, and the
 // window commands they post.
-#include "ex_caption.h"
+#include "ex_caption_button.h"
 
 #include "ex_draw.h"
 #include "ex_paint.h"

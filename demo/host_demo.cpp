@@ -15,8 +15,6 @@
 
 #include "ex_anim.h"
 #include "ex_button.h"
-#include "ex_option_button.h"
-#include "ex_radio.h"
 #include "ex_control.h"
 #include "ex_draw.h"
 #include "ex_host.h"
@@ -57,7 +55,7 @@ ByteArray MakeBackground(int w, int h) {
 }
 
 void ShowStatus(const char* text) {
-  char* current = Ex_Label::SetText(Status(), text, EX_NONE, EX_NONE, EX_NONE);
+  char* current = Ex_SetLabelText(Status(), text);
   Ex_FreeText(current);
 }
 
@@ -128,14 +126,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_FreeBytes(picture);
 
   const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
-  Ex_Label::Create(Status(), parent, 40, 120, 600, 40, Ex_Given("欢迎使用窗口宿主"),
-                   Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(240))), EX_NONE, EX_NONE, EX_NONE,
-                   Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(20), EX_NONE, Ex_Given(1), EX_NONE,
-                   Ex_Given(3), EX_NONE, EX_NONE, EX_NONE);
-  Ex_ButtonBase::Create(OkButton(), parent, 200, 300, 120, 36, Ex_Given("确定[&O]"), EX_NONE,
-                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  Ex_ButtonBase::Create(CloseButton(), parent, 360, 300, 120, 36, Ex_Given("关闭[&C]"), EX_NONE,
-                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_CreateLabel(Status(), parent, {40, 120, 600, 40},
+                 {.text = "欢迎使用窗口宿主",
+                  .textColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(240)),
+                  .wrap = 0,
+                  .fontSize = 20,
+                  .align = 1,
+                  .effect = EX_EFFECT_GLOW});
+  Ex_CreateButton(OkButton(), parent, {200, 300, 120, 36}, {.caption = "确定[&O]"});
+  Ex_CreateButton(CloseButton(), parent, {360, 300, 120, 36}, {.caption = "关闭[&C]"});
   Ex_Host::SetCloseEffect(Host(), 2);
   Ex_Host::ShowAnimated(Host(), 7, EX_NONE);
 

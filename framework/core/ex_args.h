@@ -34,3 +34,14 @@ struct Ex_Bounds {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// The function in slot n of the object's class, typed as `like` (the class's
+// own slot function), for calls with more argument words than Ex_CallSlot
+// carries; null when the object has no such slot.
+template <class Fn>
+Fn Ex_SlotFunction(ControlHandle handle, uint32_t n, Fn like) {
+  static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
+                "a slot holds a function");
+  (void)like;
+  return reinterpret_cast<Fn>(Ex_GetSlot(handle, n));
+}

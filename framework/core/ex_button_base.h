@@ -6,6 +6,7 @@
 // HookMessage (see Ex_ButtonHooks).
 #pragma once
 
+#include "ex_args.h"
 #include "ex_control.h"
 
 struct Ex_PaintContext;
@@ -109,3 +110,26 @@ uint32_t Ex_CloneButtonObject(ControlHandle control, size_t size);
 // Sends EXM_SETHOTKEY with the character after the first '&' of the
 // code-page caption (0 removes the entry); 1 when the host stored it.
 uint32_t Ex_RegisterAccessKey(ControlHandle control, const char* caption);
+
+// Named arguments of Ex_ButtonBase::Create, in its order; not given unless set.
+struct Ex_ButtonArgs {
+  Ex_Arg<const char*> caption;
+  Ex_Arg<ARGB> textColor;  // black at alpha 210
+  Ex_Arg<const char*> fontName;
+  Ex_Arg<int32_t> fontSize;  // 12
+  Ex_Arg<uint32_t> fontStyle;
+  Ex_Arg<uint32_t> effect;
+  Ex_Arg<ARGB> effectColor;
+  Ex_Arg<uint32_t> rounded;  // the frame style of the parent window's host
+  Ex_Arg<uint32_t> visible;  // 1
+};
+
+// Creates a push, option or radio button through its class's creation slot:
+// Ex_CreateButton(button, window, {x, y, w, h}, {.caption = "...", .fontSize = 14}).
+inline uint32_t Ex_CreateButton(ControlHandle button, uintptr_t parent, Ex_Bounds at,
+                                const Ex_ButtonArgs& a) {
+  auto create = Ex_SlotFunction(button, EX_BUTTON_SLOT_CREATE, &Ex_ButtonBase::Create);
+  if (!create) return 0;
+  return create(button, parent, at.x, at.y, at.width, at.height, a.caption, a.textColor, a.fontName,
+                a.fontSize, a.fontStyle, a.effect, a.effectColor, a.rounded, a.visible);
+}

@@ -30,3 +30,10 @@ uint32_t __stdcall SetChecked(ControlHandle control, Ex_Opt checked);  // 64
 uint32_t __stdcall FilterMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam);  // 65: -1
 }  // namespace Ex_OptionButton
+
+// The option button takes the button base's creation arguments.
+using Ex_OptionButtonArgs = Ex_ButtonArgs;
+inline uint32_t Ex_CreateOptionButton(ControlHandle button, uintptr_t parent, Ex_Bounds at,
+                                      const Ex_OptionButtonArgs& a) {
+  return Ex_CreateButton(button, parent, at, a);
+}

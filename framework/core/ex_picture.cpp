@@ -93,7 +93,7 @@ uint32_t FinishCreate(ControlHandle control, uintptr_t parent, int32_t x, int32_
 }  // namespace
 
 const Ex_SlotTable& Ex_PictureSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 47)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_PICTURE_SLOT_COUNT)
                                         .Set(0, &Ex_Picture::Release)
                                         .Set(1, &Ex_Picture::Clone)
                                         .Set(40, &Ex_Picture::HandleMessage)

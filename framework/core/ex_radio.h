@@ -42,3 +42,10 @@ uint32_t __stdcall Select(ControlHandle control);                               
 
 // The radio glyph sheet (68 x 17), loaded at the first radio's create.
 GpBitmap* Ex_GetRadioGlyphs();
+
+// The radio button takes the button base's creation arguments.
+using Ex_RadioArgs = Ex_ButtonArgs;
+inline uint32_t Ex_CreateRadio(ControlHandle button, uintptr_t parent, Ex_Bounds at,
+                               const Ex_RadioArgs& a) {
+  return Ex_CreateButton(button, parent, at, a);
+}

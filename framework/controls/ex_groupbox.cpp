@@ -24,7 +24,7 @@ void StoreCaption(ControlHandle control, ByteArray wide) {
     }
     Ex_FreeBytes(g->caption);
     g->caption = wide;
-    Ex_CallSlot(control, 41);  // MeasureCaption
+    Ex_GroupBoxHooks::MeasureCaption(control);
     Ex_Control::Redraw(control);
     return 0;
   });
@@ -49,7 +49,7 @@ Ex_GroupBoxLayout Ex_LayoutGroupBox(float width, float height, int32_t captionWi
 }
 
 const Ex_SlotTable& Ex_GroupBoxSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 50)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_GROUPBOX_SLOT_COUNT)
                                         .Set(0, &Ex_GroupBox::Release)
                                         .Set(1, &Ex_GroupBox::Clone)
                                         .Set(40, &Ex_GroupBox::HandleMessage)
@@ -92,10 +92,10 @@ uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32
   switch (message) {
     case WM_CREATE:
     case EXM_RESIZED:
-      Ex_CallSlot(control, 41);
+      Ex_GroupBoxHooks::MeasureCaption(control);
       break;
     case WM_PAINT:
-      Ex_CallSlot(control, 49);
+      Ex_GroupBoxHooks::Paint(control);
       break;
     case WM_DESTROY:
       Ex_ReleaseControlFont(g->font);

@@ -68,6 +68,13 @@ uint32_t __stdcall SetBorderColor(ControlHandle control, Ex_Opt color);      // 
 uint32_t __stdcall Paint(ControlHandle control);                             // 49
 }  // namespace Ex_GroupBox
 
+namespace Ex_GroupBoxHooks {
+inline uint32_t MeasureCaption(ControlHandle c) {
+  return Ex_CallSlot(c, EX_GROUPBOX_SLOT_MEASURECAPTION);
+}
+inline uint32_t Paint(ControlHandle c) { return Ex_CallSlot(c, EX_GROUPBOX_SLOT_PAINT); }
+}  // namespace Ex_GroupBoxHooks
+
 // Named arguments of Ex_GroupBox::Create, in its order; the plain members are
 // arguments without a "given" flag, 0 unless set.
 struct Ex_GroupBoxArgs {

@@ -20,7 +20,7 @@ Ex_ButtonBaseFields* ButtonOf(ControlHandle control) {
 }
 
 uint32_t PaintState(ControlHandle control, int32_t state) {
-  return Ex_CallSlot(control, EX_BUTTON_SLOT_PAINT, Ex_Given(state), EX_NONE);
+  return Ex_ButtonHooks::Paint(control, Ex_Given(state), EX_NONE);
 }
 
 // The default face's colour tables: colour and alpha of each entry (0 face
@@ -94,7 +94,7 @@ void DrawDefaultFace(ControlHandle control, GpGraphics* g, const Ex_RectF& r, in
 
 // Replaces the font and repaints (buttons do not measure their caption ahead).
 void ReplaceFont(ControlHandle control, GpFont* font) {
-  Ex_CallSlot(control, EX_BUTTON_SLOT_RELEASEFONT);
+  Ex_ButtonHooks::ReleaseFont(control);
   ButtonOf(control)->font = font;
   Ex_Control::Redraw(control);
 }
@@ -179,7 +179,7 @@ uint32_t __stdcall Release(ControlHandle control) {
 
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam) {
-  const uint32_t hooked = Ex_CallSlot(control, EX_BUTTON_SLOT_HOOKMESSAGE, message, wParam, lParam);
+  const uint32_t hooked = Ex_ButtonHooks::HookMessage(control, message, wParam, lParam);
   if (hooked != EX_UNHANDLED) return hooked;
   Ex_ButtonBaseFields* b = ButtonOf(control);
   if (!b) return EX_UNHANDLED;
@@ -192,7 +192,7 @@ uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32
     }
     case WM_DESTROY:
       Ex_DeleteControlFormat(b->format);
-      Ex_CallSlot(control, EX_BUTTON_SLOT_RELEASEFONT);
+      Ex_ButtonHooks::ReleaseFont(control);
       break;
     case WM_PAINT:
       PaintState(control, b->state);
@@ -360,7 +360,7 @@ uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full) {
   if (!Ex_BeginControlPaint(control, &context, nullptr, full.Or(1))) return 0;
   GpGraphics* g = context.graphics;
   const Ex_RectF r = context.clip;
-  if (!Ex_CallSlot(control, EX_BUTTON_SLOT_PAINTBACKGROUND, &context, s)) {
+  if (!Ex_ButtonHooks::PaintBackground(control, &context, s)) {
     DrawDefaultFace(control, g, r, s);
   }
   const Ex_RectF inner = Ex_InsetRectF(r, 1);
@@ -391,7 +391,7 @@ uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full) {
     iconRect.y += 1;
   }
   const uint32_t contentDone =
-      Ex_CallSlot(control, EX_BUTTON_SLOT_PAINTCONTENT, &context, s, &textRect, &iconRect);
+      Ex_ButtonHooks::PaintContent(control, &context, s, &textRect, &iconRect);
   b = ButtonOf(control);
   if (icon) {
     Ex_DrawImageInRect(g, icon, &iconRect, 0, 0, 0);

@@ -102,6 +102,29 @@ uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context,
                                 Ex_RectF* textRect, Ex_RectF* iconRect);  // 62
 }  // namespace Ex_ButtonBase
 
+// The hooks, called through the object's slot table so that the class's own
+// hook runs.
+namespace Ex_ButtonHooks {
+inline uint32_t ReleaseFont(ControlHandle c) { return Ex_CallSlot(c, EX_BUTTON_SLOT_RELEASEFONT); }
+// Paints in the state (the current one when not given); full: the whole face (1).
+inline uint32_t Paint(ControlHandle c, Ex_Opt state, Ex_Opt full) {
+  return Ex_CallSlot(c, EX_BUTTON_SLOT_PAINT, state, full);
+}
+// Non-zero: the class painted the background itself, no default face.
+inline uint32_t PaintBackground(ControlHandle c, Ex_PaintContext* context, int32_t state) {
+  return Ex_CallSlot(c, EX_BUTTON_SLOT_PAINTBACKGROUND, context, state);
+}
+// Non-zero: the class drew the focus cue itself.
+inline uint32_t PaintContent(ControlHandle c, Ex_PaintContext* context, int32_t state,
+                             Ex_RectF* textRect, Ex_RectF* iconRect) {
+  return Ex_CallSlot(c, EX_BUTTON_SLOT_PAINTCONTENT, context, state, textRect, iconRect);
+}
+// EX_UNHANDLED: the button base handles the message.
+inline uint32_t HookMessage(ControlHandle c, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  return Ex_CallSlot(c, EX_BUTTON_SLOT_HOOKMESSAGE, message, wParam, lParam);
+}
+}  // namespace Ex_ButtonHooks
+
 // Slot 1 helper of the button classes: a copy of the control's first `size`
 // bytes (a class whose fields begin with Ex_ButtonBaseFields) with the base's
 // blocks, the caption and the icon copied deeply.

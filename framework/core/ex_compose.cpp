@@ -85,8 +85,12 @@ Ex_RectF Ex_GetVisibleClipBounds(GpGraphics* graphics) {
   return r;
 }
 
-uint32_t Ex_GetOpacity(ControlHandle control) { return Ex_GetField(control, 22); }
-ControlHandle Ex_GetFirstChild(ControlHandle control) { return Ex_GetField(control, 14); }
+uint32_t Ex_GetOpacity(ControlHandle control) {
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, opacity));
+}
+ControlHandle Ex_GetFirstChild(ControlHandle control) {
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, firstChild));
+}
 
 void Ex_RedrawHostRect(HWND window, const Ex_RectF* rect, ControlHandle host, GpGraphics* graphics,
                        uint32_t present) {

@@ -333,7 +333,7 @@ uint32_t __stdcall Destroy(ControlHandle control) {
   c->visible = 0;
   Invalidate(control);
   Ex_DestroyControlChain(c->firstChild);
-  Ex_CallSlot(control, EX_SLOT_HANDLER, static_cast<uint32_t>(WM_DESTROY), 0u, 0u);
+  Ex_ControlHooks::HandleMessage(control, WM_DESTROY, 0, 0);
   c = Ex_ControlOf(control);
   if (!c || c->self == 0) return 0;
   if (c->window) KillTimer(c->window, control + 1);
@@ -381,7 +381,7 @@ uint32_t __stdcall SetVisible(ControlHandle control, Ex_Opt visible) {
     SendSelf(control, visible.value ? EXM_SHOW : EXM_HIDE, 0, 0);
     Invalidate(control);
   }
-  return Ex_GetField(control, 4);
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, visible));
 }
 
 uint32_t __stdcall SetDisabled(ControlHandle control, Ex_Opt disabled) {
@@ -516,7 +516,7 @@ uint32_t __stdcall SetOpacity(ControlHandle control, Ex_Opt opacity, Ex_Opt redr
     SendSelf(control, EXM_OPACITYCHANGED, 0, opacity.value);
     if (redraw.Or(1)) Invalidate(control);
   }
-  return Ex_GetField(control, 22);
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, opacity));
 }
 
 uint32_t __stdcall SetAnimFrames(ControlHandle control, Ex_Opt frames, Ex_Opt interval) {
@@ -534,7 +534,9 @@ uint32_t __stdcall SetAnimInterval(ControlHandle control, Ex_Opt interval) {
   return c->animInterval;
 }
 
-uint32_t __stdcall GetAnimFrame(ControlHandle control) { return Ex_GetField(control, 18); }
+uint32_t __stdcall GetAnimFrame(ControlHandle control) {
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, animFrame));
+}
 
 uint32_t __stdcall SetAnimEffect(ControlHandle control, Ex_Opt effect) {
   Ex_ControlFields* c = Ex_ControlOf(control);
@@ -634,11 +636,11 @@ uint32_t __stdcall UnlinkSibling(ControlHandle control) {
 }
 
 uint32_t __stdcall DisableRedraw(ControlHandle control) {
-  Ex_SetField(control, 7, 0);
+  Ex_SetField(control, EX_FIELD_NO(Ex_ControlFields, redraw), 0);
   return 0;
 }
 uint32_t __stdcall EnableRedraw(ControlHandle control) {
-  Ex_SetField(control, 7, 1);
+  Ex_SetField(control, EX_FIELD_NO(Ex_ControlFields, redraw), 1);
   return 0;
 }
 
@@ -672,7 +674,7 @@ void Ex_DestroyControlChain(ControlHandle first) {
     if (!c) break;
     Ex_DestroyControlChain(c->firstChild);
     ControlHandle next = c->nextSibling;
-    Ex_CallSlot(k, EX_CONTROL_SLOT_DESTROY);
+    Ex_ControlHooks::Destroy(k);
     k = next;
   }
 }

@@ -171,6 +171,21 @@ uint32_t __stdcall BeforePaint(ControlHandle control, Ex_PaintContext* context);
 uint32_t __stdcall AfterPaint(ControlHandle control, Ex_PaintContext* context);
 }  // namespace Ex_Control
 
+// Slots of the control base that code reaches through the object's table, so
+// that a class's own operation runs.
+namespace Ex_ControlHooks {
+inline uint32_t HandleMessage(ControlHandle c, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  return Ex_CallSlot(c, EX_SLOT_HANDLER, message, wParam, lParam);
+}
+inline uint32_t Destroy(ControlHandle c) { return Ex_CallSlot(c, EX_CONTROL_SLOT_DESTROY); }
+inline uint32_t BeforePaint(ControlHandle c, Ex_PaintContext* context) {
+  return Ex_CallSlot(c, EX_CONTROL_SLOT_BEFOREPAINT, context);
+}
+inline uint32_t AfterPaint(ControlHandle c, Ex_PaintContext* context) {
+  return Ex_CallSlot(c, EX_CONTROL_SLOT_AFTERPAINT, context);
+}
+}  // namespace Ex_ControlHooks
+
 // Slot 1 helper: a copy of the control's first `size` bytes with the base's
 // bounds, previous-bounds, tooltip, tag and event-table blocks copied deeply.
 void* Ex_CloneControlObject(ControlHandle control, size_t size);

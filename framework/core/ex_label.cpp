@@ -24,10 +24,10 @@ uint32_t StoreAndRedraw(ControlHandle control, T Ex_LabelFields::*member, Ex_Opt
 
 // Replaces the font, measures and repaints.
 void ReplaceFont(ControlHandle control, GpFont* font) {
-  Ex_CallSlot(control, EX_LABEL_SLOT_RELEASEFONT);
+  Ex_LabelHooks::ReleaseFont(control);
   Ex_LabelFields* l = LabelOf(control);
   l->font = font;
-  Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
+  Ex_LabelHooks::Measure(control);
   Ex_Control::Redraw(control);
 }
 
@@ -54,7 +54,7 @@ void StoreText(ControlHandle control, ByteArray wide, bool transition) {
   }
   Ex_FreeBytes(l->text);
   l->text = wide;
-  Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
+  Ex_LabelHooks::Measure(control);
   Ex_Control::Redraw(control);
 }
 
@@ -117,33 +117,33 @@ uint32_t __stdcall Clone(ControlHandle control) {
 
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam) {
-  const uint32_t hooked = Ex_CallSlot(control, EX_LABEL_SLOT_HOOKMESSAGE, message, wParam, lParam);
+  const uint32_t hooked = Ex_LabelHooks::HookMessage(control, message, wParam, lParam);
   if (hooked != EX_UNHANDLED) return hooked;
   Ex_LabelFields* l = LabelOf(control);
   if (!l) return EX_UNHANDLED;
   switch (message) {
     case WM_CREATE:
-      Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
-      Ex_CallSlot(control, EX_LABEL_SLOT_INITSTYLE);
+      Ex_LabelHooks::Measure(control);
+      Ex_LabelHooks::InitStyle(control);
       break;
     case WM_DESTROY:
       Ex_FreeBytes(l->text);
       l->effectColor = 0;
-      Ex_CallSlot(control, EX_LABEL_SLOT_RELEASEFONT);
+      Ex_LabelHooks::ReleaseFont(control);
       Ex_DeleteControlFormat(l->format);
       break;
     case WM_PAINT:
-      Ex_CallSlot(control, EX_LABEL_SLOT_PAINT);
+      Ex_LabelHooks::Paint(control);
       break;
     case EXM_FOCUSGAINED:
     case EXM_FOCUSLOST:
-      if (Ex_Control::SetFocusable(control, EX_NONE)) Ex_CallSlot(control, EX_LABEL_SLOT_PAINT);
+      if (Ex_Control::SetFocusable(control, EX_NONE)) Ex_LabelHooks::Paint(control);
       break;
     case EXM_RESIZED:
-      Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
+      Ex_LabelHooks::Measure(control);
       break;
     case EXM_REFRESH:
-      if (l->autoContrast) Ex_CallSlot(control, EX_LABEL_SLOT_PAINT);
+      if (l->autoContrast) Ex_LabelHooks::Paint(control);
       break;
     case EXM_ANIMATIONEND:
       l->pendingTransition = l->pendingInterval = l->pendingFrames = 0;
@@ -304,7 +304,7 @@ uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format) {
       Ex_LabelFields* label = LabelOf(control);
       Ex_DeleteControlFormat(label->format);
       label->format = given;
-      Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
+      Ex_LabelHooks::Measure(control);
       Ex_Control::Redraw(control);
       return 0;
     });
@@ -383,7 +383,7 @@ uint32_t __stdcall Paint(ControlHandle control) {
         text = {static_cast<float>(RoundHalfUp(t.x)), static_cast<float>(RoundHalfUp(top)),
                 static_cast<float>(RoundHalfUp(t.width)), static_cast<float>(l->textHeight)};
       }
-      Ex_CallSlot(control, EX_LABEL_SLOT_PREPARETEXTRECT, &text);
+      Ex_LabelHooks::PrepareTextRect(control, &text);
       Ex_DrawString(g, &text, l->text, l->font, color, l->format, Ex_Given(l->effect),
                     Ex_Given(l->effectColor));
       GdipResetClip(g);

@@ -115,6 +115,21 @@ uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t
 uint32_t __stdcall InitStyle(ControlHandle control);  // 67
 }  // namespace Ex_Label
 
+// The hooks, called through the object's slot table so that a derived class's
+// own hook runs.
+namespace Ex_LabelHooks {
+inline uint32_t Measure(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_MEASURE); }
+inline uint32_t ReleaseFont(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_RELEASEFONT); }
+inline uint32_t Paint(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_PAINT); }
+inline uint32_t PrepareTextRect(ControlHandle c, Ex_RectF* rect) {
+  return Ex_CallSlot(c, EX_LABEL_SLOT_PREPARETEXTRECT, rect);
+}
+inline uint32_t HookMessage(ControlHandle c, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  return Ex_CallSlot(c, EX_LABEL_SLOT_HOOKMESSAGE, message, wParam, lParam);
+}
+inline uint32_t InitStyle(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_INITSTYLE); }
+}  // namespace Ex_LabelHooks
+
 // Named arguments of Ex_Label::Create, in its order; not given unless set.
 struct Ex_LabelArgs {
   Ex_Arg<const char*> text;

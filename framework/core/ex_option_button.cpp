@@ -79,8 +79,7 @@ uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* conte
 
 uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                uint32_t lParam) {
-  const uint32_t filtered =
-      Ex_CallSlot(control, EX_OPTION_SLOT_FILTERMESSAGE, message, wParam, lParam);
+  const uint32_t filtered = Ex_OptionButtonHooks::FilterMessage(control, message, wParam, lParam);
   if (filtered != EX_UNHANDLED) return filtered;
   switch (message) {
     case WM_CREATE:
@@ -91,7 +90,10 @@ uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t
       return EX_UNHANDLED;
     case EXM_FOCUSGAINED:
     case EXM_FOCUSLOST:
-      return 0;  // no focused look for option buttons
+      // No focused look for option buttons, but the focus cue comes and goes
+      // with the focus: repaint in the state the button is in.
+      Ex_ButtonHooks::Paint(control, EX_NONE, EX_NONE);
+      return 0;
     default:
       return EX_UNHANDLED;
   }

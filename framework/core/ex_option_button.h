@@ -31,6 +31,13 @@ uint32_t __stdcall FilterMessage(ControlHandle control, uint32_t message, uint32
                                  uint32_t lParam);  // 65: -1
 }  // namespace Ex_OptionButton
 
+namespace Ex_OptionButtonHooks {
+// EX_UNHANDLED: the option button handles the message.
+inline uint32_t FilterMessage(ControlHandle c, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  return Ex_CallSlot(c, EX_OPTION_SLOT_FILTERMESSAGE, message, wParam, lParam);
+}
+}  // namespace Ex_OptionButtonHooks
+
 // The option button takes the button base's creation arguments.
 using Ex_OptionButtonArgs = Ex_ButtonArgs;
 inline uint32_t Ex_CreateOptionButton(ControlHandle button, uintptr_t parent, Ex_Bounds at,

@@ -149,6 +149,12 @@ uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32
     case EXM_SHOW:
       Paint(control);
       break;
+    case EXM_FOCUSGAINED:
+    case EXM_FOCUSLOST:
+      // The focus cue comes and goes with the focus. An animated picture
+      // shows it at its next frame: an extra paint would step the frames.
+      if (p->frameCount < 2) Paint(control);
+      break;
     case WM_TIMER:
       if (wParam != control || p->pendingEffect != -1) break;
       if (p->animate == 0 || p->frameCount == 0) {

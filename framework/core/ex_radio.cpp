@@ -121,7 +121,7 @@ uint32_t __stdcall SetChecked(ControlHandle control, Ex_Opt checked, Ex_Opt grou
   Ex_RadioFields* r = RadioOf(control);
   if (!r) return 0;
   if (checked.given && checked.value != r->checked) {
-    if (checked.value && groupOption.Or(1) != 0) Ex_CallSlot(control, EX_RADIO_SLOT_SELECT);
+    if (checked.value && groupOption.Or(1) != 0) Ex_RadioHooks::Select(control);
     r = RadioOf(control);
     r->checked = checked.value;
     Ex_Control::Redraw(control);

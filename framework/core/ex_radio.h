@@ -40,6 +40,10 @@ uint32_t __stdcall SetGroup(ControlHandle control, Ex_Opt group);               
 uint32_t __stdcall Select(ControlHandle control);                                          // 66
 }  // namespace Ex_Radio
 
+namespace Ex_RadioHooks {
+inline uint32_t Select(ControlHandle c) { return Ex_CallSlot(c, EX_RADIO_SLOT_SELECT); }
+}  // namespace Ex_RadioHooks
+
 // The radio glyph sheet (68 x 17), loaded at the first radio's create.
 GpBitmap* Ex_GetRadioGlyphs();
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ex_captioned_control.h"
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
@@ -15,20 +16,20 @@ namespace {
 Ex_GroupBoxFields* BoxOf(ControlHandle control) { return Ex_ObjectOf<Ex_GroupBoxFields>(control); }
 int32_t RoundHalfUp(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
-void StoreCaption(ControlHandle control, ByteArray wide) {
-  Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-    Ex_GroupBoxFields* g = BoxOf(control);
-    if (Ex_WideEqual(g->caption, wide)) {
-      Ex_FreeBytes(wide);
-      return 0;
-    }
-    Ex_FreeBytes(g->caption);
-    g->caption = wide;
+// The caption, font and format of a group box: a change measures the caption.
+struct BoxText {
+  using Fields = Ex_GroupBoxFields;
+  static constexpr auto kCaption = &Fields::caption;
+  static constexpr auto kFont = &Fields::font;
+  static constexpr auto kFormat = &Fields::format;
+  static void ReleaseFont(ControlHandle control) { Ex_ReleaseControlFont(BoxOf(control)->font); }
+  static void CaptionChanged(ControlHandle control) { LookChanged(control); }
+  static void LookChanged(ControlHandle control) {
     Ex_GroupBoxHooks::MeasureCaption(control);
     Ex_Control::Redraw(control);
-    return 0;
-  });
-}
+  }
+};
+using Text = Ex_CaptionedControl<BoxText>;
 }  // namespace
 
 Ex_GroupBoxLayout Ex_LayoutGroupBox(float width, float height, int32_t captionWidth,
@@ -148,25 +149,15 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
                            static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_GROUPBOX, visible.Or(1),
                                              Ex_Given(0), EX_NONE, 0, 0, 0);
-  if (!result) {
-    g = BoxOf(control);
-    Ex_ReleaseControlFont(g->font);
-    Ex_DeleteControlFormat(g->format);
-    Ex_FreeBytes(g->caption);
-  }
+  if (!result) Text::UndoCreate(control);
   return result;
 }
 
 char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption) {
-  if (!BoxOf(control)) return Ex_NewText("");
-  if (caption.given) StoreCaption(control, Ex_WideFromText(caption.OrPtr<const char>(nullptr)));
-  return Ex_WideToText(BoxOf(control)->caption);
+  return Text::SetCaption(control, caption);
 }
-
 ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption) {
-  if (!BoxOf(control)) return nullptr;
-  if (caption.given) StoreCaption(control, Ex_WideFromBytes(caption.OrPtr<Ex_ByteBlock>(nullptr)));
-  return Ex_WideFromBytes(BoxOf(control)->caption);
+  return Text::SetCaptionBytes(control, caption);
 }
 
 uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ex_button.h"
+#include "ex_captioned_control.h"
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
@@ -92,30 +93,23 @@ void DrawDefaultFace(ControlHandle control, GpGraphics* g, const Ex_RectF& r, in
   Ex_DrawLine(g, entry[5], c.x, c.height + 2, c.width, c.height + 2, EX_NONE);
 }
 
-// Replaces the font and repaints (buttons do not measure their caption ahead).
-void ReplaceFont(ControlHandle control, GpFont* font) {
-  Ex_ButtonHooks::ReleaseFont(control);
-  ButtonOf(control)->font = font;
-  Ex_Control::Redraw(control);
-}
-
-// Stores a changed caption, registers its access key and repaints.
-void StoreCaption(ControlHandle control, ByteArray wide) {
-  Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-    Ex_ButtonBaseFields* b = ButtonOf(control);
-    if (Ex_WideEqual(b->caption, wide)) {
-      Ex_FreeBytes(wide);
-      return 0;
-    }
-    Ex_FreeBytes(b->caption);
-    b->caption = wide;
-    char* text = Ex_WideToText(wide);
+// The caption, font and format of every button class.
+struct ButtonText {
+  using Fields = Ex_ButtonBaseFields;
+  static constexpr auto kCaption = &Fields::caption;
+  static constexpr auto kFont = &Fields::font;
+  static constexpr auto kFormat = &Fields::format;
+  static void ReleaseFont(ControlHandle control) { Ex_ButtonHooks::ReleaseFont(control); }
+  // A new caption registers its access key; buttons do not measure ahead.
+  static void CaptionChanged(ControlHandle control) {
+    char* text = Ex_WideToText(ButtonOf(control)->caption);
     Ex_RegisterAccessKey(control, text);
     Ex_FreeText(text);
     Ex_Control::Redraw(control);
-    return 0;
-  });
-}
+  }
+  static void LookChanged(ControlHandle control) { Ex_Control::Redraw(control); }
+};
+using Text = Ex_CaptionedControl<ButtonText>;
 
 }  // namespace
 
@@ -246,25 +240,15 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
                            static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_BUTTON, visible.Or(1),
                                              Ex_Given(1), EX_NONE, 60, 0, 0);
-  if (!result) {
-    b = ButtonOf(control);
-    Ex_ReleaseControlFont(b->font);
-    Ex_DeleteControlFormat(b->format);
-    Ex_FreeBytes(b->caption);
-  }
+  if (!result) Text::UndoCreate(control);
   return result;
 }
 
 char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption) {
-  if (!ButtonOf(control)) return Ex_NewText("");
-  if (caption.given) StoreCaption(control, Ex_WideFromText(caption.OrPtr<const char>(nullptr)));
-  return Ex_WideToText(ButtonOf(control)->caption);
+  return Text::SetCaption(control, caption);
 }
-
 ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption) {
-  if (!ButtonOf(control)) return nullptr;
-  if (caption.given) StoreCaption(control, Ex_WideFromBytes(caption.OrPtr<Ex_ByteBlock>(nullptr)));
-  return Ex_WideFromBytes(ButtonOf(control)->caption);
+  return Text::SetCaptionBytes(control, caption);
 }
 
 uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color) {
@@ -275,36 +259,19 @@ uint32_t __stdcall SetTextEffect(ControlHandle control, Ex_Opt effect) {
 }
 
 char* __stdcall SetFontName(ControlHandle control, Ex_Opt face) {
-  Ex_ButtonBaseFields* b = ButtonOf(control);
-  return b ? Ex_FontNameAccessor(control, &b->font, face, &ReplaceFont) : Ex_NewText("");
+  return Text::SetFontName(control, face);
 }
 uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style) {
-  Ex_ButtonBaseFields* b = ButtonOf(control);
-  return b ? Ex_FontStyleAccessor(control, &b->font, style, &ReplaceFont) : 0;
+  return Text::SetFontStyle(control, style);
 }
 uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size) {
-  Ex_ButtonBaseFields* b = ButtonOf(control);
-  return b ? Ex_FontSizeAccessor(control, &b->font, size, &ReplaceFont) : 0;
+  return Text::SetFontSize(control, size);
 }
 uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font) {
-  Ex_ButtonBaseFields* b = ButtonOf(control);
-  return b ? Ex_FontHandleAccessor(control, &b->font, font, &ReplaceFont) : 0;
+  return Text::SetFont(control, font);
 }
-
 uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format) {
-  Ex_ButtonBaseFields* b = ButtonOf(control);
-  if (!b) return 0;
-  GpStringFormat* given = format.OrPtr<GpStringFormat>(nullptr);
-  if (format.given && given != b->format) {
-    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-      Ex_ButtonBaseFields* button = ButtonOf(control);
-      Ex_DeleteControlFormat(button->format);
-      button->format = given;
-      Ex_Control::Redraw(control);
-      return 0;
-    });
-  }
-  return reinterpret_cast<uintptr_t>(ButtonOf(control)->format);
+  return Text::SetFormatHandle(control, format);
 }
 
 uint32_t __stdcall SetEffectColor(ControlHandle control, Ex_Opt color) {

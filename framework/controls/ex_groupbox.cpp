@@ -11,6 +11,7 @@
 #include "ex_paint.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 namespace {
 Ex_GroupBoxFields* BoxOf(ControlHandle control) { return Ex_ObjectOf<Ex_GroupBoxFields>(control); }
@@ -183,7 +184,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
                                                g->captionWidth, g->captionHeight, g->align);
   const Ex_RectF& f = layout.frame;
   Ex_RectF& t = layout.caption;
-  GpPath* path = g->rounded ? Ex_CreateRoundRectPath(&f, 6, 0) : nullptr;
+  Ex_GdipOwned<GpPath> owned(g->rounded ? Ex_CreateRoundRectPath(&f, 6, 0) : nullptr);
+  GpPath* path = owned.Get();
   if (g->backColor) {
     if (path) {
       Ex_FillPath(graphics, path, g->backColor);
@@ -197,7 +199,6 @@ uint32_t __stdcall Paint(ControlHandle control) {
   GdipSetClipRect(graphics, t.x, t.y, t.width, t.height, Gdiplus::CombineModeExclude);
   if (path) {
     Ex_DrawPath(graphics, path, g->borderColor);
-    Ex_DeletePath(path);
   } else {
     Ex_DrawBorder(graphics, &f, g->borderColor, EX_NONE, EX_NONE);
   }

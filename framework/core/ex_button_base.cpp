@@ -13,6 +13,7 @@
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 namespace {
 
@@ -71,15 +72,13 @@ void DrawDefaultFace(ControlHandle control, GpGraphics* g, const Ex_RectF& r, in
     entry[i] = Ex_ArgbFromColor(color, Ex_Given(table->alphas[i]));
   }
   Ex_RectF c = {r.x, r.y, r.width, r.height - 1};
-  GpPath* path = nullptr;
   if (b->rounded) {
-    path = Ex_CreateRoundRectPath(&r, 4, 0);
-    Ex_SetClipPath(g, path, Gdiplus::CombineModeReplace);
+    Ex_GdipOwned<GpPath> path(Ex_CreateRoundRectPath(&r, 4, 0));
+    Ex_SetClipPath(g, path.Get(), Gdiplus::CombineModeReplace);
   }
   Ex_FillRoundRect(g, &c, 3, entry[0]);
   Ex_FillGradientRect(g, &c, entry[1], entry[2], Ex_Given(1));
   if (b->rounded) {
-    Ex_DeletePath(path);
     GdipResetClip(g);
     Ex_DrawRoundRect(g, &c, 3, entry[3], 0, 0, 0, EX_NONE);
     c = Ex_InsetRectF(c, 1);

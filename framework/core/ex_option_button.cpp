@@ -6,6 +6,7 @@
 #include "ex_paint.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 namespace {
 Ex_OptionButtonFields* OptionOf(ControlHandle control) {
@@ -50,18 +51,14 @@ uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* conte
   GpGraphics* g = context->graphics;
   const bool rounded = o->button.rounded != 0;
   Ex_RectF p = context->clip;
-  GpPath* path = nullptr;
   if (rounded) {
-    path = Ex_CreateRoundRectPath(&p, 11, 0);
-    Ex_SetClipPath(g, path, Gdiplus::CombineModeReplace);
+    Ex_GdipOwned<GpPath> path(Ex_CreateRoundRectPath(&p, 11, 0));
+    Ex_SetClipPath(g, path.Get(), Gdiplus::CombineModeReplace);
   }
   p = Ex_InsetRectF(p, 1);
   Ex_FillGradientRect(g, &p, Ex_ArgbFromColor(set[4], Ex_Given(set[5])),
                       Ex_ArgbFromColor(set[4], Ex_Given(set[6])), Ex_Given(1));
-  if (rounded) {
-    Ex_DeletePath(path);
-    GdipResetClip(g);
-  }
+  if (rounded) GdipResetClip(g);
   p = context->clip;
   const ARGB outer = Ex_ArgbFromColor(set[0], Ex_Given(set[1]));
   const ARGB innerColor = Ex_ArgbFromColor(set[2], Ex_Given(set[3]));

@@ -157,3 +157,6 @@ GpBitmap* Ex_BitmapFromIcon(HICON icon);
 HBITMAP Ex_DibFromBitmap(HBITMAP bitmap);
 // 32 bits per pixel and any alpha byte non-zero.
 uint32_t Ex_BitmapHasAlpha(HBITMAP dib);
+// The 32-bit value at the address (a pixel of a DIB's bits; any alignment);
+// 0 for a null address.
+uint32_t Ex_ReadDibWord(const void* address);

@@ -7,6 +7,7 @@
 #include "ex_paint.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 namespace {
 
@@ -68,10 +69,8 @@ uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context,
   if (GpBitmap* sheet = Ex_GetRadioGlyphs()) {
     const Ex_RectF cellArea = {static_cast<float>((r->checked ? 34 : 0) + (hot ? 17 : 0)), 0, 17,
                                17};
-    if (GpBitmap* cell = Ex_CloneBitmapArea(sheet, &cellArea)) {
-      Ex_DrawImageInRect(g, cell, &glyph, 0, 1, 0);
-      GdipDisposeImage(cell);
-    }
+    Ex_GdipOwned<GpBitmap> cell(Ex_CloneBitmapArea(sheet, &cellArea));
+    if (cell) Ex_DrawImageInRect(g, cell.Get(), &glyph, 0, 1, 0);
   }
   GdipResetClip(g);
   if (Ex_IsFocusCue(control)) {

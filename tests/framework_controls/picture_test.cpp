@@ -1,5 +1,7 @@
 // The picture box: draw modes, animated GIF frames and their delays, icons,
 // SetImage transitions and the frame timer's lifetime.
+#include <cstring>
+
 #include "controls_fixture.h"
 #include "ex_picture.h"
 
@@ -204,6 +206,45 @@ HICON MakeIcon(bool withAlpha) {
   DeleteObject(color);
   DeleteObject(mask);
   return icon;
+}
+
+// A 32-bit DIB section of 3 x 2 pixels (top-down) with the given pixel words.
+HBITMAP MakeDib32(const uint32_t (&words)[6], void** bits) {
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = 3;
+  bmi.bmiHeader.biHeight = -2;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
+  if (dib) std::memcpy(*bits, words, sizeof words);
+  return dib;
+}
+
+TEST(PictureDibs, WordsAndAlphaOfADibSection) {
+  struct Case {
+    uint32_t words[6];
+    uint32_t hasAlpha;
+  };
+  const Case cases[] = {
+      {{0x00FFFFFF, 0x00102030, 0, 0, 0, 0x00FFFFFF}, 0},  // colour only
+      {{0, 0, 0, 0, 0, 0x01000000}, 1},                    // the last pixel's alpha
+      {{0x80FF0000, 0, 0, 0, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    void* bits = nullptr;
+    HBITMAP dib = MakeDib32(c.words, &bits);
+    ASSERT_NE(dib, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(bits);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(c.words[i], Ex_ReadDibWord(bytes + 4 * i)) << i;
+    EXPECT_EQ(c.hasAlpha, Ex_BitmapHasAlpha(dib));
+    DeleteObject(dib);
+  }
+  // Any alignment: the word across the first two pixels.
+  const uint8_t run[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+  EXPECT_EQ(0x55443322u, Ex_ReadDibWord(run + 1));
+  EXPECT_EQ(0u, Ex_ReadDibWord(nullptr));
 }
 
 TEST(PictureIcons, PerPixelAlphaStaysAndAMaskMakesTransparency) {

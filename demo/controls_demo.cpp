@@ -60,7 +60,7 @@ void Check(bool ok, const char* what) {
 // Pictures made here: the background and an animated GIF.
 
 ByteArray MakeBackground(int w, int h) {
-  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+  return MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
     const int t = (x * 255 / w + y * 255 / h) / 2;
     p[0] = static_cast<uint8_t>(250 - t / 6);  // blue
     p[1] = static_cast<uint8_t>(242 - t / 5);  // green

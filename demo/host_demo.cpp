@@ -46,7 +46,7 @@ void Check(bool ok, const char* what) {
 
 // A 24-bit BMP of a diagonal blue-to-teal gradient: the window's background picture.
 ByteArray MakeBackground(int w, int h) {
-  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+  return MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
     const int t = (x * 255 / w + y * 255 / h) / 2;
     p[0] = static_cast<uint8_t>(200 - t / 3);  // blue
     p[1] = static_cast<uint8_t>(70 + t / 2);   // green

@@ -231,7 +231,7 @@ uint32_t Ex_RunOnWindowThread(ControlHandle control, const std::function<uint32_
 
 // The accessor convention of the control classes: stores a 32-bit property
 // of the class's fields when given and repaints the control; returns the
-// current value.
+// current value. The object is read again after the repaint (see ex_object.h).
 template <class Fields, class T>
 uint32_t Ex_StoreAndRedraw(ControlHandle control, T Fields::*member, Ex_Opt value) {
   Fields* object = Ex_ObjectOf<Fields>(control);

@@ -21,6 +21,18 @@
 // ControlHandle. A class's slot table is an Ex_SlotTable that a subclass copies
 // and overrides; C++ code calls operations by their names and goes through a
 // slot number only where the design itself does (hooks, bound events).
+//
+// Re-read an object after application code ran. A call that can run code of
+// the application or of a derived class (a dispatched message, an event or
+// host handler, a hook or any slot, a repaint, a call run on the window's
+// thread) may destroy the object, give its variable another one or grow its
+// blocks. A field pointer taken from a handle before such a call is stale
+// after it: read the object again from the handle (Ex_ObjectOf, Ex_ControlOf,
+// Ex_HostOf) and check it before use, as in
+//
+//     Ex_Control::Redraw(control);   // may run handlers
+//     object = Ex_ObjectOf<Fields>(control);
+//     if (!object) return 0;
 #pragma once
 
 #include <windows.h>

@@ -23,6 +23,13 @@ struct Ex_Arg {
   constexpr Ex_Arg() = default;
   Ex_Arg(T v) : opt(Ex_Given(v)) {}  // NOLINT: implicit by design
 
+  // An optional argument passed on as it came, given or not.
+  static Ex_Arg From(Ex_Opt forwarded) {
+    Ex_Arg a;
+    a.opt = forwarded;
+    return a;
+  }
+
   operator Ex_Opt() const { return opt; }
   bool IsGiven() const { return opt.IsGiven(); }
 };

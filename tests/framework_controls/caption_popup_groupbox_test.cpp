@@ -47,8 +47,8 @@ class CaptionTest : public HostTest {
   }
   uint32_t Make(Ex_CaptionButtonFields*& b, uint32_t kind, int x) {
     Ex_NewCaptionButton(b);
-    return Ex_CaptionButton::Create(Ex_AddressOf(b), reinterpret_cast<uintptr_t>(window_), x, 7,
-                                    kind == EX_CAPTION_CLOSE ? 39 : 28, 19, kind, EX_NONE);
+    return Ex_CreateCaptionButton(Ex_AddressOf(b), reinterpret_cast<uintptr_t>(window_),
+                                  {x, 7, kind == EX_CAPTION_CLOSE ? 39 : 28, 19}, {.kind = kind});
   }
   void Free(Ex_CaptionButtonFields*& b) {
     Ex_Control::Destroy(Ex_AddressOf(b));
@@ -86,8 +86,8 @@ TEST_F(CaptionTest, CreatingAgainChangesNothing) {
   Ex_CaptionButtonFields* close = nullptr;
   ASSERT_NE(Make(close, EX_CAPTION_CLOSE, 250), 0u);
   const ControlHandle h = Ex_AddressOf(close);
-  EXPECT_EQ(Ex_CaptionButton::Create(h, reinterpret_cast<uintptr_t>(window_), 10, 7, 28, 19,
-                                     EX_CAPTION_MINIMIZE, EX_NONE),
+  EXPECT_EQ(Ex_CreateCaptionButton(h, reinterpret_cast<uintptr_t>(window_), {10, 7, 28, 19},
+                                   {.kind = EX_CAPTION_MINIMIZE}),
             h);
   EXPECT_EQ(Ex_CaptionButton::GetKind(h), static_cast<uint32_t>(EX_CAPTION_CLOSE));
   EXPECT_EQ(close->state, 0);  // the state last painted stays
@@ -279,9 +279,8 @@ TEST_F(GroupBoxTest, BorderHasAGapBehindTheCaption) {
   Ex_GroupBoxFields* box = nullptr;
   Ex_NewGroupBox(box);
   const ControlHandle h = Ex_AddressOf(box);
-  ASSERT_NE(Ex_GroupBox::Create(h, reinterpret_cast<uintptr_t>(window_), 10, 10, 200, 100, "____",
-                                EX_NONE, EX_NONE, EX_NONE, EX_NONE, 0, 0, 0, 0,
-                                Ex_Given(0xFF000000), EX_NONE, EX_NONE),
+  ASSERT_NE(Ex_CreateGroupBox(h, reinterpret_cast<uintptr_t>(window_), {10, 10, 200, 100},
+                              {.caption = "____", .borderColor = 0xFF000000}),
             0u);
   EXPECT_EQ(box->rounded, 0u);  // frame style 0: square
   ASSERT_GT(box->captionWidth, 0);

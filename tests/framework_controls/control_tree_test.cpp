@@ -222,10 +222,7 @@ TEST_F(ControlTree, ACopyIsNotTheControlItCopied) {
   Ex_LabelFields* original = nullptr;
   Ex_NewLabel(original);
   const ControlHandle h = Ex_AddressOf(original);
-  ASSERT_EQ(Ex_Label::Create(h, win(), 10, 10, 120, 30, Ex_Given("abc"), EX_NONE, EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE),
-            h);
+  ASSERT_EQ(Ex_CreateLabel(h, win(), {10, 10, 120, 30}, {.text = "abc"}), h);
   Probe child;
   ASSERT_NE(child.Create(h, 15, 15, 10, 10), 0u);
   auto* copy =
@@ -263,20 +260,16 @@ TEST_F(ControlTree, EveryClassGivesBackWhatItTookAtDestroy) {
     Ex_NewRadio(radio);
     Ex_NewGroupBox(box);
     Ex_NewCaptionButton(caption);
-    Ex_Label::Create(Ex_AddressOf(label), win(), 0, 0, 80, 20, Ex_Given("标签"), EX_NONE, EX_NONE,
-                     EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(14), EX_NONE, EX_NONE,
-                     EX_NONE, Ex_Given(3), EX_NONE, Ex_Given(1), EX_NONE);
-    Ex_Picture::Create(Ex_AddressOf(picture), win(), 0, 30, 20, 20, gif, 1, 0, 0, EX_NONE, nullptr,
-                       1, EX_NONE);
-    Ex_ButtonBase::Create(Ex_AddressOf(button), win(), 0, 60, 80, 24, Ex_Given("保存[&S]"), EX_NONE,
-                          EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-    Ex_ButtonBase::Create(Ex_AddressOf(radio), Ex_AddressOf(button), 0, 60, 80, 24,
-                          Ex_Given("单选"), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                          EX_NONE, EX_NONE);
-    Ex_GroupBox::Create(Ex_AddressOf(box), win(), 100, 0, 100, 80, "框", EX_NONE, EX_NONE,
-                        Ex_Given(14), EX_NONE, 0, 0, 1, 0, EX_NONE, EX_NONE, EX_NONE);
-    Ex_CaptionButton::Create(Ex_AddressOf(caption), win(), 250, 7, 39, 19, EX_CAPTION_CLOSE,
-                             EX_NONE);
+    Ex_CreateLabel(Ex_AddressOf(label), win(), {0, 0, 80, 20},
+                   {.text = "标签", .fontSize = 14, .effect = 3, .borderStyle = 1});
+    Ex_CreatePicture(Ex_AddressOf(picture), win(), {0, 30, 20, 20},
+                     {.bytes = gif, .animate = 1, .borderStyle = 1});
+    Ex_CreateButton(Ex_AddressOf(button), win(), {0, 60, 80, 24}, {.caption = "保存[&S]"});
+    Ex_CreateRadio(Ex_AddressOf(radio), Ex_AddressOf(button), {0, 60, 80, 24}, {.caption = "单选"});
+    Ex_CreateGroupBox(Ex_AddressOf(box), win(), {100, 0, 100, 80},
+                      {.caption = "框", .fontSize = 14, .align = 1});
+    Ex_CreateCaptionButton(Ex_AddressOf(caption), win(), {250, 7, 39, 19},
+                           {.kind = EX_CAPTION_CLOSE});
     Ex_Control::Move(Ex_AddressOf(button), Ex_Given(5), EX_NONE, Ex_Given(90), EX_NONE, EX_NONE);
     for (ControlHandle h : {Ex_AddressOf(label), Ex_AddressOf(picture), Ex_AddressOf(button),
                             Ex_AddressOf(box), Ex_AddressOf(caption)}) {
@@ -346,14 +339,11 @@ TEST_F(ControlTree, SettersFromAnotherThreadRunOnTheWindowThread) {
   const ControlHandle h = Ex_AddressOf(picture);
   ByteArray red = MakeBmp(4, 4, 0x0000FF);
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
-  ASSERT_NE(Ex_Picture::Create(h, win(), 0, 0, 4, 4, red, 0, 0, 0, EX_NONE, nullptr, 0, EX_NONE),
-            0u);
+  ASSERT_NE(Ex_CreatePicture(h, win(), {0, 0, 4, 4}, {.bytes = red}), 0u);
   Ex_LabelFields* label = nullptr;
   Ex_NewLabel(label);
   const ControlHandle l = Ex_AddressOf(label);
-  Ex_Label::Create(l, win(), 0, 10, 80, 20, Ex_Given("a"), EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE);
+  Ex_CreateLabel(l, win(), {0, 10, 80, 20}, {.text = "a"});
 
   static DWORD paintThread = 0;
   paintThread = 0;

@@ -25,8 +25,12 @@ class PictureTest : public HostTest {
   ControlHandle h() { return Ex_AddressOf(picture_); }
   uint32_t Create(ByteArray bytes, int w, int hgt, Ex_Opt mode, const RECT* grid = nullptr,
                   uint32_t animate = 0, uint32_t zeroFix = 0) {
-    return Ex_Picture::Create(h(), reinterpret_cast<uintptr_t>(window_), 20, 20, w, hgt, bytes,
-                              animate, 0, zeroFix, mode, grid, 0, EX_NONE);
+    return Ex_CreatePicture(h(), reinterpret_cast<uintptr_t>(window_), {20, 20, w, hgt},
+                            {.bytes = bytes,
+                             .animate = animate,
+                             .zeroDelayFix = zeroFix,
+                             .drawMode = Ex_Arg<uint32_t>::From(mode),
+                             .nineGrid = grid});
   }
   // Whether the frame timer still exists (killing it answers so).
   bool TimerAlive() { return KillTimer(window_, h()) != 0; }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
 #include "ex_object.h"
 
@@ -170,6 +171,19 @@ void __stdcall AnimTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
 uint32_t __stdcall BeforePaint(ControlHandle control, Ex_PaintContext* context);
 uint32_t __stdcall AfterPaint(ControlHandle control, Ex_PaintContext* context);
 }  // namespace Ex_Control
+
+// Named arguments of Ex_Control::Move: what is not given stays as it is;
+// redraw 0 moves without repainting.
+struct Ex_MoveArgs {
+  Ex_Arg<int32_t> x;
+  Ex_Arg<int32_t> y;
+  Ex_Arg<int32_t> width;
+  Ex_Arg<int32_t> height;
+  Ex_Arg<uint32_t> redraw;
+};
+inline uint32_t Ex_MoveControl(ControlHandle control, const Ex_MoveArgs& a) {
+  return Ex_Control::Move(control, a.x, a.y, a.width, a.height, a.redraw);
+}
 
 // Slots of the control base that code reaches through the object's table, so
 // that a class's own operation runs.

@@ -71,13 +71,13 @@ TEST_F(LabelTest, TextIsStoredWithItsTerminatorAndCountedDirectly) {
   // UTF-16 bytes without a terminator are stored with one.
   const wchar_t units[3] = {L'a', L'b', L'c'};
   ByteArray bare = Ex_NewBytes(units, sizeof units);
-  ByteArray copy = Ex_Label::SetTextBytes(h(), bare, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetLabelTextBytes(h(), bare);
   EXPECT_EQ(Ex_BytesLength(label_->text), 8u);
   EXPECT_STREQ(Ex_WideChars(label_->text), L"abc");
   EXPECT_EQ(Ex_WideUnits(nullptr), 0);
   Ex_FreeBytes(copy);
   Ex_FreeBytes(bare);
-  char* empty = Ex_Label::SetText(h(), nullptr, EX_NONE, EX_NONE, EX_NONE);
+  char* empty = Ex_SetLabelText(h(), nullptr);
   EXPECT_STREQ(empty, "");
   Ex_FreeText(empty);
 }
@@ -172,7 +172,7 @@ TEST_F(LabelTest, SameTextRepaintsNothingAndAnEffectRunsAOneShotTransition) {
     static void __stdcall OnPaint(ControlHandle, uint32_t, uint32_t, uint32_t) { ++paints; }
   };
   Ex_Control::BindEvent(h(), WM_PAINT, Ex_SubroutineOf(&Count::OnPaint));
-  char* t = Ex_Label::SetText(h(), "abc", EX_NONE, EX_NONE, EX_NONE);
+  char* t = Ex_SetLabelText(h(), "abc");
   Ex_FreeText(t);
   EXPECT_EQ(paints, 0);
 

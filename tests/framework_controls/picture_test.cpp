@@ -113,7 +113,7 @@ TEST_F(PictureTest, ZeroDelaysAndTheFrameTimerLifetime) {
   // A still picture replacing an animated one stops the timer.
   ASSERT_NE(Create(fast, 8, 8, EX_NONE, nullptr, 1, 1), 0u);
   ByteArray still = MakeBmp(4, 4, 0xFF0000);
-  ByteArray copy = Ex_Picture::SetImage(h(), Ex_Given(still), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetPictureImage(h(), still);
   EXPECT_FALSE(TimerAlive());
   Ex_FreeBytes(copy);
   Ex_FreeBytes(still);
@@ -124,8 +124,7 @@ TEST_F(PictureTest, SetImageCrossfadesOnceThenPaintsAtOnce) {
   ByteArray red = MakeBmp(4, 4, 0x0000FF);
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
   ASSERT_NE(Create(red, 20, 20, EX_NONE), 0u);
-  ByteArray copy =
-      Ex_Picture::SetImage(h(), Ex_Given(blue), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetPictureImage(h(), blue, {.effect = 0});
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->base.animFrames, 5u);
   EXPECT_EQ(picture_->base.animInterval, 60u);
@@ -135,13 +134,13 @@ TEST_F(PictureTest, SetImageCrossfadesOnceThenPaintsAtOnce) {
   EXPECT_EQ(picture_->base.animFrames, 0u);
   EXPECT_EQ(picture_->pendingEffect, -1);
   // Without an effect: at once, no transition.
-  copy = Ex_Picture::SetImage(h(), Ex_Given(red), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  copy = Ex_SetPictureImage(h(), red);
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->base.animFrames, 0u);
   EXPECT_EQ(Red(BitmapPixel(h(), 5, 5)), 255);
   // An effect that cannot run (hidden) leaves nothing pending.
   Ex_Control::SetVisible(h(), Ex_Given(0));
-  copy = Ex_Picture::SetImage(h(), Ex_Given(blue), Ex_Given(1), EX_NONE, EX_NONE, EX_NONE);
+  copy = Ex_SetPictureImage(h(), blue, {.effect = 1});
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->pendingEffect, -1);
   EXPECT_EQ(picture_->base.animFrames, 0u);
@@ -154,12 +153,12 @@ TEST_F(PictureTest, DisabledPictureDoesNotRepaint) {
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
   ASSERT_NE(Create(red, 20, 20, EX_NONE), 0u);
   Ex_Control::SetDisabled(h(), Ex_Given(1));
-  ByteArray copy = Ex_Picture::SetImage(h(), Ex_Given(blue), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetPictureImage(h(), blue);
   Ex_FreeBytes(copy);
   EXPECT_EQ(Red(BitmapPixel(h(), 5, 5)), 255);
   // Nor does it start a transition: none stays pending, and enabled again the
   // box is drawn as it is, not as the first (transparent) crossfade frame.
-  copy = Ex_Picture::SetImage(h(), Ex_Given(red), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
+  copy = Ex_SetPictureImage(h(), red, {.effect = 0});
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->pendingEffect, -1);
   EXPECT_EQ(picture_->base.animFrames, 0u);

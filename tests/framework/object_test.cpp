@@ -338,8 +338,8 @@ TEST(SlotTable, ANumberPastTheTableIsRefused) {
     EXPECT_EQ(0u, Ex_CallSlot(handle, n, 1u)) << n;
   }
   // A table whose words continue with addresses: still refused past its count.
-  const uintptr_t words[] = {3, 0, 0, Ex_SubroutineOf(&Handler4), Ex_SubroutineOf(&Handler4),
-                             Ex_SubroutineOf(&Handler4)};
+  const uintptr_t words[] = {
+      3, 0, 0, Ex_SubroutineOf(&Handler4), Ex_SubroutineOf(&Handler4), Ex_SubroutineOf(&Handler4)};
   *reinterpret_cast<const uintptr_t**>(object) = words + 1;
   EXPECT_EQ(Ex_SubroutineOf(&Handler4), Ex_GetSlot(handle, 2));
   EXPECT_EQ(0u, Ex_GetSlot(handle, 3));

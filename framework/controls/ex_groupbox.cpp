@@ -200,7 +200,7 @@ uint32_t __stdcall Paint(ControlHandle control) {
   if (path) {
     Ex_DrawPath(graphics, path, g->borderColor);
   } else {
-    Ex_DrawBorder(graphics, &f, g->borderColor, EX_NONE, EX_NONE);
+    Ex_DrawBorder(graphics, &f, g->borderColor);
   }
   GdipResetClip(graphics);
   t.width += 5;

@@ -80,13 +80,13 @@ void DrawDefaultFace(ControlHandle control, GpGraphics* g, const Ex_RectF& r, in
   Ex_FillGradientRect(g, &c, entry[1], entry[2], Ex_Given(1));
   if (b->rounded) {
     GdipResetClip(g);
-    Ex_DrawRoundRect(g, &c, 3, entry[3], 0, 0, 0, EX_NONE);
+    Ex_DrawRoundRect(g, &c, 3, entry[3], 0, 0, 0);
     c = Ex_InsetRectF(c, 1);
-    Ex_DrawRoundRect(g, &c, 3, entry[4], 0, 0, 0, EX_NONE);
+    Ex_DrawRoundRect(g, &c, 3, entry[4], 0, 0, 0);
   } else {
-    Ex_DrawBorder(g, &c, entry[3], EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &c, entry[3]);
     c = Ex_InsetRectF(c, 1);
-    Ex_DrawBorder(g, &c, entry[4], EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &c, entry[4]);
   }
   // Along the bottom row of the control.
   Ex_DrawLine(g, entry[5], c.x, c.height + 2, c.width, c.height + 2, EX_NONE);
@@ -375,7 +375,7 @@ uint32_t __stdcall Paint(ControlHandle control, Ex_Opt state, Ex_Opt full) {
   GdipResetClip(g);
   if (!contentDone && Ex_IsFocusCue(control)) {
     const Ex_RectF cue = {r.x + 2, r.y + 2, r.width - 4, r.height - 5};
-    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS);
   }
   return Ex_EndControlPaint(control, &context);
 }

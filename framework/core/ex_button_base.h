@@ -107,7 +107,7 @@ uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context,
 namespace Ex_ButtonHooks {
 inline uint32_t ReleaseFont(ControlHandle c) { return Ex_CallSlot(c, EX_BUTTON_SLOT_RELEASEFONT); }
 // Paints in the state (the current one when not given); full: the whole face (1).
-inline uint32_t Paint(ControlHandle c, Ex_Opt state, Ex_Opt full) {
+inline uint32_t Paint(ControlHandle c, Ex_Opt state = EX_NONE, Ex_Opt full = EX_NONE) {
   return Ex_CallSlot(c, EX_BUTTON_SLOT_PAINT, state, full);
 }
 // Non-zero: the class painted the background itself, no default face.

@@ -583,7 +583,7 @@ uint32_t SetCoordinate(ControlHandle control, Ex_Opt value, int which) {
   const float current[4] = {c->bounds->x, c->bounds->y, c->bounds->width, c->bounds->height};
   if (value.given &&
       Differs(static_cast<float>(static_cast<int32_t>(value.value)), current[which])) {
-    Ex_Opt args[4] = {EX_NONE, EX_NONE, EX_NONE, EX_NONE};
+    Ex_Opt args[4] = {};  // none given but the one that changes
     args[which] = value;
     Move(control, args[0], args[1], args[2], args[3], EX_NONE);
   }

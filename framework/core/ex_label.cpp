@@ -326,7 +326,7 @@ uint32_t __stdcall Paint(ControlHandle control) {
     painted = true;
     GpGraphics* g = context.graphics;
     const Ex_RectF r = context.clip;
-    if (l->borderStyle) Ex_DrawBorder(g, &r, l->borderStyle, EX_NONE, EX_NONE);
+    if (l->borderStyle) Ex_DrawBorder(g, &r, l->borderStyle);
     if (l->gradientMode != -1) {
       Ex_FillGradientRect(g, &r, l->backColor, l->backColor2, Ex_Given(l->gradientMode));
     }
@@ -358,7 +358,7 @@ uint32_t __stdcall Paint(ControlHandle control) {
       Ex_DrawString(g, &text, l->text, l->font, color, l->format, Ex_Given(l->effect),
                     Ex_Given(l->effectColor));
       GdipResetClip(g);
-      if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &r, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+      if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &r, EX_BORDER_FOCUS);
     }
     result = Ex_EndControlPaint(control, &context);
   }

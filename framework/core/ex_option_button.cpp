@@ -63,13 +63,13 @@ uint32_t __stdcall PaintBackground(ControlHandle control, Ex_PaintContext* conte
   const ARGB outer = Ex_ArgbFromColor(set[0], Ex_Given(set[1]));
   const ARGB innerColor = Ex_ArgbFromColor(set[2], Ex_Given(set[3]));
   if (rounded) {
-    Ex_DrawRoundRect(g, &p, 6, outer, 0, 0, 0, EX_NONE);
+    Ex_DrawRoundRect(g, &p, 6, outer, 0, 0, 0);
     p = Ex_InsetRectF(p, 1);
-    Ex_DrawRoundRect(g, &p, 4, innerColor, 0, 0, 0, EX_NONE);
+    Ex_DrawRoundRect(g, &p, 4, innerColor, 0, 0, 0);
   } else {
-    Ex_DrawBorder(g, &p, outer, EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &p, outer);
     p = Ex_InsetRectF(p, 1);
-    Ex_DrawBorder(g, &p, innerColor, EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &p, innerColor);
   }
   return 1;
 }
@@ -89,7 +89,7 @@ uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t
     case EXM_FOCUSLOST:
       // No focused look for option buttons, but the focus cue comes and goes
       // with the focus: repaint in the state the button is in.
-      Ex_ButtonHooks::Paint(control, EX_NONE, EX_NONE);
+      Ex_ButtonHooks::Paint(control);
       return 0;
     default:
       return EX_UNHANDLED;

@@ -318,8 +318,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
       Ex_DrawImageInRect(g, p->image, &c, 0, 0, 0);
     }
   }
-  if (p->borderStyle) Ex_DrawBorder(g, &c, p->borderStyle, EX_NONE, EX_NONE);
-  if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &c, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+  if (p->borderStyle) Ex_DrawBorder(g, &c, p->borderStyle);
+  if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &c, EX_BORDER_FOCUS);
   const uint32_t result = Ex_EndControlPaint(control, &context);
 
   // Frame stepping: each frame stays up for its own delay.

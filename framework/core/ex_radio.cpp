@@ -79,7 +79,7 @@ uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context,
     if (cue.x + cue.width - (w - 8) > EX_EPSILON) {
       cue.width = static_cast<float>(static_cast<int32_t>(w - cue.x - 2));
     }
-    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS);
   }
   GdipSetClipRect(g, kept.x, kept.y, kept.width, kept.height, Gdiplus::CombineModeReplace);
   return 1;

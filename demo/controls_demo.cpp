@@ -17,6 +17,8 @@
 
 #include "ex_anim.h"
 #include "ex_button.h"
+#include "ex_option_button.h"
+#include "ex_radio.h"
 #include "ex_compose.h"
 #include "ex_control.h"
 #include "ex_draw.h"
@@ -52,7 +54,7 @@ ControlHandle H(void* variable) { return reinterpret_cast<ControlHandle>(variabl
 // Pictures made here: the background and an animated GIF.
 
 ByteArray MakeBackground(int w, int h) {
-  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+  return MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
     const int t = (x * 255 / w + y * 255 / h) / 2;
     p[0] = static_cast<uint8_t>(250 - t / 6);  // blue
     p[1] = static_cast<uint8_t>(242 - t / 5);  // green
@@ -136,8 +138,8 @@ ByteArray MakeSpinner(int frames, uint16_t delay) {
 // ---------------------------------------------------------------------------
 
 void ShowStatus(const char* text) {
-  char* current = Ex_Label::SetText(H(&g_status), text, Ex_Given(EX_EFFECT_SLIDE_UP), Ex_Given(4),
-                                    Ex_Given(40));
+  char* current = Ex_SetLabelText(H(&g_status), text,
+                                  {.effect = EX_EFFECT_SLIDE_UP, .frames = 4, .interval = 40});
   Ex_FreeText(current);
 }
 
@@ -215,44 +217,50 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                               Ex_SubroutineOf(&OnClick));
 
   const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
-  Ex_Label::Create(H(&g_title), parent, 30, 50, 400, 40, Ex_Given("二维码工具 · 控件一览"),
-                   Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(255))), EX_NONE, EX_NONE, EX_NONE,
-                   Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(22), Ex_Given(1), EX_NONE, EX_NONE,
-                   Ex_Given(EX_EFFECT_GLOW), Ex_Given(Ex_ArgbFromColor(0x8A4A1A, Ex_Given(240))),
-                   EX_NONE, EX_NONE);
+  Ex_CreateLabel(H(&g_title), parent, {30, 50, 400, 40},
+                 {.text = "二维码工具 · 控件一览",
+                  .textColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(255)),
+                  .wrap = 0,
+                  .fontSize = 22,
+                  .fontStyle = 1,
+                  .effect = EX_EFFECT_GLOW,
+                  .effectColor = Ex_ArgbFromColor(0x8A4A1A, Ex_Given(240))});
   for (int i = 0; i < 3; ++i) {
-    Ex_ButtonBase::Create(H(&g_tabs[i]), parent, 30 + i * 96, 100, 90, 32, Ex_Given(kTabNames[i]),
-                          EX_NONE, EX_NONE, Ex_Given(14), EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                          EX_NONE);
+    Ex_CreateOptionButton(H(&g_tabs[i]), parent, {30 + i * 96, 100, 90, 32},
+                          {.caption = kTabNames[i], .fontSize = 14});
   }
   SelectTab(0);
 
   ByteArray gif = MakeSpinner(8, 12);
-  Ex_Picture::Create(H(&g_spinner), parent, 470, 60, 120, 120, gif, 1,
-                     Ex_ArgbFromColor(0xFFFFFF, Ex_Given(180)), 1, Ex_Given(EX_PICTURE_CENTRE),
-                     nullptr, EX_BORDER_FLAT, EX_NONE);
+  Ex_CreatePicture(H(&g_spinner), parent, {470, 60, 120, 120},
+                   {.bytes = gif,
+                    .animate = 1,
+                    .backColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(180)),
+                    .zeroDelayFix = 1,
+                    .drawMode = EX_PICTURE_CENTRE,
+                    .borderStyle = EX_BORDER_FLAT});
   Ex_FreeBytes(gif);
   Ex_Control::SetTooltip(H(&g_spinner), Ex_Given("动画 GIF"), 0);
 
-  Ex_GroupBox::Create(H(&g_frame), parent, 30, 150, 400, 150, "二维码边框", EX_NONE, EX_NONE,
-                      EX_NONE, EX_NONE, 0, 0, 0, Ex_ArgbFromColor(0xFFFFFF, Ex_Given(120)), EX_NONE,
-                      EX_NONE, EX_NONE);
+  Ex_CreateGroupBox(
+      H(&g_frame), parent, {30, 150, 400, 150},
+      {.caption = "二维码边框", .backColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(120))});
   for (int i = 0; i < 3; ++i) {
-    Ex_ButtonBase::Create(H(&g_radios[i]), H(&g_frame), 50, 180 + i * 36, 200, 28,
-                          Ex_Given(kRadioNames[i]), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                          EX_NONE, EX_NONE, EX_NONE);
+    Ex_CreateRadio(H(&g_radios[i]), H(&g_frame), {50, 180 + i * 36, 200, 28},
+                   {.caption = kRadioNames[i]});
     Ex_Radio::SetGroup(H(&g_radios[i]), Ex_Given(1));
   }
   Ex_Radio::SetChecked(H(&g_radios[0]), Ex_Given(1), EX_NONE);
 
-  Ex_ButtonBase::Create(H(&g_save), parent, 300, 340, 120, 36, Ex_Given("保存[&S]"), EX_NONE,
-                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  Ex_ButtonBase::Create(H(&g_close), parent, 440, 340, 120, 36, Ex_Given("关闭[&C]"), EX_NONE,
-                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  Ex_Label::Create(H(&g_status), parent, 30, 340, 250, 36, Ex_Given("点击任意控件"),
-                   Ex_Given(Ex_ArgbFromColor(0x303030, Ex_Given(230))), EX_NONE, EX_NONE, EX_NONE,
-                   Ex_Given(0), Ex_Given(1), EX_NONE, Ex_Given(14), EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE, Ex_Given(EX_BORDER_SUNKEN), EX_NONE);
+  Ex_CreateButton(H(&g_save), parent, {300, 340, 120, 36}, {.caption = "保存[&S]"});
+  Ex_CreateButton(H(&g_close), parent, {440, 340, 120, 36}, {.caption = "关闭[&C]"});
+  Ex_CreateLabel(H(&g_status), parent, {30, 340, 250, 36},
+                 {.text = "点击任意控件",
+                  .textColor = Ex_ArgbFromColor(0x303030, Ex_Given(230)),
+                  .wrap = 0,
+                  .autoContrast = 1,
+                  .fontSize = 14,
+                  .borderStyle = EX_BORDER_SUNKEN});
 
   return demo::Run(g_window, H(&g_host), options, 400, &SelfTest);
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bmp_file.h"
 #include "ex_anim.h"
 #include "ex_control.h"
 #include "ex_host.h"
@@ -17,27 +18,6 @@
 #include "ex_util.h"
 
 namespace demo {
-
-// A 24-bit BMP file of w x h pixels; pixel(x, y, bgr) gives the colour of the
-// pixel x, y counted from the top-left corner.
-template <typename Pixel>
-ByteArray MakeBmp(int w, int h, Pixel pixel) {
-  const int stride = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + stride * h;
-  std::vector<uint8_t> file(size, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  std::memcpy(&file[2], &size, 4);
-  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
-  std::memcpy(&file[10], &offset, 4);
-  std::memcpy(&file[14], &header, 4);
-  std::memcpy(&file[18], &w, 4);
-  std::memcpy(&file[22], &h, 4);
-  std::memcpy(&file[26], &planesBits, 4);
-  for (int row = 0; row < h; ++row)  // rows are stored bottom-up
-    for (int x = 0; x < w; ++x) pixel(x, h - 1 - row, &file[54 + row * stride + x * 3]);
-  return Ex_NewBytes(file.data(), size);
-}
 
 // Timer procedure that closes the window (the --hold option).
 inline void CALLBACK CloseLater(HWND window, UINT, UINT_PTR id, DWORD) {

@@ -40,7 +40,7 @@ ControlHandle Status() { return Ex_AddressOf(g_status); }
 
 // A 24-bit BMP of a diagonal blue-to-teal gradient: the window's background picture.
 ByteArray MakeBackground(int w, int h) {
-  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+  return MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
     const int t = (x * 255 / w + y * 255 / h) / 2;
     p[0] = static_cast<uint8_t>(200 - t / 3);  // blue
     p[1] = static_cast<uint8_t>(70 + t / 2);   // green
@@ -49,7 +49,7 @@ ByteArray MakeBackground(int w, int h) {
 }
 
 void ShowStatus(const char* text) {
-  char* current = Ex_Label::SetText(Status(), text, EX_NONE, EX_NONE, EX_NONE);
+  char* current = Ex_SetLabelText(Status(), text);
   Ex_FreeText(current);
 }
 
@@ -107,13 +107,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                               Ex_SubroutineOf(&OnClick));
 
   const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
-  Ex_Label::Create(Status(), parent, 40, 120, 600, 40, Ex_Given("欢迎使用窗口宿主"),
-                   Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(240))), EX_NONE, EX_NONE, EX_NONE,
-                   Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(20), EX_NONE, Ex_Given(1), EX_NONE,
-                   Ex_Given(3), EX_NONE, EX_NONE, EX_NONE);
-  Ex_ButtonBase::Create(OkButton(), parent, 200, 300, 120, 36, Ex_Given("确定[&O]"), EX_NONE,
-                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  Ex_ButtonBase::Create(CloseButton(), parent, 360, 300, 120, 36, Ex_Given("关闭[&C]"), EX_NONE,
-                        EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_CreateLabel(Status(), parent, {40, 120, 600, 40},
+                 {.text = "欢迎使用窗口宿主",
+                  .textColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(240)),
+                  .wrap = 0,
+                  .fontSize = 20,
+                  .align = 1,
+                  .effect = EX_EFFECT_GLOW});
+  Ex_CreateButton(OkButton(), parent, {200, 300, 120, 36}, {.caption = "确定[&O]"});
+  Ex_CreateButton(CloseButton(), parent, {360, 300, 120, 36}, {.caption = "关闭[&C]"});
   return demo::Run(g_window, Host(), options, 300, &SelfTest);
 }

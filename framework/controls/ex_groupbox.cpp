@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ex_captioned_control.h"
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
@@ -10,25 +11,26 @@
 #include "ex_paint.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 namespace {
 Ex_GroupBoxFields* BoxOf(ControlHandle control) { return Ex_ObjectOf<Ex_GroupBoxFields>(control); }
 int32_t RoundHalfUp(float v) { return static_cast<int32_t>(std::floor(v + 0.5f)); }
 
-void StoreCaption(ControlHandle control, ByteArray wide) {
-  Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-    Ex_GroupBoxFields* g = BoxOf(control);
-    if (Ex_WideEqual(g->caption, wide)) {
-      Ex_FreeBytes(wide);
-      return 0;
-    }
-    Ex_FreeBytes(g->caption);
-    g->caption = wide;
-    Ex_CallSlot(control, 41);  // MeasureCaption
+// The caption, font and format of a group box: a change measures the caption.
+struct BoxText {
+  using Fields = Ex_GroupBoxFields;
+  static constexpr auto kCaption = &Fields::caption;
+  static constexpr auto kFont = &Fields::font;
+  static constexpr auto kFormat = &Fields::format;
+  static void ReleaseFont(ControlHandle control) { Ex_ReleaseControlFont(BoxOf(control)->font); }
+  static void CaptionChanged(ControlHandle control) { LookChanged(control); }
+  static void LookChanged(ControlHandle control) {
+    Ex_GroupBoxHooks::MeasureCaption(control);
     Ex_Control::Redraw(control);
-    return 0;
-  });
-}
+  }
+};
+using Text = Ex_CaptionedControl<BoxText>;
 }  // namespace
 
 Ex_GroupBoxLayout Ex_LayoutGroupBox(float width, float height, int32_t captionWidth,
@@ -49,7 +51,7 @@ Ex_GroupBoxLayout Ex_LayoutGroupBox(float width, float height, int32_t captionWi
 }
 
 const Ex_SlotTable& Ex_GroupBoxSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 50)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_GROUPBOX_SLOT_COUNT)
                                         .Set(0, &Ex_GroupBox::Release)
                                         .Set(1, &Ex_GroupBox::Clone)
                                         .Set(40, &Ex_GroupBox::HandleMessage)
@@ -92,10 +94,10 @@ uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32
   switch (message) {
     case WM_CREATE:
     case EXM_RESIZED:
-      Ex_CallSlot(control, 41);
+      Ex_GroupBoxHooks::MeasureCaption(control);
       break;
     case WM_PAINT:
-      Ex_CallSlot(control, 49);
+      Ex_GroupBoxHooks::Paint(control);
       break;
     case WM_DESTROY:
       Ex_ReleaseControlFont(g->font);
@@ -148,25 +150,15 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
                            static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_GROUPBOX, visible.Or(1),
                                              Ex_Given(0), EX_NONE, 0, 0, 0);
-  if (!result) {
-    g = BoxOf(control);
-    Ex_ReleaseControlFont(g->font);
-    Ex_DeleteControlFormat(g->format);
-    Ex_FreeBytes(g->caption);
-  }
+  if (!result) Text::UndoCreate(control);
   return result;
 }
 
 char* __stdcall SetCaption(ControlHandle control, Ex_Opt caption) {
-  if (!BoxOf(control)) return Ex_NewText("");
-  if (caption.given) StoreCaption(control, Ex_WideFromText(caption.OrPtr<const char>(nullptr)));
-  return Ex_WideToText(BoxOf(control)->caption);
+  return Text::SetCaption(control, caption);
 }
-
 ByteArray __stdcall SetCaptionBytes(ControlHandle control, Ex_Opt caption) {
-  if (!BoxOf(control)) return nullptr;
-  if (caption.given) StoreCaption(control, Ex_WideFromBytes(caption.OrPtr<Ex_ByteBlock>(nullptr)));
-  return Ex_WideFromBytes(BoxOf(control)->caption);
+  return Text::SetCaptionBytes(control, caption);
 }
 
 uint32_t __stdcall SetTextColor(ControlHandle control, Ex_Opt color) {
@@ -192,7 +184,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
                                                g->captionWidth, g->captionHeight, g->align);
   const Ex_RectF& f = layout.frame;
   Ex_RectF& t = layout.caption;
-  GpPath* path = g->rounded ? Ex_CreateRoundRectPath(&f, 6, 0) : nullptr;
+  Ex_GdipOwned<GpPath> owned(g->rounded ? Ex_CreateRoundRectPath(&f, 6, 0) : nullptr);
+  GpPath* path = owned.Get();
   if (g->backColor) {
     if (path) {
       Ex_FillPath(graphics, path, g->backColor);
@@ -206,9 +199,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
   GdipSetClipRect(graphics, t.x, t.y, t.width, t.height, Gdiplus::CombineModeExclude);
   if (path) {
     Ex_DrawPath(graphics, path, g->borderColor);
-    Ex_DeletePath(path);
   } else {
-    Ex_DrawBorder(graphics, &f, g->borderColor, EX_NONE, EX_NONE);
+    Ex_DrawBorder(graphics, &f, g->borderColor);
   }
   GdipResetClip(graphics);
   t.width += 5;

@@ -4,6 +4,7 @@
 // or right. Not focusable; other controls are placed over it.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_control.h"
 
 struct Ex_GroupBoxFields {
@@ -36,6 +37,13 @@ EX_PIN_FIELD(Ex_GroupBoxFields, captionWidth, 39);
 EX_PIN_FIELD(Ex_GroupBoxFields, captionHeight, 40);
 EX_PIN_COUNT(Ex_GroupBoxFields, 41);
 
+enum : uint32_t {
+  EX_GROUPBOX_SLOT_MEASURECAPTION = 41,
+  EX_GROUPBOX_SLOT_CREATE = 42,
+  EX_GROUPBOX_SLOT_PAINT = 49,
+  EX_GROUPBOX_SLOT_COUNT = 50,
+};
+
 const Ex_SlotTable& Ex_GroupBoxSlots();
 void Ex_NewGroupBox(Ex_GroupBoxFields*& variable);
 
@@ -59,6 +67,38 @@ uint32_t __stdcall SetCaptionAlign(ControlHandle control, Ex_Opt align);     // 
 uint32_t __stdcall SetBorderColor(ControlHandle control, Ex_Opt color);      // 48
 uint32_t __stdcall Paint(ControlHandle control);                             // 49
 }  // namespace Ex_GroupBox
+
+namespace Ex_GroupBoxHooks {
+inline uint32_t MeasureCaption(ControlHandle c) {
+  return Ex_CallSlot(c, EX_GROUPBOX_SLOT_MEASURECAPTION);
+}
+inline uint32_t Paint(ControlHandle c) { return Ex_CallSlot(c, EX_GROUPBOX_SLOT_PAINT); }
+}  // namespace Ex_GroupBoxHooks
+
+// Named arguments of Ex_GroupBox::Create, in its order; the plain members are
+// arguments without a "given" flag, 0 unless set.
+struct Ex_GroupBoxArgs {
+  const char* caption = nullptr;
+  Ex_Arg<ARGB> textColor;  // black at alpha 210
+  Ex_Arg<const char*> fontName;
+  Ex_Arg<int32_t> fontSize;  // 12
+  Ex_Arg<uint32_t> fontStyle;
+  uint32_t effect = 0;
+  ARGB effectColor = 0;
+  uint32_t align = 0;        // 0 left, 1 centred, other right
+  ARGB backColor = 0;        // 0 = no background
+  Ex_Arg<ARGB> borderColor;  // black at alpha 80
+  Ex_Arg<uint32_t> rounded;  // the frame style of the parent window's host
+  Ex_Arg<uint32_t> visible;  // 1
+};
+inline uint32_t Ex_CreateGroupBox(ControlHandle box, uintptr_t parent, Ex_Bounds at,
+                                  const Ex_GroupBoxArgs& a) {
+  auto create = Ex_SlotFunction(box, EX_GROUPBOX_SLOT_CREATE, &Ex_GroupBox::Create);
+  if (!create) return 0;
+  return create(box, parent, at.x, at.y, at.width, at.height, a.caption, a.textColor, a.fontName,
+                a.fontSize, a.fontStyle, a.effect, a.effectColor, a.align, a.backColor,
+                a.borderColor, a.rounded, a.visible);
+}
 
 // The frame and caption rectangles of a group box W x H whose caption
 // measures captionWidth x captionHeight.

@@ -23,6 +23,13 @@ struct Ex_Arg {
   constexpr Ex_Arg() = default;
   Ex_Arg(T v) : opt(Ex_Given(v)) {}  // NOLINT: implicit by design
 
+  // An optional argument passed on as it came, given or not.
+  static Ex_Arg From(Ex_Opt forwarded) {
+    Ex_Arg a;
+    a.opt = forwarded;
+    return a;
+  }
+
   operator Ex_Opt() const { return opt; }
   bool IsGiven() const { return opt.IsGiven(); }
 };
@@ -34,3 +41,14 @@ struct Ex_Bounds {
   int32_t width = 0;
   int32_t height = 0;
 };
+
+// The function in slot n of the object's class, typed as `like` (the class's
+// own slot function), for calls with more argument words than Ex_CallSlot
+// carries; null when the object has no such slot.
+template <class Fn>
+Fn Ex_SlotFunction(ControlHandle handle, uint32_t n, Fn like) {
+  static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>,
+                "a slot holds a function");
+  (void)like;
+  return reinterpret_cast<Fn>(Ex_GetSlot(handle, n));
+}

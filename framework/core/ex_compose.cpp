@@ -9,6 +9,7 @@
 #include "ex_draw.h"
 #include "ex_host_fields.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 namespace {
 
@@ -282,11 +283,10 @@ void Ex_DrawImageAlpha(GpGraphics* graphics, GpImage* image, const Ex_RectF* rec
     GdipDrawImageRect(graphics, image, rect->x, rect->y, rect->width, rect->height);
     return;
   }
-  GpImageAttributes* attributes = AlphaAttributes(opacity);
+  Ex_GdipOwned<GpImageAttributes> attributes(AlphaAttributes(opacity));
   GdipDrawImageRectRect(graphics, image, rect->x, rect->y, rect->width, rect->height, 0, 0,
-                        rect->width, rect->height, Gdiplus::UnitPixel, attributes, nullptr,
+                        rect->width, rect->height, Gdiplus::UnitPixel, attributes.Get(), nullptr,
                         nullptr);
-  if (attributes) GdipDisposeImageAttributes(attributes);
 }
 
 void Ex_DrawImageInRect(GpGraphics* graphics, GpImage* image, const Ex_RectF* rect, uint32_t,
@@ -320,12 +320,13 @@ void Ex_DrawImageGrid(GpGraphics* graphics, GpImage* image, const Ex_RectF* dest
                        dest->x + dest->width};
   const float dy[4] = {dest->y, dest->y + top, dest->y + dest->height - bottom,
                        dest->y + dest->height};
-  GpImageAttributes* attributes = nullptr;
+  Ex_GdipOwned<GpImageAttributes> owned;
   if (opacity.given && opacity.value <= 254) {
-    attributes = AlphaAttributes(opacity.value);
+    owned.Reset(AlphaAttributes(opacity.value));
   } else {
-    GdipCreateImageAttributes(&attributes);
+    GdipCreateImageAttributes(owned.Out());
   }
+  GpImageAttributes* attributes = owned.Get();
   // Pieces are stretched from their own pixels only: without the flipped wrap
   // the filter would pull the neighbouring piece's pixels into the edges.
   if (attributes) {
@@ -342,34 +343,30 @@ void Ex_DrawImageGrid(GpGraphics* graphics, GpImage* image, const Ex_RectF* dest
                             Gdiplus::UnitPixel, attributes, nullptr, nullptr);
     }
   }
-  if (attributes) GdipDisposeImageAttributes(attributes);
 }
 
 void Ex_FillGradientRect(GpGraphics* graphics, const Ex_RectF* rect, ARGB a, ARGB b, Ex_Opt mode) {
   if (!graphics || !rect) return;
-  GpLineGradient* brush = nullptr;
+  Ex_GdipOwned<GpLineGradient> brush;
   if (GdipCreateLineBrushFromRect(Ex_GpRect(rect), a, b,
                                   static_cast<Gdiplus::LinearGradientMode>(mode.Or(1)),
-                                  Gdiplus::WrapModeTileFlipXY, &brush) != Gdiplus::Ok) {
+                                  Gdiplus::WrapModeTileFlipXY, brush.Out()) != Gdiplus::Ok) {
     return;
   }
-  GdipFillRectangle(graphics, brush, rect->x, rect->y, rect->width - 1, rect->height - 1);
-  GdipDeleteBrush(brush);
+  GdipFillRectangle(graphics, brush.Get(), rect->x, rect->y, rect->width - 1, rect->height - 1);
 }
 
 namespace {
 void Line(GpGraphics* graphics, ARGB color, float width, float x1, float y1, float x2, float y2) {
-  GpPen* pen = nullptr;
-  if (Ex_Bound_GdipCreatePen1(color, width, Gdiplus::UnitWorld, &pen) != Gdiplus::Ok) return;
-  Ex_Bound_GdipDrawLine(graphics, pen, x1, y1, x2, y2);
-  GdipDeletePen(pen);
+  Ex_GdipOwned<GpPen> pen;
+  if (Ex_Bound_GdipCreatePen1(color, width, Gdiplus::UnitWorld, pen.Out()) != Gdiplus::Ok) return;
+  Ex_Bound_GdipDrawLine(graphics, pen.Get(), x1, y1, x2, y2);
 }
 void Outline(GpGraphics* graphics, const Ex_RectF* r, ARGB color, float width, bool dashed) {
-  GpPen* pen = nullptr;
-  if (Ex_Bound_GdipCreatePen1(color, width, Gdiplus::UnitWorld, &pen) != Gdiplus::Ok) return;
-  if (dashed) GdipSetPenDashStyle(pen, Gdiplus::DashStyleDash);
-  GdipDrawRectangle(graphics, pen, r->x, r->y, r->width - 1, r->height - 1);
-  GdipDeletePen(pen);
+  Ex_GdipOwned<GpPen> pen;
+  if (Ex_Bound_GdipCreatePen1(color, width, Gdiplus::UnitWorld, pen.Out()) != Gdiplus::Ok) return;
+  if (dashed) GdipSetPenDashStyle(pen.Get(), Gdiplus::DashStyleDash);
+  GdipDrawRectangle(graphics, pen.Get(), r->x, r->y, r->width - 1, r->height - 1);
 }
 }  // namespace
 
@@ -417,14 +414,12 @@ uint32_t Ex_DrawBorder(GpGraphics* graphics, const Ex_RectF* rect, uint32_t styl
 void Ex_DrawRoundRect(GpGraphics* graphics, const Ex_RectF* rect, int32_t diameter, ARGB color,
                       uint32_t, uint32_t dashStyle, uint32_t, Ex_Opt width) {
   if (!graphics || !rect) return;
-  GpPath* path = Ex_CreateRoundRectPath(rect, diameter, 0);
+  Ex_GdipOwned<GpPath> path(Ex_CreateRoundRectPath(rect, diameter, 0));
   if (!path) return;
-  GpPen* pen = nullptr;
-  if (Ex_Bound_GdipCreatePen1(color, width.OrFloat(1.0f), Gdiplus::UnitWorld, &pen) ==
+  Ex_GdipOwned<GpPen> pen;
+  if (Ex_Bound_GdipCreatePen1(color, width.OrFloat(1.0f), Gdiplus::UnitWorld, pen.Out()) ==
       Gdiplus::Ok) {
-    GdipSetPenDashStyle(pen, static_cast<Gdiplus::DashStyle>(dashStyle));
-    GdipDrawPath(graphics, pen, path);
-    GdipDeletePen(pen);
+    GdipSetPenDashStyle(pen.Get(), static_cast<Gdiplus::DashStyle>(dashStyle));
+    GdipDrawPath(graphics, pen.Get(), path.Get());
   }
-  Ex_DeletePath(path);
 }

@@ -75,7 +75,8 @@ enum : uint32_t {
   EX_BORDER_FOCUS = 4,  // dashed: the keyboard focus cue
   // any other value: that ARGB colour, solid
 };
-uint32_t Ex_DrawBorder(GpGraphics* graphics, const Ex_RectF* rect, uint32_t style, Ex_Opt color,
-                       Ex_Opt width);
+uint32_t Ex_DrawBorder(GpGraphics* graphics, const Ex_RectF* rect, uint32_t style,
+                       Ex_Opt color = EX_NONE, Ex_Opt width = EX_NONE);
 void Ex_DrawRoundRect(GpGraphics* graphics, const Ex_RectF* rect, int32_t diameter, ARGB color,
-                      uint32_t unused1, uint32_t dashStyle, uint32_t unused2, Ex_Opt width);
+                      uint32_t unused1, uint32_t dashStyle, uint32_t unused2,
+                      Ex_Opt width = EX_NONE);

@@ -328,7 +328,7 @@ uint32_t __stdcall Destroy(ControlHandle control) {
   c->visible = 0;
   Invalidate(control);
   Ex_DestroyControlChain(c->firstChild);
-  Ex_CallSlot(control, EX_SLOT_HANDLER, static_cast<uint32_t>(WM_DESTROY), 0u, 0u);
+  Ex_ControlHooks::HandleMessage(control, WM_DESTROY, 0, 0);
   c = Ex_ControlOf(control);
   if (!c || c->self == 0) return 0;
   if (c->window) KillTimer(c->window, control + 1);
@@ -368,7 +368,7 @@ uint32_t __stdcall SetVisible(ControlHandle control, Ex_Opt visible) {
     SendSelf(control, visible.value ? EXM_SHOW : EXM_HIDE, 0, 0);
     Invalidate(control);
   }
-  return Ex_GetField(control, 4);
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, visible));
 }
 
 uint32_t __stdcall SetDisabled(ControlHandle control, Ex_Opt disabled) {
@@ -502,7 +502,7 @@ uint32_t __stdcall SetOpacity(ControlHandle control, Ex_Opt opacity, Ex_Opt redr
     SendSelf(control, EXM_OPACITYCHANGED, 0, opacity.value);
     if (redraw.Or(1)) Invalidate(control);
   }
-  return Ex_GetField(control, 22);
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, opacity));
 }
 
 uint32_t __stdcall SetAnimFrames(ControlHandle control, Ex_Opt frames, Ex_Opt interval) {
@@ -520,7 +520,9 @@ uint32_t __stdcall SetAnimInterval(ControlHandle control, Ex_Opt interval) {
   return c->animInterval;
 }
 
-uint32_t __stdcall GetAnimFrame(ControlHandle control) { return Ex_GetField(control, 18); }
+uint32_t __stdcall GetAnimFrame(ControlHandle control) {
+  return Ex_GetField(control, EX_FIELD_NO(Ex_ControlFields, animFrame));
+}
 
 uint32_t __stdcall SetAnimEffect(ControlHandle control, Ex_Opt effect) {
   Ex_ControlFields* c = Ex_ControlOf(control);
@@ -567,7 +569,7 @@ uint32_t SetCoordinate(ControlHandle control, Ex_Opt value, int which) {
   const float current[4] = {c->bounds->x, c->bounds->y, c->bounds->width, c->bounds->height};
   if (value.given &&
       Differs(static_cast<float>(static_cast<int32_t>(value.value)), current[which])) {
-    Ex_Opt args[4] = {EX_NONE, EX_NONE, EX_NONE, EX_NONE};
+    Ex_Opt args[4] = {};  // none given but the one that changes
     args[which] = value;
     Move(control, args[0], args[1], args[2], args[3], EX_NONE);
   }
@@ -620,11 +622,11 @@ uint32_t __stdcall UnlinkSibling(ControlHandle control) {
 }
 
 uint32_t __stdcall DisableRedraw(ControlHandle control) {
-  Ex_SetField(control, 7, 0);
+  Ex_SetField(control, EX_FIELD_NO(Ex_ControlFields, redraw), 0);
   return 0;
 }
 uint32_t __stdcall EnableRedraw(ControlHandle control) {
-  Ex_SetField(control, 7, 1);
+  Ex_SetField(control, EX_FIELD_NO(Ex_ControlFields, redraw), 1);
   return 0;
 }
 
@@ -658,7 +660,7 @@ void Ex_DestroyControlChain(ControlHandle first) {
     if (!c) break;
     Ex_DestroyControlChain(c->firstChild);
     ControlHandle next = c->nextSibling;
-    Ex_CallSlot(k, EX_CONTROL_SLOT_DESTROY);
+    Ex_ControlHooks::Destroy(k);
     k = next;
   }
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "ex_args.h"
 #include "ex_gdiplus.h"
 #include "ex_object.h"
 
@@ -171,6 +172,34 @@ uint32_t __stdcall BeforePaint(ControlHandle control, Ex_PaintContext* context);
 uint32_t __stdcall AfterPaint(ControlHandle control, Ex_PaintContext* context);
 }  // namespace Ex_Control
 
+// Named arguments of Ex_Control::Move: what is not given stays as it is;
+// redraw 0 moves without repainting.
+struct Ex_MoveArgs {
+  Ex_Arg<int32_t> x;
+  Ex_Arg<int32_t> y;
+  Ex_Arg<int32_t> width;
+  Ex_Arg<int32_t> height;
+  Ex_Arg<uint32_t> redraw;
+};
+inline uint32_t Ex_MoveControl(ControlHandle control, const Ex_MoveArgs& a) {
+  return Ex_Control::Move(control, a.x, a.y, a.width, a.height, a.redraw);
+}
+
+// Slots of the control base that code reaches through the object's table, so
+// that a class's own operation runs.
+namespace Ex_ControlHooks {
+inline uint32_t HandleMessage(ControlHandle c, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  return Ex_CallSlot(c, EX_SLOT_HANDLER, message, wParam, lParam);
+}
+inline uint32_t Destroy(ControlHandle c) { return Ex_CallSlot(c, EX_CONTROL_SLOT_DESTROY); }
+inline uint32_t BeforePaint(ControlHandle c, Ex_PaintContext* context) {
+  return Ex_CallSlot(c, EX_CONTROL_SLOT_BEFOREPAINT, context);
+}
+inline uint32_t AfterPaint(ControlHandle c, Ex_PaintContext* context) {
+  return Ex_CallSlot(c, EX_CONTROL_SLOT_AFTERPAINT, context);
+}
+}  // namespace Ex_ControlHooks
+
 // Slot 1 helper: a copy of the control's first `size` bytes with the base's
 // bounds, previous-bounds, tooltip, tag and event-table blocks copied deeply.
 void* Ex_CloneControlObject(ControlHandle control, size_t size);
@@ -216,7 +245,7 @@ uint32_t Ex_RunOnWindowThread(ControlHandle control, const std::function<uint32_
 
 // The accessor convention of the control classes: stores a 32-bit property
 // of the class's fields when given and repaints the control; returns the
-// current value.
+// current value. The object is read again after the repaint (see ex_object.h).
 template <class Fields, class T>
 uint32_t Ex_StoreAndRedraw(ControlHandle control, T Fields::*member, Ex_Opt value) {
   Fields* object = Ex_ObjectOf<Fields>(control);

@@ -3,6 +3,7 @@
 
 #include "ex_bind.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 // ---------------------------------------------------------------------------
 // Colours
@@ -77,10 +78,9 @@ GpImage* Ex_BitmapFromBytes(ByteArray bytes, Ex_Opt addSignature, HGLOBAL* memor
     GdipGetImageHeight(image, &height);
     if (GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &copy) ==
         Gdiplus::Ok) {
-      GpGraphics* graphics = nullptr;
-      if (GdipGetImageGraphicsContext(copy, &graphics) == Gdiplus::Ok) {
-        GdipDrawImageRectI(graphics, image, 0, 0, width, height);
-        GdipDeleteGraphics(graphics);
+      Ex_GdipOwned<GpGraphics> graphics;
+      if (GdipGetImageGraphicsContext(copy, graphics.Out()) == Gdiplus::Ok) {
+        GdipDrawImageRectI(graphics.Get(), image, 0, 0, width, height);
       }
     } else {
       copy = nullptr;
@@ -164,29 +164,27 @@ void Ex_AdjustRectF(Ex_Opt dx, Ex_Opt dy, Ex_Opt dwidth, Ex_Opt dheight, Ex_Rect
 
 void Ex_DrawLine(GpGraphics* graphics, ARGB color, float x1, float y1, float x2, float y2,
                  Ex_Opt width) {
-  GpPen* pen = nullptr;
-  if (Ex_Bound_GdipCreatePen1(color, width.OrFloat(1.0f), Gdiplus::UnitWorld, &pen) !=
+  Ex_GdipOwned<GpPen> pen;
+  if (Ex_Bound_GdipCreatePen1(color, width.OrFloat(1.0f), Gdiplus::UnitWorld, pen.Out()) !=
       Gdiplus::Ok) {
     return;
   }
-  Ex_Bound_GdipDrawLine(graphics, pen, x1, y1, x2, y2);
-  GdipDeletePen(pen);
+  Ex_Bound_GdipDrawLine(graphics, pen.Get(), x1, y1, x2, y2);
 }
 
 void Ex_DrawGradientLine(GpGraphics* graphics, ARGB first, ARGB second, float x1, float y1,
                          float x2, float y2, Ex_Opt width) {
   const Gdiplus::PointF from(x1, y1), to(x2, y2);
-  GpLineGradient* brush = nullptr;
-  if (GdipCreateLineBrush(&from, &to, first, second, Gdiplus::WrapModeTile, &brush) !=
+  Ex_GdipOwned<GpLineGradient> brush;
+  if (GdipCreateLineBrush(&from, &to, first, second, Gdiplus::WrapModeTile, brush.Out()) !=
       Gdiplus::Ok) {
     return;
   }
-  GpPen* pen = nullptr;
-  if (GdipCreatePen2(brush, width.OrFloat(1.0f), Gdiplus::UnitWorld, &pen) == Gdiplus::Ok) {
-    Ex_Bound_GdipDrawLine(graphics, pen, x1, y1, x2, y2);
-    GdipDeletePen(pen);
+  Ex_GdipOwned<GpPen> pen;
+  if (GdipCreatePen2(brush.Get(), width.OrFloat(1.0f), Gdiplus::UnitWorld, pen.Out()) ==
+      Gdiplus::Ok) {
+    Ex_Bound_GdipDrawLine(graphics, pen.Get(), x1, y1, x2, y2);
   }
-  GdipDeleteBrush(brush);
 }
 
 GpPath* Ex_CreateRoundRectPath(const Ex_RectF* rect, int32_t diameter, int32_t fillMode) {
@@ -206,17 +204,13 @@ GpPath* Ex_CreateRoundRectPath(const Ex_RectF* rect, int32_t diameter, int32_t f
 }
 
 void Ex_FillPath(GpGraphics* graphics, GpPath* path, ARGB color) {
-  GpSolidFill* brush = Ex_CreateSolidBrush(color);
-  if (!brush) return;
-  GdipFillPath(graphics, brush, path);
-  GdipDeleteBrush(brush);
+  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(color));
+  if (brush) GdipFillPath(graphics, brush.Get(), path);
 }
 
 void Ex_DrawPath(GpGraphics* graphics, GpPath* path, ARGB color, Ex_Opt width) {
-  GpPen* pen = Ex_CreatePen(color, width, Gdiplus::UnitWorld);
-  if (!pen) return;
-  GdipDrawPath(graphics, pen, path);
-  GdipDeletePen(pen);
+  Ex_GdipOwned<GpPen> pen(Ex_CreatePen(color, width, Gdiplus::UnitWorld));
+  if (pen) GdipDrawPath(graphics, pen.Get(), path);
 }
 
 GpSolidFill* Ex_CreateSolidBrush(ARGB color) {
@@ -262,10 +256,10 @@ void Ex_ResetClip(GpGraphics* graphics) { GdipResetClip(graphics); }
 
 void Ex_FillRect(GpGraphics* graphics, const Ex_RectF* rect, ARGB color) {
   if (!rect) return;
-  GpSolidFill* brush = Ex_CreateSolidBrush(color);
-  if (!brush) return;
-  GdipFillRectangle(graphics, brush, rect->x, rect->y, rect->width - 1, rect->height - 1);
-  GdipDeleteBrush(brush);
+  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(color));
+  if (brush) {
+    GdipFillRectangle(graphics, brush.Get(), rect->x, rect->y, rect->width - 1, rect->height - 1);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -316,10 +310,9 @@ void Ex_DrawString(GpGraphics* graphics, Ex_RectF* rect, ByteArray text, GpFont*
     default:
       break;
   }
-  GpSolidFill* brush = Ex_CreateSolidBrush(color);
-  if (!brush) return;
-  GdipDrawString(graphics, Ex_WideChars(text), -1, font, Ex_GpRect(rect), format, brush);
-  GdipDeleteBrush(brush);
+  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(color));
+  if (brush)
+    GdipDrawString(graphics, Ex_WideChars(text), -1, font, Ex_GpRect(rect), format, brush.Get());
 }
 
 void Ex_DrawStringGlow(GpGraphics* graphics, const Ex_RectF* rect, ByteArray text, GpFont* font,
@@ -333,39 +326,39 @@ void Ex_DrawStringGlow(GpGraphics* graphics, const Ex_RectF* rect, ByteArray tex
   const int32_t bh = static_cast<int32_t>(ah / shrink);
   if (bw <= 0 || bh <= 0) return;
 
-  GpBitmap* outline = nullptr;
-  GpBitmap* blurred = nullptr;
-  GpGraphics* outlineGraphics = nullptr;
-  GpGraphics* blurredGraphics = nullptr;
-  GpSolidFill* brush = Ex_CreateSolidBrush(effectColor);
-  if (brush &&
-      GdipCreateBitmapFromScan0(aw, ah, 0, PixelFormat32bppARGB, nullptr, &outline) ==
-          Gdiplus::Ok &&
-      GdipGetImageGraphicsContext(outline, &outlineGraphics) == Gdiplus::Ok) {
-    GdipSetSmoothingMode(outlineGraphics, Gdiplus::SmoothingModeAntiAlias);
-    GdipSetTextRenderingHint(outlineGraphics, Gdiplus::TextRenderingHintAntiAliasGridFit);
-    static const float kOffsets[5][2] = {{5, 4}, {3, 4}, {4, 3}, {4, 5}, {4, 4}};
-    for (const auto& offset : kOffsets) {
-      const Gdiplus::RectF at(offset[0], offset[1], rect->width, rect->height);
-      GdipDrawString(outlineGraphics, Ex_WideChars(text), -1, font, &at, format, brush);
-    }
-    if (GdipCreateBitmapFromScan0(bw, bh, 0, PixelFormat32bppARGB, nullptr, &blurred) ==
-            Gdiplus::Ok &&
-        GdipGetImageGraphicsContext(blurred, &blurredGraphics) == Gdiplus::Ok) {
-      GdipSetSmoothingMode(blurredGraphics, Gdiplus::SmoothingModeAntiAlias);
-      GdipSetCompositingQuality(blurredGraphics, Gdiplus::CompositingQualityGammaCorrected);
-      GdipSetInterpolationMode(blurredGraphics, Gdiplus::InterpolationModeHighQualityBilinear);
-      GdipDrawImageRectRect(blurredGraphics, outline, 0, 0, static_cast<float>(bw),
-                            static_cast<float>(bh), 0, 0, static_cast<float>(aw),
-                            static_cast<float>(ah), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
-      GdipDrawImageRectRect(graphics, blurred, rect->x - 4, rect->y - 4, rect->width + 7,
-                            rect->height + 7, 0, 0, static_cast<float>(bw), static_cast<float>(bh),
-                            Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
-    }
+  // Declared in this order, so that each Graphics goes before its bitmap.
+  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(effectColor));
+  Ex_GdipOwned<GpBitmap> outline;
+  Ex_GdipOwned<GpGraphics> outlineGraphics;
+  Ex_GdipOwned<GpBitmap> blurred;
+  Ex_GdipOwned<GpGraphics> blurredGraphics;
+  if (!brush ||
+      GdipCreateBitmapFromScan0(aw, ah, 0, PixelFormat32bppARGB, nullptr, outline.Out()) !=
+          Gdiplus::Ok ||
+      GdipGetImageGraphicsContext(outline.Get(), outlineGraphics.Out()) != Gdiplus::Ok) {
+    return;
   }
-  if (blurredGraphics) GdipDeleteGraphics(blurredGraphics);
-  if (blurred) GdipDisposeImage(blurred);
-  if (outlineGraphics) GdipDeleteGraphics(outlineGraphics);
-  if (outline) GdipDisposeImage(outline);
-  if (brush) GdipDeleteBrush(brush);
+  GpGraphics* og = outlineGraphics.Get();
+  GdipSetSmoothingMode(og, Gdiplus::SmoothingModeAntiAlias);
+  GdipSetTextRenderingHint(og, Gdiplus::TextRenderingHintAntiAliasGridFit);
+  static const float kOffsets[5][2] = {{5, 4}, {3, 4}, {4, 3}, {4, 5}, {4, 4}};
+  for (const auto& offset : kOffsets) {
+    const Gdiplus::RectF at(offset[0], offset[1], rect->width, rect->height);
+    GdipDrawString(og, Ex_WideChars(text), -1, font, &at, format, brush.Get());
+  }
+  if (GdipCreateBitmapFromScan0(bw, bh, 0, PixelFormat32bppARGB, nullptr, blurred.Out()) !=
+          Gdiplus::Ok ||
+      GdipGetImageGraphicsContext(blurred.Get(), blurredGraphics.Out()) != Gdiplus::Ok) {
+    return;
+  }
+  GpGraphics* bg = blurredGraphics.Get();
+  GdipSetSmoothingMode(bg, Gdiplus::SmoothingModeAntiAlias);
+  GdipSetCompositingQuality(bg, Gdiplus::CompositingQualityGammaCorrected);
+  GdipSetInterpolationMode(bg, Gdiplus::InterpolationModeHighQualityBilinear);
+  GdipDrawImageRectRect(bg, outline.Get(), 0, 0, static_cast<float>(bw), static_cast<float>(bh), 0,
+                        0, static_cast<float>(aw), static_cast<float>(ah), Gdiplus::UnitPixel,
+                        nullptr, nullptr, nullptr);
+  GdipDrawImageRectRect(graphics, blurred.Get(), rect->x - 4, rect->y - 4, rect->width + 7,
+                        rect->height + 7, 0, 0, static_cast<float>(bw), static_cast<float>(bh),
+                        Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
 }

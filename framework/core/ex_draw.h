@@ -45,6 +45,10 @@ GpBitmap* Ex_CloneBitmapArea(GpBitmap* bitmap, const Ex_RectF* area);
 // Stores the values in the variable and returns a new copy of it (the caller
 // frees it with Ex_Free).
 Ex_RectF* Ex_MakeRectF(int32_t x, int32_t y, int32_t width, int32_t height, Ex_RectF* variable);
+// The rectangle shrunk by d on every side.
+inline Ex_RectF Ex_InsetRectF(const Ex_RectF& r, float d) {
+  return {r.x + d, r.y + d, r.width - 2 * d, r.height - 2 * d};
+}
 // Adds the values to x, y, width and height in place (the given flags are not read).
 void Ex_AdjustRectF(Ex_Opt dx, Ex_Opt dy, Ex_Opt dwidth, Ex_Opt dheight, Ex_RectF* rect);
 

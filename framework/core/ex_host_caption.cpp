@@ -3,8 +3,9 @@
 #include "ex_host_caption.h"
 
 #include <cstdio>
+#include <iterator>
 
-#include "ex_caption.h"
+#include "ex_caption_button.h"
 #include "ex_control.h"
 #include "ex_draw.h"
 #include "ex_label.h"
@@ -18,14 +19,15 @@ ControlHandle LabelHandle(Ex_HostFields* h) {
   return reinterpret_cast<ControlHandle>(&h->captionLabel);
 }
 
-// Caption-button kinds in the order they are placed from the right edge.
-constexpr uint32_t kButtonKinds[] = {4, 8, 16, 32, 64, 128, 256};
+static_assert(EX_HOST_CLOSE == EX_CAPTION_CLOSE && EX_HOST_MAXIMIZE == EX_CAPTION_MAXIMIZE &&
+                  EX_HOST_MINIMIZE == EX_CAPTION_MINIMIZE,
+              "a caption button's kind is the style bit that asks for it");
 
 void MakeCaptionButtons(ControlHandle host) {
   Ex_HostFields* h = Ex_HostOf(host);
-  uint32_t kinds[7];
+  uint32_t kinds[std::size(EX_CAPTION_KINDS)];
   uint32_t count = 0;
-  for (uint32_t kind : kButtonKinds) {
+  for (uint32_t kind : EX_CAPTION_KINDS) {
     if (h->style & kind) kinds[count++] = kind;
   }
   // The old buttons go; one new object per kind.
@@ -38,17 +40,18 @@ void MakeCaptionButtons(ControlHandle host) {
   h->captionButtons =
       static_cast<Ex_HandleArray*>(Ex_Alloc(sizeof(Ex_HandleArray) + count * sizeof(uintptr_t)));
   h->captionButtons->count = count;
-  int32_t x = h->size->width - 12;
+  const auto& m = EX_CAPTION_METRICS;
+  int32_t x = h->size->width - m.createRight;
   for (uint32_t i = 0; i < count; ++i) {
     Ex_CaptionButtonFields* made = nullptr;
     Ex_NewCaptionButton(made);
     h->captionButtons->items[i] = reinterpret_cast<uintptr_t>(made);
-    const int32_t width = kinds[i] == 4 ? 39 : 28;
+    const int32_t width = Ex_CaptionButtonWidth(kinds[i]);
     x -= width;
-    Ex_CaptionButton::Create(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]),
-                             reinterpret_cast<uintptr_t>(h->window), x, 7, width, 19, kinds[i],
-                             EX_NONE);
-    h = Ex_HostOf(host);
+    Ex_CreateCaptionButton(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]),
+                           reinterpret_cast<uintptr_t>(h->window),
+                           {x, m.buttonTop, width, m.buttonHeight}, {.kind = kinds[i]});
+    h = Ex_HostOf(host);  // re-read: creation ran the button's handlers
   }
 }
 
@@ -66,9 +69,8 @@ void Ex_HostReleaseCaptionMembers(Ex_HostFields* host) {
 
 void Ex_HostCloneCaptionMembers(const Ex_HostFields* source, Ex_HostFields* copy) {
   auto* self = const_cast<Ex_HostFields*>(source);
-  copy->icon = reinterpret_cast<Ex_PictureFields*>(Ex_CallSlot(IconHandle(self), EX_SLOT_CLONE));
-  copy->captionLabel =
-      reinterpret_cast<Ex_LabelFields*>(Ex_CallSlot(LabelHandle(self), EX_SLOT_CLONE));
+  copy->icon = reinterpret_cast<Ex_PictureFields*>(Ex_CloneObject(IconHandle(self)));
+  copy->captionLabel = reinterpret_cast<Ex_LabelFields*>(Ex_CloneObject(LabelHandle(self)));
 }
 
 void Ex_HostCreateCaption(ControlHandle host) {
@@ -77,17 +79,26 @@ void Ex_HostCreateCaption(ControlHandle host) {
   const uintptr_t window = reinterpret_cast<uintptr_t>(h->window);
   if (h->style & EX_HOST_ICON) {
     HICON icon = Ex_GetWindowIcon(h->window, Ex_Given(0));
-    Ex_Picture::CreateFromIcon(IconHandle(h), window, 11, 11, 16, 16, icon, 0, EX_NONE, 0, EX_NONE);
+    const auto& m = EX_CAPTION_METRICS;
+    Ex_CreatePictureFromIcon(IconHandle(h), window, {m.iconLeft, m.iconTop, m.iconSize, m.iconSize},
+                             {.icon = icon});
     Ex_Control::SetFocusable(IconHandle(h), Ex_Given(0));
     h = Ex_HostOf(host);
   }
   if (h->style & EX_HOST_CAPTION) {
     char* text = Ex_GetWindowText(h->window);
     const ControlHandle label = LabelHandle(h);
-    Ex_Label::Create(label, window, 0, 9, 0, 18, Ex_Given(text),
-                     Ex_Given(Ex_ArgbFromColor(0xFFFFFF, Ex_Given(250))), EX_NONE, EX_NONE, EX_NONE,
-                     Ex_Given(0), Ex_Given(1), EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(3),
-                     Ex_Given(3), EX_NONE, EX_NONE, Ex_Given(1));
+    const auto& m = EX_CAPTION_METRICS;
+    // White text with a glow, an ellipsis where it does not fit (placed and
+    // sized by the caption layout).
+    Ex_CreateLabel(label, window, {0, m.createLabelTop, 0, m.createLabelHeight},
+                   {.text = text,
+                    .textColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(250)),
+                    .wrap = 0,
+                    .autoContrast = 1,
+                    .trimming = Gdiplus::StringTrimmingEllipsisCharacter,
+                    .effect = EX_EFFECT_GLOW,
+                    .visible = 1});
     Ex_FreeText(text);
     char tag[16];
     std::snprintf(tag, sizeof tag, "%u", static_cast<unsigned>(label + 2));
@@ -107,7 +118,7 @@ void Ex_HostSetCaptionText(ControlHandle host, const wchar_t* text) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h) return;
   ByteArray bytes = Ex_WideStrToBytes(text);
-  ByteArray current = Ex_Label::SetTextBytes(LabelHandle(h), bytes, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray current = Ex_SetLabelTextBytes(LabelHandle(h), bytes);
   Ex_FreeBytes(current);
   Ex_FreeBytes(bytes);
 }

@@ -2,6 +2,7 @@
 #include "ex_imagelist.h"
 
 #include "ex_draw.h"
+#include "ex_scope.h"
 
 namespace {
 Ex_ImageListFields* ListOf(ControlHandle self) { return Ex_ObjectOf<Ex_ImageListFields>(self); }
@@ -96,15 +97,13 @@ int32_t __stdcall AddIcon(ControlHandle self, HICON icon) {
 
 int32_t __stdcall AddImageBytes(ControlHandle self, ByteArray bytes) {
   // Through GDI+: the picture as a 32-bit ARGB bitmap, then a GDI bitmap of it.
-  GpImage* image = Ex_BitmapFromBytes(bytes, Ex_Given(0), nullptr, nullptr);
+  Ex_GdipOwned<GpImage> image(Ex_BitmapFromBytes(bytes, Ex_Given(0), nullptr, nullptr));
   if (!image) return -1;
-  HBITMAP bitmap = nullptr;
-  GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(image), &bitmap, 0);
-  GdipDisposeImage(image);
+  HBITMAP made = nullptr;
+  GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(image.Get()), &made, 0);
+  Ex_GdiOwned<HBITMAP> bitmap(made);  // the list keeps its own copy
   if (!bitmap) return -1;
-  const int32_t index = AddBitmap(self, bitmap);
-  DeleteObject(bitmap);  // the list keeps its own copy
-  return index;
+  return AddBitmap(self, bitmap.Get());
 }
 
 uint32_t __stdcall ReplaceIcon(ControlHandle self, HICON icon, int32_t index) {

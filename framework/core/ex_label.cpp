@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ex_captioned_control.h"
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
@@ -22,14 +23,20 @@ uint32_t StoreAndRedraw(ControlHandle control, T Ex_LabelFields::*member, Ex_Opt
   return Ex_StoreAndRedraw(control, member, value);
 }
 
-// Replaces the font, measures and repaints.
-void ReplaceFont(ControlHandle control, GpFont* font) {
-  Ex_CallSlot(control, EX_LABEL_SLOT_RELEASEFONT);
-  Ex_LabelFields* l = LabelOf(control);
-  l->font = font;
-  Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
-  Ex_Control::Redraw(control);
-}
+// The text, font and format of a label: a change measures the text anew.
+struct LabelText {
+  using Fields = Ex_LabelFields;
+  static constexpr auto kCaption = &Fields::text;
+  static constexpr auto kFont = &Fields::font;
+  static constexpr auto kFormat = &Fields::format;
+  static void ReleaseFont(ControlHandle control) { Ex_LabelHooks::ReleaseFont(control); }
+  static void CaptionChanged(ControlHandle control) { LookChanged(control); }
+  static void LookChanged(ControlHandle control) {
+    Ex_LabelHooks::Measure(control);
+    Ex_Control::Redraw(control);
+  }
+};
+using Text = Ex_CaptionedControl<LabelText>;
 
 // The text's transition settings, or none. Returns whether a transition was asked for.
 bool PrepareTransition(ControlHandle control, Ex_Opt effect, Ex_Opt frames, Ex_Opt interval) {
@@ -43,19 +50,6 @@ bool PrepareTransition(ControlHandle control, Ex_Opt effect, Ex_Opt frames, Ex_O
   l->pendingFrames = frames.Or(5);
   l->pendingInterval = interval.Or(60);
   return true;
-}
-
-// Stores the new text (unless unchanged and no transition), measures, repaints.
-void StoreText(ControlHandle control, ByteArray wide, bool transition) {
-  Ex_LabelFields* l = LabelOf(control);
-  if (!transition && Ex_WideEqual(l->text, wide)) {
-    Ex_FreeBytes(wide);
-    return;
-  }
-  Ex_FreeBytes(l->text);
-  l->text = wide;
-  Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
-  Ex_Control::Redraw(control);
 }
 
 }  // namespace
@@ -117,33 +111,33 @@ uint32_t __stdcall Clone(ControlHandle control) {
 
 uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32_t wParam,
                                  uint32_t lParam) {
-  const uint32_t hooked = Ex_CallSlot(control, EX_LABEL_SLOT_HOOKMESSAGE, message, wParam, lParam);
+  const uint32_t hooked = Ex_LabelHooks::HookMessage(control, message, wParam, lParam);
   if (hooked != EX_UNHANDLED) return hooked;
   Ex_LabelFields* l = LabelOf(control);
   if (!l) return EX_UNHANDLED;
   switch (message) {
     case WM_CREATE:
-      Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
-      Ex_CallSlot(control, EX_LABEL_SLOT_INITSTYLE);
+      Ex_LabelHooks::Measure(control);
+      Ex_LabelHooks::InitStyle(control);
       break;
     case WM_DESTROY:
       Ex_FreeBytes(l->text);
       l->effectColor = 0;
-      Ex_CallSlot(control, EX_LABEL_SLOT_RELEASEFONT);
+      Ex_LabelHooks::ReleaseFont(control);
       Ex_DeleteControlFormat(l->format);
       break;
     case WM_PAINT:
-      Ex_CallSlot(control, EX_LABEL_SLOT_PAINT);
+      Ex_LabelHooks::Paint(control);
       break;
     case EXM_FOCUSGAINED:
     case EXM_FOCUSLOST:
-      if (Ex_Control::SetFocusable(control, EX_NONE)) Ex_CallSlot(control, EX_LABEL_SLOT_PAINT);
+      if (Ex_Control::SetFocusable(control, EX_NONE)) Ex_LabelHooks::Paint(control);
       break;
     case EXM_RESIZED:
-      Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
+      Ex_LabelHooks::Measure(control);
       break;
     case EXM_REFRESH:
-      if (l->autoContrast) Ex_CallSlot(control, EX_LABEL_SLOT_PAINT);
+      if (l->autoContrast) Ex_LabelHooks::Paint(control);
       break;
     case EXM_ANIMATIONEND:
       l->pendingTransition = l->pendingInterval = l->pendingFrames = 0;
@@ -207,13 +201,7 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
                            static_cast<float>(height)};
   const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_LABEL, visible.Or(1),
                                              Ex_Given(0), EX_NONE, 0, 0, 0);
-  if (!result) {
-    // Refused: give back what this create made, the object stays not created.
-    l = LabelOf(control);
-    Ex_ReleaseControlFont(l->font);
-    Ex_DeleteControlFormat(l->format);
-    Ex_FreeBytes(l->text);
-  }
+  if (!result) Text::UndoCreate(control);
   return result;
 }
 
@@ -232,7 +220,8 @@ ByteArray __stdcall SetTextBytes(ControlHandle control, ByteArray text, Ex_Opt e
   if (!LabelOf(control)) return nullptr;
   Ex_RunOnWindowThread(control, [&]() -> uint32_t {
     const bool transition = PrepareTransition(control, effect, frames, interval);
-    StoreText(control, Ex_WideFromBytes(text), transition);
+    // A transition plays even when the text stays the same.
+    Text::StoreCaption(control, Ex_WideFromBytes(text), transition);
     return 0;
   });
   return Ex_WideFromBytes(LabelOf(control)->text);
@@ -255,16 +244,13 @@ uint32_t __stdcall SetGradientMode(ControlHandle control, Ex_Opt mode) {
 }
 
 char* __stdcall SetFontName(ControlHandle control, Ex_Opt face) {
-  Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_FontNameAccessor(control, &l->font, face, &ReplaceFont) : Ex_NewText("");
+  return Text::SetFontName(control, face);
 }
 uint32_t __stdcall SetFontStyle(ControlHandle control, Ex_Opt style) {
-  Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_FontStyleAccessor(control, &l->font, style, &ReplaceFont) : 0;
+  return Text::SetFontStyle(control, style);
 }
 uint32_t __stdcall SetFontSize(ControlHandle control, Ex_Opt size) {
-  Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_FontSizeAccessor(control, &l->font, size, &ReplaceFont) : 0;
+  return Text::SetFontSize(control, size);
 }
 
 namespace {
@@ -291,25 +277,10 @@ uint32_t __stdcall SetAlign(ControlHandle control, Ex_Opt align) {
 }
 
 uint32_t __stdcall SetFont(ControlHandle control, Ex_Opt font) {
-  Ex_LabelFields* l = LabelOf(control);
-  return l ? Ex_FontHandleAccessor(control, &l->font, font, &ReplaceFont) : 0;
+  return Text::SetFont(control, font);
 }
-
 uint32_t __stdcall SetFormatHandle(ControlHandle control, Ex_Opt format) {
-  Ex_LabelFields* l = LabelOf(control);
-  if (!l) return 0;
-  GpStringFormat* given = format.OrPtr<GpStringFormat>(nullptr);
-  if (format.given && given != l->format) {
-    Ex_RunOnWindowThread(control, [&]() -> uint32_t {
-      Ex_LabelFields* label = LabelOf(control);
-      Ex_DeleteControlFormat(label->format);
-      label->format = given;
-      Ex_CallSlot(control, EX_LABEL_SLOT_MEASURE);
-      Ex_Control::Redraw(control);
-      return 0;
-    });
-  }
-  return reinterpret_cast<uintptr_t>(LabelOf(control)->format);
+  return Text::SetFormatHandle(control, format);
 }
 
 uint32_t __stdcall SetWordWrap(ControlHandle control, Ex_Opt wrap) {
@@ -355,7 +326,7 @@ uint32_t __stdcall Paint(ControlHandle control) {
     painted = true;
     GpGraphics* g = context.graphics;
     const Ex_RectF r = context.clip;
-    if (l->borderStyle) Ex_DrawBorder(g, &r, l->borderStyle, EX_NONE, EX_NONE);
+    if (l->borderStyle) Ex_DrawBorder(g, &r, l->borderStyle);
     if (l->gradientMode != -1) {
       Ex_FillGradientRect(g, &r, l->backColor, l->backColor2, Ex_Given(l->gradientMode));
     }
@@ -383,11 +354,11 @@ uint32_t __stdcall Paint(ControlHandle control) {
         text = {static_cast<float>(RoundHalfUp(t.x)), static_cast<float>(RoundHalfUp(top)),
                 static_cast<float>(RoundHalfUp(t.width)), static_cast<float>(l->textHeight)};
       }
-      Ex_CallSlot(control, EX_LABEL_SLOT_PREPARETEXTRECT, &text);
+      Ex_LabelHooks::PrepareTextRect(control, &text);
       Ex_DrawString(g, &text, l->text, l->font, color, l->format, Ex_Given(l->effect),
                     Ex_Given(l->effectColor));
       GdipResetClip(g);
-      if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &r, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+      if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &r, EX_BORDER_FOCUS);
     }
     result = Ex_EndControlPaint(control, &context);
   }

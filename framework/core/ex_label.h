@@ -4,6 +4,7 @@
 // that can be shown as a transition. Base of the link label (hooks 65 to 67).
 #pragma once
 
+#include "ex_args.h"
 #include "ex_control.h"
 
 struct Ex_PaintContext;
@@ -53,6 +54,7 @@ EX_PIN_COUNT(Ex_LabelFields, 47);
 // Hook slots that derived classes override.
 enum : uint32_t {
   EX_LABEL_SLOT_MEASURE = 41,
+  EX_LABEL_SLOT_CREATE = 42,
   EX_LABEL_SLOT_RELEASEFONT = 63,
   EX_LABEL_SLOT_PAINT = 64,
   EX_LABEL_SLOT_PREPARETEXTRECT = 65,
@@ -112,3 +114,69 @@ uint32_t __stdcall HookMessage(ControlHandle control, uint32_t message, uint32_t
                                uint32_t lParam);      // 66
 uint32_t __stdcall InitStyle(ControlHandle control);  // 67
 }  // namespace Ex_Label
+
+// The hooks, called through the object's slot table so that a derived class's
+// own hook runs.
+namespace Ex_LabelHooks {
+inline uint32_t Measure(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_MEASURE); }
+inline uint32_t ReleaseFont(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_RELEASEFONT); }
+inline uint32_t Paint(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_PAINT); }
+inline uint32_t PrepareTextRect(ControlHandle c, Ex_RectF* rect) {
+  return Ex_CallSlot(c, EX_LABEL_SLOT_PREPARETEXTRECT, rect);
+}
+inline uint32_t HookMessage(ControlHandle c, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  return Ex_CallSlot(c, EX_LABEL_SLOT_HOOKMESSAGE, message, wParam, lParam);
+}
+inline uint32_t InitStyle(ControlHandle c) { return Ex_CallSlot(c, EX_LABEL_SLOT_INITSTYLE); }
+}  // namespace Ex_LabelHooks
+
+// Named arguments of Ex_Label::Create, in its order; not given unless set.
+struct Ex_LabelArgs {
+  Ex_Arg<const char*> text;
+  Ex_Arg<ARGB> textColor;  // black at alpha 210
+  Ex_Arg<int32_t> gradientMode;
+  Ex_Arg<ARGB> backColor;
+  Ex_Arg<ARGB> backColor2;
+  Ex_Arg<uint32_t> wrap;
+  Ex_Arg<uint32_t> autoContrast;
+  Ex_Arg<const char*> fontName;
+  Ex_Arg<int32_t> fontSize;  // 12
+  Ex_Arg<uint32_t> fontStyle;
+  Ex_Arg<uint32_t> align;
+  Ex_Arg<uint32_t> trimming;
+  Ex_Arg<uint32_t> effect;
+  Ex_Arg<ARGB> effectColor;
+  Ex_Arg<uint32_t> borderStyle;
+  Ex_Arg<uint32_t> visible;  // 1
+};
+
+// Ex_CreateLabel(label, window, {x, y, w, h}, {.text = "...", .fontSize = 22}).
+inline uint32_t Ex_CreateLabel(ControlHandle label, uintptr_t parent, Ex_Bounds at,
+                               const Ex_LabelArgs& a) {
+  auto create = Ex_SlotFunction(label, EX_LABEL_SLOT_CREATE, &Ex_Label::Create);
+  if (!create) return 0;
+  return create(label, parent, at.x, at.y, at.width, at.height, a.text, a.textColor, a.gradientMode,
+                a.backColor, a.backColor2, a.wrap, a.autoContrast, a.fontName, a.fontSize,
+                a.fontStyle, a.align, a.trimming, a.effect, a.effectColor, a.borderStyle,
+                a.visible);
+}
+
+// Named arguments of a text change: the transition that shows it (none
+// unless an effect is given; 5 frames of 60 ms by default).
+struct Ex_TextChangeArgs {
+  Ex_Arg<uint32_t> effect;
+  Ex_Arg<uint32_t> frames;
+  Ex_Arg<uint32_t> interval;
+};
+
+// Ex_Label::SetText with named transition arguments; returns the current text
+// as a new code-page text (Ex_FreeText).
+inline char* Ex_SetLabelText(ControlHandle label, const char* text,
+                             const Ex_TextChangeArgs& a = {}) {
+  return Ex_Label::SetText(label, text, a.effect, a.frames, a.interval);
+}
+// Ex_Label::SetTextBytes likewise; returns a copy of the UTF-16 text (Ex_FreeBytes).
+inline ByteArray Ex_SetLabelTextBytes(ControlHandle label, ByteArray text,
+                                      const Ex_TextChangeArgs& a = {}) {
+  return Ex_Label::SetTextBytes(label, text, a.effect, a.frames, a.interval);
+}

@@ -29,8 +29,8 @@ void Ex_SetField(ControlHandle handle, uint32_t n, uint32_t value) {
 }
 
 Ex_SlotTable& Ex_SlotTable::SetAddress(uint32_t n, uintptr_t address) {
-  if (n >= slots_.size()) Ex_InternalError(EX_ERR_INDEX, "slot number outside the slot table");
-  slots_[n] = address;
+  if (n >= Count()) Ex_InternalError(EX_ERR_INDEX, "slot number outside the slot table");
+  words_[n + 1] = address;
   return *this;
 }
 
@@ -38,7 +38,8 @@ uintptr_t Ex_GetSlot(ControlHandle handle, uint32_t n) {
   uint32_t* fields = FieldsOf(handle);
   if (!fields) return 0;
   const uintptr_t* vtable = reinterpret_cast<const uintptr_t*>(static_cast<uintptr_t>(fields[0]));
-  return vtable ? vtable[n] : 0;
+  if (!vtable || n >= vtable[-1]) return 0;  // the word before the slots is their count
+  return vtable[n];
 }
 
 uint32_t Ex_CallSlotWords(ControlHandle handle, uint32_t n, const uint32_t* values,
@@ -63,7 +64,7 @@ void Ex_DeleteObject(ControlHandle handle) {
   if (handle == 0) return;
   void*& variable = *reinterpret_cast<void**>(handle);
   if (!variable) return;
-  Ex_CallSlot(handle, EX_SLOT_RELEASE);
+  Ex_ReleaseObject(handle);
   Ex_Free(variable);
   variable = nullptr;
 }

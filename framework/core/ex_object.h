@@ -21,6 +21,18 @@
 // ControlHandle. A class's slot table is an Ex_SlotTable that a subclass copies
 // and overrides; C++ code calls operations by their names and goes through a
 // slot number only where the design itself does (hooks, bound events).
+//
+// Re-read an object after application code ran. A call that can run code of
+// the application or of a derived class (a dispatched message, an event or
+// host handler, a hook or any slot, a repaint, a call run on the window's
+// thread) may destroy the object, give its variable another one or grow its
+// blocks. A field pointer taken from a handle before such a call is stale
+// after it: read the object again from the handle (Ex_ObjectOf, Ex_ControlOf,
+// Ex_HostOf) and check it before use, as in
+//
+//     Ex_Control::Redraw(control);   // may run handlers
+//     object = Ex_ObjectOf<Fields>(control);
+//     if (!object) return 0;
 #pragma once
 
 #include <windows.h>
@@ -152,10 +164,13 @@ enum : uint32_t {
 class Ex_SlotTable {
  public:
   // count slots, all empty.
-  explicit Ex_SlotTable(uint32_t count) : slots_(count, 0) {}
+  explicit Ex_SlotTable(uint32_t count) : words_(count + 1, 0) { words_[0] = count; }
   // A copy of the base's slots, grown (with empty slots) to count.
-  Ex_SlotTable(const Ex_SlotTable& base, uint32_t count) : slots_(base.slots_) {
-    if (slots_.size() < count) slots_.resize(count, 0);
+  Ex_SlotTable(const Ex_SlotTable& base, uint32_t count) : words_(base.words_) {
+    if (Count() < count) {
+      words_.resize(count + 1, 0);
+      words_[0] = count;
+    }
   }
 
   // Stores the address of a stdcall slot function (or any other function).
@@ -167,16 +182,23 @@ class Ex_SlotTable {
   }
   Ex_SlotTable& SetAddress(uint32_t n, uintptr_t address);
 
-  uintptr_t Get(uint32_t n) const { return n < slots_.size() ? slots_[n] : 0; }
-  uint32_t Count() const { return static_cast<uint32_t>(slots_.size()); }
-  // What field 0 of an object of the class holds.
-  const uintptr_t* Table() const { return slots_.data(); }
+  uintptr_t Get(uint32_t n) const { return n < Count() ? words_[n + 1] : 0; }
+  uint32_t Count() const { return static_cast<uint32_t>(words_[0]); }
+  // What field 0 of an object of the class holds: the first slot, with the
+  // slot count in the word before it, so that a slot number read from an
+  // object can be checked against its table (Ex_GetSlot).
+  const uintptr_t* Table() const { return words_.data() + 1; }
 
  private:
-  std::vector<uintptr_t> slots_;
+  std::vector<uintptr_t> words_;  // the count, then the slots
 };
 
-// The address in slot n of the object's vtable; 0 when the handle is 0.
+// The slots every class has: release (frees what the object owns) and clone.
+constexpr uint32_t EX_SLOT_RELEASE = 0;
+constexpr uint32_t EX_SLOT_CLONE = 1;
+
+// The address in slot n of the object's vtable; 0 when the handle is 0, the
+// object has no table or n lies past the end of its table.
 uintptr_t Ex_GetSlot(ControlHandle handle, uint32_t n);
 
 // Calls the code address with up to ten 32-bit arguments, restoring the
@@ -231,6 +253,13 @@ uint32_t Ex_CallSlot(ControlHandle handle, uint32_t n, Args... args) {
   (list.Add(args), ...);
   return Ex_CallSlotWords(handle, n, list.words, list.count);
 }
+
+// Slot 0 of the object: frees the blocks the object owns (not the object).
+inline uint32_t Ex_ReleaseObject(ControlHandle handle) {
+  return Ex_CallSlot(handle, EX_SLOT_RELEASE);
+}
+// Slot 1 of the object: the address of a deep copy, or 0.
+inline uintptr_t Ex_CloneObject(ControlHandle handle) { return Ex_CallSlot(handle, EX_SLOT_CLONE); }
 
 // Ex_CallSubroutine(address, args...): at most ten arguments.
 template <class... Args>
@@ -354,8 +383,6 @@ constexpr uint32_t EX_DOUBLECLICK_MARK = 10086;
 constexpr uint32_t EX_UNHANDLED = static_cast<uint32_t>(-1);
 
 // Slot 40 of a control class: its message handler.
-constexpr uint32_t EX_SLOT_RELEASE = 0;
-constexpr uint32_t EX_SLOT_CLONE = 1;
 constexpr uint32_t EX_SLOT_HANDLER = 40;
 
 // Delivers one message to one control: its slot-40 handler, then the first

@@ -89,12 +89,12 @@ uint32_t Ex_BeginControlPaint(ControlHandle control, Ex_PaintContext* context, c
       GdipResetClip(c->graphics);
     }
   }
-  Ex_CallSlot(control, EX_CONTROL_SLOT_BEFOREPAINT, context);
+  Ex_ControlHooks::BeforePaint(control, context);
   return 1;
 }
 
 uint32_t Ex_EndControlPaint(ControlHandle control, Ex_PaintContext* context) {
-  uint32_t result = Ex_CallSlot(control, EX_CONTROL_SLOT_AFTERPAINT, context);
+  uint32_t result = Ex_ControlHooks::AfterPaint(control, context);
   if (!context || !context->full) return result;
   Ex_ControlFields* c = Ex_ControlOf(control);
   if (!c || !c->bounds) return 0;

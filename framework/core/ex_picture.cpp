@@ -6,6 +6,7 @@
 #include "ex_compose.h"
 #include "ex_draw.h"
 #include "ex_paint.h"
+#include "ex_scope.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ uint32_t FinishCreate(ControlHandle control, uintptr_t parent, int32_t x, int32_
 }  // namespace
 
 const Ex_SlotTable& Ex_PictureSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 47)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_PICTURE_SLOT_COUNT)
                                         .Set(0, &Ex_Picture::Release)
                                         .Set(1, &Ex_Picture::Clone)
                                         .Set(40, &Ex_Picture::HandleMessage)
@@ -148,6 +149,12 @@ uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32
     case WM_PAINT:
     case EXM_SHOW:
       Paint(control);
+      break;
+    case EXM_FOCUSGAINED:
+    case EXM_FOCUSLOST:
+      // The focus cue comes and goes with the focus. An animated picture
+      // shows it at its next frame: an extra paint would step the frames.
+      if (p->frameCount < 2) Paint(control);
       break;
     case WM_TIMER:
       if (wParam != control || p->pendingEffect != -1) break;
@@ -311,8 +318,8 @@ uint32_t __stdcall Paint(ControlHandle control) {
       Ex_DrawImageInRect(g, p->image, &c, 0, 0, 0);
     }
   }
-  if (p->borderStyle) Ex_DrawBorder(g, &c, p->borderStyle, EX_NONE, EX_NONE);
-  if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &c, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+  if (p->borderStyle) Ex_DrawBorder(g, &c, p->borderStyle);
+  if (Ex_IsFocusCue(control)) Ex_DrawBorder(g, &c, EX_BORDER_FOCUS);
   const uint32_t result = Ex_EndControlPaint(control, &context);
 
   // Frame stepping: each frame stays up for its own delay.
@@ -397,51 +404,55 @@ uint32_t Ex_BitmapHasAlpha(HBITMAP dib) {
     const uint8_t* row =
         static_cast<const uint8_t*>(section.dsBm.bmBits) + y * section.dsBm.bmWidthBytes;
     for (int32_t x = 0; x < section.dsBm.bmWidth; ++x) {
-      if (row[x * 4 + 3] != 0) return 1;
+      if (Ex_ReadDibWord(row + x * 4) >> 24 != 0) return 1;  // the alpha byte
     }
   }
   return 0;
 }
 
+uint32_t Ex_ReadDibWord(const void* address) {
+  if (!address) return 0;
+  uint32_t word;
+  std::memcpy(&word, address, sizeof word);
+  return word;
+}
+
 GpBitmap* Ex_BitmapFromIcon(HICON icon) {
   ICONINFO info = {};
   if (!icon || !GetIconInfo(icon, &info)) return nullptr;
+  // The icon's own bitmaps go when this returns; the DIB copy too, declared
+  // after them so that it goes first, and only when it is a copy.
+  Ex_GdiOwned<HBITMAP> mask(info.hbmMask);
+  Ex_GdiOwned<HBITMAP> color(info.hbmColor);
   HBITMAP dib = Ex_DibFromBitmap(info.hbmColor);
-  GpBitmap* result = nullptr;
+  Ex_GdiOwned<HBITMAP> dibCopy(dib != info.hbmColor ? dib : nullptr);
   DIBSECTION section = {};
-  if (dib && GetObjectW(dib, sizeof section, &section) == sizeof section) {
-    const int32_t width = section.dsBm.bmWidth;
-    const int32_t height =
-        section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
-    GpBitmap* temporary = nullptr;
-    if (Ex_BitmapHasAlpha(dib)) {
-      // Over the icon's own bits: its per-pixel alpha stays.
-      auto* scan0 = static_cast<BYTE*>(section.dsBm.bmBits);
-      INT stride = section.dsBm.bmWidthBytes;
-      if (section.dsBmih.biHeight > 0) {  // bottom-up rows
-        scan0 += static_cast<size_t>(height - 1) * stride;
-        stride = -stride;
-      }
-      GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppARGB, scan0, &temporary);
-    } else {
-      GdipCreateBitmapFromHICON(icon, &temporary);  // the mask gives the transparency
+  if (!dib || GetObjectW(dib, sizeof section, &section) != sizeof section) return nullptr;
+  const int32_t width = section.dsBm.bmWidth;
+  const int32_t height = section.dsBm.bmHeight < 0 ? -section.dsBm.bmHeight : section.dsBm.bmHeight;
+  // The temporary bitmap may read the DIB's bits: it goes before the DIB.
+  Ex_GdipOwned<GpBitmap> temporary;
+  if (Ex_BitmapHasAlpha(dib)) {
+    // Over the icon's own bits: its per-pixel alpha stays.
+    auto* scan0 = static_cast<BYTE*>(section.dsBm.bmBits);
+    INT stride = section.dsBm.bmWidthBytes;
+    if (section.dsBmih.biHeight > 0) {  // bottom-up rows
+      scan0 += static_cast<size_t>(height - 1) * stride;
+      stride = -stride;
     }
-    if (temporary && GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr,
-                                               &result) == Gdiplus::Ok) {
-      GpGraphics* g = nullptr;
-      if (GdipGetImageGraphicsContext(result, &g) == Gdiplus::Ok) {
-        GdipSetInterpolationMode(g, Gdiplus::InterpolationModeHighQualityBilinear);
-        GdipDrawImageRectRectI(g, temporary, 0, 0, width, height, 0, 0, width, height,
-                               Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
-        GdipDeleteGraphics(g);
-      }
-    }
-    if (temporary) GdipDisposeImage(temporary);
+    GdipCreateBitmapFromScan0(width, height, stride, PixelFormat32bppARGB, scan0, temporary.Out());
+  } else {
+    GdipCreateBitmapFromHICON(icon, temporary.Out());  // the mask gives the transparency
   }
-  // Only now that the pixels are copied: the temporary bitmap read the DIB's
-  // bits. The DIB is deleted once, and only when it is a copy.
-  if (dib && dib != info.hbmColor) DeleteObject(dib);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
+  GpBitmap* result = nullptr;
+  if (temporary && GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr,
+                                             &result) == Gdiplus::Ok) {
+    Ex_GdipOwned<GpGraphics> g;
+    if (GdipGetImageGraphicsContext(result, g.Out()) == Gdiplus::Ok) {
+      GdipSetInterpolationMode(g.Get(), Gdiplus::InterpolationModeHighQualityBilinear);
+      GdipDrawImageRectRectI(g.Get(), temporary.Get(), 0, 0, width, height, 0, 0, width, height,
+                             Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    }
+  }
   return result;
 }

@@ -5,6 +5,7 @@
 // SetImage can show the change as a transition.
 #pragma once
 
+#include "ex_args.h"
 #include "ex_control.h"
 
 // An owned array of 32-bit integers (frame delays in hundredths of a second).
@@ -50,6 +51,13 @@ EX_PIN_FIELD(Ex_PictureFields, memory, 43);
 EX_PIN_FIELD(Ex_PictureFields, pendingEffect, 44);
 EX_PIN_COUNT(Ex_PictureFields, 45);
 
+enum : uint32_t {
+  EX_PICTURE_SLOT_CREATE = 41,
+  EX_PICTURE_SLOT_CREATEFROMICON = 42,
+  EX_PICTURE_SLOT_PAINT = 46,
+  EX_PICTURE_SLOT_COUNT = 47,
+};
+
 // Draw modes (field 38); any other value draws as EX_PICTURE_OWNSIZE.
 enum : uint32_t {
   EX_PICTURE_OWNSIZE = 0,
@@ -83,6 +91,58 @@ uint32_t __stdcall SetBackColor(ControlHandle control, Ex_Opt color);  // 45
 uint32_t __stdcall Paint(ControlHandle control);                       // 46
 }  // namespace Ex_Picture
 
+// Named arguments of Ex_Picture::Create, in its order; the plain members are
+// arguments without a "given" flag, 0 unless set.
+struct Ex_PictureArgs {
+  ByteArray bytes = nullptr;  // copied
+  uint32_t animate = 0;
+  ARGB backColor = 0;  // 0 = no fill
+  uint32_t zeroDelayFix = 0;
+  Ex_Arg<uint32_t> drawMode;  // EX_PICTURE_STRETCH
+  const RECT* nineGrid = nullptr;
+  uint32_t borderStyle = 0;
+  Ex_Arg<uint32_t> visible;  // 1
+};
+inline uint32_t Ex_CreatePicture(ControlHandle picture, uintptr_t parent, Ex_Bounds at,
+                                 const Ex_PictureArgs& a) {
+  auto create = Ex_SlotFunction(picture, EX_PICTURE_SLOT_CREATE, &Ex_Picture::Create);
+  if (!create) return 0;
+  return create(picture, parent, at.x, at.y, at.width, at.height, a.bytes, a.animate, a.backColor,
+                a.zeroDelayFix, a.drawMode, a.nineGrid, a.borderStyle, a.visible);
+}
+
+// Named arguments of Ex_Picture::CreateFromIcon, in its order.
+struct Ex_PictureIconArgs {
+  HICON icon = nullptr;
+  ARGB backColor = 0;
+  Ex_Arg<uint32_t> drawMode;  // EX_PICTURE_STRETCH
+  uint32_t borderStyle = 0;
+  Ex_Arg<uint32_t> visible;  // 1
+};
+inline uint32_t Ex_CreatePictureFromIcon(ControlHandle picture, uintptr_t parent, Ex_Bounds at,
+                                         const Ex_PictureIconArgs& a) {
+  auto create =
+      Ex_SlotFunction(picture, EX_PICTURE_SLOT_CREATEFROMICON, &Ex_Picture::CreateFromIcon);
+  if (!create) return 0;
+  return create(picture, parent, at.x, at.y, at.width, at.height, a.icon, a.backColor, a.drawMode,
+                a.borderStyle, a.visible);
+}
+
+// Named arguments of a picture change: its transition (none unless an effect
+// is given; 5 frames of 60 ms by default) and whether to repaint (1).
+struct Ex_ImageChangeArgs {
+  Ex_Arg<uint32_t> effect;
+  Ex_Arg<uint32_t> frames;
+  Ex_Arg<uint32_t> interval;
+  Ex_Arg<uint32_t> repaint;
+};
+// Ex_Picture::SetImage with the bytes given; returns a new copy of the source
+// bytes (Ex_FreeBytes).
+inline ByteArray Ex_SetPictureImage(ControlHandle picture, ByteArray bytes,
+                                    const Ex_ImageChangeArgs& a = {}) {
+  return Ex_Picture::SetImage(picture, Ex_Given(bytes), a.effect, a.frames, a.interval, a.repaint);
+}
+
 // Frames in the time dimension; 0 for a still image.
 uint32_t Ex_GetImageFrameCount(GpImage* image);
 // The frame delays (property 0x5100 of type LONG or SLONG) into a new array
@@ -97,3 +157,6 @@ GpBitmap* Ex_BitmapFromIcon(HICON icon);
 HBITMAP Ex_DibFromBitmap(HBITMAP bitmap);
 // 32 bits per pixel and any alpha byte non-zero.
 uint32_t Ex_BitmapHasAlpha(HBITMAP dib);
+// The 32-bit value at the address (a pixel of a DIB's bits; any alignment);
+// 0 for a null address.
+uint32_t Ex_ReadDibWord(const void* address);

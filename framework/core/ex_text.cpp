@@ -5,6 +5,7 @@
 #include "ex_draw.h"
 #include "ex_host_fields.h"
 #include "ex_util.h"
+#include "ex_scope.h"
 
 // ---------------------------------------------------------------------------
 // Ex_StringFormat
@@ -166,11 +167,9 @@ void Ex_SetClipPath(GpGraphics* graphics, GpPath* path, int32_t combineMode) {
 }
 
 void Ex_FillRoundRect(GpGraphics* graphics, const Ex_RectF* rect, float cornerSize, ARGB color) {
-  GpPath* path =
-      Ex_CreateRoundRectPath(rect, static_cast<int32_t>(cornerSize), Gdiplus::FillModeAlternate);
-  if (!path) return;
-  Ex_FillPath(graphics, path, color);
-  Ex_DeletePath(path);
+  Ex_GdipOwned<GpPath> path(
+      Ex_CreateRoundRectPath(rect, static_cast<int32_t>(cornerSize), Gdiplus::FillModeAlternate));
+  if (path) Ex_FillPath(graphics, path.Get(), color);
 }
 
 int32_t Ex_GetWideLength(const char* text) {
@@ -189,16 +188,13 @@ BOOL Ex_MeasureCharRanges(GpGraphics* graphics, ByteArray text, GpFont* font,
   if (GdipSetStringFormatMeasurableCharacterRanges(format, 1, &range) != Gdiplus::Ok) {
     return FALSE;
   }
-  GpRegion* measured = nullptr;
-  if (GdipCreateRegion(&measured) != Gdiplus::Ok) return FALSE;
+  Ex_GdipOwned<GpRegion> measured;
+  if (GdipCreateRegion(measured.Out()) != Gdiplus::Ok) return FALSE;
+  GpRegion* regions = measured.Get();
   bool ok = GdipMeasureCharacterRanges(graphics, Ex_WideChars(text), -1, font, *Ex_GpRect(layout),
-                                       format, 1, &measured) == Gdiplus::Ok &&
-            GdipGetRegionBounds(measured, graphics, Ex_GpRect(out)) == Gdiplus::Ok;
-  if (keepRegion && region) {
-    *region = measured;
-  } else {
-    GdipDeleteRegion(measured);
-  }
+                                       format, 1, &regions) == Gdiplus::Ok &&
+            GdipGetRegionBounds(measured.Get(), graphics, Ex_GpRect(out)) == Gdiplus::Ok;
+  if (keepRegion && region) *region = measured.Release();
   return ok;
 }
 

@@ -323,6 +323,30 @@ TEST(SlotTable, SubclassCopiesAndOverrides) {
   EXPECT_EQ(0u, derived.Get(4));
 }
 
+// A slot number is checked against the length of the object's table: past
+// its end there is no slot, whatever the memory after the table holds.
+TEST(SlotTable, ANumberPastTheTableIsRefused) {
+  Ex_SlotTable table(3);
+  table.Set(2, &Handler4);
+  uint32_t* object = static_cast<uint32_t*>(Ex_Alloc(8));
+  *reinterpret_cast<const uintptr_t**>(object) = table.Table();
+  const ControlHandle handle = Ex_AddressOf(object);
+  EXPECT_EQ(3u, table.Table()[-1]);
+  EXPECT_EQ(Ex_SubroutineOf(&Handler4), Ex_GetSlot(handle, 2));
+  for (uint32_t n : {3u, 4u, 41u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(0u, Ex_GetSlot(handle, n)) << n;
+    EXPECT_EQ(0u, Ex_CallSlot(handle, n, 1u)) << n;
+  }
+  // A table whose words continue with addresses: still refused past its count.
+  const uintptr_t words[] = {
+      3, 0, 0, Ex_SubroutineOf(&Handler4), Ex_SubroutineOf(&Handler4), Ex_SubroutineOf(&Handler4)};
+  *reinterpret_cast<const uintptr_t**>(object) = words + 1;
+  EXPECT_EQ(Ex_SubroutineOf(&Handler4), Ex_GetSlot(handle, 2));
+  EXPECT_EQ(0u, Ex_GetSlot(handle, 3));
+  EXPECT_EQ(0u, Ex_CallSlot(handle, 4, 1u, 2u, 3u, 4u));
+  Ex_Free(object);
+}
+
 TEST(FatalExits, OutOfMemoryAndInternalError) {
   ScopedThrowingExit hook;
   try {

@@ -23,10 +23,11 @@ class LabelTest : public HostTest {
   ControlHandle h() { return Ex_AddressOf(label_); }
   uint32_t Create(const char* text, Ex_Opt fontSize = EX_NONE, Ex_Opt autoContrast = EX_NONE,
                   int height = 30, Ex_Opt textColor = EX_NONE) {
-    return Ex_Label::Create(h(), reinterpret_cast<uintptr_t>(window_), 10, 10, 200, height,
-                            Ex_Given(text), textColor, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            autoContrast, EX_NONE, fontSize, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                            EX_NONE, EX_NONE, EX_NONE);
+    return Ex_CreateLabel(h(), reinterpret_cast<uintptr_t>(window_), {10, 10, 200, height},
+                          {.text = text,
+                           .textColor = Ex_Arg<ARGB>::From(textColor),
+                           .autoContrast = Ex_Arg<uint32_t>::From(autoContrast),
+                           .fontSize = Ex_Arg<int32_t>::From(fontSize)});
   }
   // The topmost row of the label's bitmap that holds text pixels, -1 for none.
   int FirstInkRow() {
@@ -70,13 +71,13 @@ TEST_F(LabelTest, TextIsStoredWithItsTerminatorAndCountedDirectly) {
   // UTF-16 bytes without a terminator are stored with one.
   const wchar_t units[3] = {L'a', L'b', L'c'};
   ByteArray bare = Ex_NewBytes(units, sizeof units);
-  ByteArray copy = Ex_Label::SetTextBytes(h(), bare, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetLabelTextBytes(h(), bare);
   EXPECT_EQ(Ex_BytesLength(label_->text), 8u);
   EXPECT_STREQ(Ex_WideChars(label_->text), L"abc");
   EXPECT_EQ(Ex_WideUnits(nullptr), 0);
   Ex_FreeBytes(copy);
   Ex_FreeBytes(bare);
-  char* empty = Ex_Label::SetText(h(), nullptr, EX_NONE, EX_NONE, EX_NONE);
+  char* empty = Ex_SetLabelText(h(), nullptr);
   EXPECT_STREQ(empty, "");
   Ex_FreeText(empty);
 }
@@ -149,10 +150,9 @@ TEST_F(LabelTest, AutoContrastReadsTheBackgroundAsDrawnNotThePictureFile) {
   ByteArray dark = MakeBmp(10, 10, 0x101010);
   Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFFFFFF), EX_NONE, &dark, Ex_Given(1));
   Ex_FreeBytes(dark);
-  ASSERT_NE(Ex_Label::Create(h(), reinterpret_cast<uintptr_t>(window_), 120, 120, 150, 30,
-                             Ex_Given("██"), Ex_Given(Ex_ArgbFromColor(0, Ex_Given(220))), EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, Ex_Given(1), EX_NONE, EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+  ASSERT_NE(Ex_CreateLabel(
+                h(), reinterpret_cast<uintptr_t>(window_), {120, 120, 150, 30},
+                {.text = "██", .textColor = Ex_ArgbFromColor(0, Ex_Given(220)), .autoContrast = 1}),
             0u);
   ARGB ink = 0;
   for (int x = 0; x < 150 && !ink; ++x) {
@@ -172,7 +172,7 @@ TEST_F(LabelTest, SameTextRepaintsNothingAndAnEffectRunsAOneShotTransition) {
     static void __stdcall OnPaint(ControlHandle, uint32_t, uint32_t, uint32_t) { ++paints; }
   };
   Ex_Control::BindEvent(h(), WM_PAINT, Ex_SubroutineOf(&Count::OnPaint));
-  char* t = Ex_Label::SetText(h(), "abc", EX_NONE, EX_NONE, EX_NONE);
+  char* t = Ex_SetLabelText(h(), "abc");
   Ex_FreeText(t);
   EXPECT_EQ(paints, 0);
 

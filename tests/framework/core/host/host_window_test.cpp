@@ -420,7 +420,7 @@ TEST_F(HostTest, PresentMessageHonoursTheBusyFlag) {
 // ---------------------------------------------------------------------------
 // Caption elements
 
-#include "ex_caption.h"
+#include "ex_caption_button.h"
 #include "ex_label.h"
 
 TEST_F(HostTest, CompletedStyleBitsBuildIconLabelAndCaptionButtons) {

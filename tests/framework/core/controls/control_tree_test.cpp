@@ -5,7 +5,9 @@
 
 #include "controls_fixture.h"
 #include "ex_button.h"
-#include "ex_caption.h"
+#include "ex_option_button.h"
+#include "ex_radio.h"
+#include "ex_caption_button.h"
 #include "ex_groupbox.h"
 #include "ex_label.h"
 #include "ex_picture.h"
@@ -110,14 +112,13 @@ TEST_F(ControlTree, MoveOffsetsChildrenAndRebuildsOnlyTheMovedBitmap) {
   Probe never;
   static const Ex_SlotTable slots(Ex_ControlSlots(), 41);
   never.object = Ex_NewObject<ProbeFields>(slots);
-  EXPECT_EQ(Ex_Control::Move(never.handle(), Ex_Given(1), Ex_Given(2), EX_NONE, EX_NONE, EX_NONE),
-            0u);
+  EXPECT_EQ(Ex_MoveControl(never.handle(), {.x = 1, .y = 2}), 0u);
 
   // Less than the tolerance: nothing sent, field 26 untouched.
-  Ex_Control::Move(parent.handle(), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_MoveControl(parent.handle(), {});
   EXPECT_EQ(parent.object->base.prevBounds, nullptr);
 
-  Ex_Control::Move(parent.handle(), Ex_Given(20), Ex_Given(15), Ex_Given(120), EX_NONE, EX_NONE);
+  Ex_MoveControl(parent.handle(), {.x = 20, .y = 15, .width = 120});
   EXPECT_EQ(parent.Count(EXM_RESIZED), 1u);
   EXPECT_EQ(child.Count(EXM_RESIZED), 0u);
   EXPECT_EQ(child.object->base.bounds->x, 30.0f);
@@ -134,7 +135,7 @@ TEST_F(ControlTree, MoveOffsetsChildrenAndRebuildsOnlyTheMovedBitmap) {
   // A control without a canvas keeps its 1 x 1 bitmap.
   Probe nocanvas;
   nocanvas.Create(win(), 0, 0, 40, 40, true, EXT_NOCANVAS);
-  Ex_Control::Move(nocanvas.handle(), EX_NONE, EX_NONE, Ex_Given(60), EX_NONE, EX_NONE);
+  Ex_MoveControl(nocanvas.handle(), {.width = 60});
   GdipGetImageWidth(nocanvas.object->base.bitmap, &width);
   EXPECT_EQ(width, 1u);
 
@@ -195,7 +196,7 @@ TEST_F(ControlTree, DestroyClearsHostReferencesAndGoesChildrenFirst) {
 TEST_F(ControlTree, CreateMoveDestroyFreesEveryBlock) {
   Probe warm;
   warm.Create(win(), 0, 0, 10, 10);  // first-use allocations of the host and its queue
-  Ex_Control::Move(warm.handle(), Ex_Given(5), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_MoveControl(warm.handle(), {.x = 5});
   Ex_Control::Destroy(warm.handle());
   Pump();
   const uint32_t before = Ex_LiveAllocations();
@@ -203,7 +204,7 @@ TEST_F(ControlTree, CreateMoveDestroyFreesEveryBlock) {
     Probe p;
     p.Create(win(), 0, 0, 40, 40);
     for (int i = 1; i <= 5; ++i) {
-      Ex_Control::Move(p.handle(), Ex_Given(i), Ex_Given(i), Ex_Given(40 + i), EX_NONE, EX_NONE);
+      Ex_MoveControl(p.handle(), {.x = i, .y = i, .width = 40 + i});
     }
     char* tip = Ex_Control::SetTooltip(p.handle(), Ex_Given("tip"), 0);
     Ex_FreeText(tip);
@@ -220,10 +221,7 @@ TEST_F(ControlTree, ACopyIsNotTheControlItCopied) {
   Ex_LabelFields* original = nullptr;
   Ex_NewLabel(original);
   const ControlHandle h = Ex_AddressOf(original);
-  ASSERT_EQ(Ex_Label::Create(h, win(), 10, 10, 120, 30, Ex_Given("abc"), EX_NONE, EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                             EX_NONE, EX_NONE, EX_NONE, EX_NONE),
-            h);
+  ASSERT_EQ(Ex_CreateLabel(h, win(), {10, 10, 120, 30}, {.text = "abc"}), h);
   Probe child;
   ASSERT_NE(child.Create(h, 15, 15, 10, 10), 0u);
   auto* copy =
@@ -232,8 +230,7 @@ TEST_F(ControlTree, ACopyIsNotTheControlItCopied) {
   const ControlHandle c = Ex_AddressOf(copy);
   GpBitmap* const bitmap = original->base.bitmap;
 
-  EXPECT_EQ(Ex_Control::Move(c, Ex_Given(50), Ex_Given(50), Ex_Given(60), Ex_Given(20), EX_NONE),
-            0u);
+  EXPECT_EQ(Ex_MoveControl(c, {.x = 50, .y = 50, .width = 60, .height = 20}), 0u);
   EXPECT_EQ(copy->base.bitmap, bitmap);  // not rebuilt: the bitmap is the original's
   EXPECT_EQ(Ex_Control::Destroy(c), 0u);
   EXPECT_EQ(child.object->base.self, child.handle());  // the original's child lives on
@@ -261,21 +258,17 @@ TEST_F(ControlTree, EveryClassGivesBackWhatItTookAtDestroy) {
     Ex_NewRadio(radio);
     Ex_NewGroupBox(box);
     Ex_NewCaptionButton(caption);
-    Ex_Label::Create(Ex_AddressOf(label), win(), 0, 0, 80, 20, Ex_Given("标签"), EX_NONE, EX_NONE,
-                     EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(14), EX_NONE, EX_NONE,
-                     EX_NONE, Ex_Given(3), EX_NONE, Ex_Given(1), EX_NONE);
-    Ex_Picture::Create(Ex_AddressOf(picture), win(), 0, 30, 20, 20, gif, 1, 0, 0, EX_NONE, nullptr,
-                       1, EX_NONE);
-    Ex_ButtonBase::Create(Ex_AddressOf(button), win(), 0, 60, 80, 24, Ex_Given("保存[&S]"), EX_NONE,
-                          EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-    Ex_ButtonBase::Create(Ex_AddressOf(radio), Ex_AddressOf(button), 0, 60, 80, 24,
-                          Ex_Given("单选"), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                          EX_NONE, EX_NONE);
-    Ex_GroupBox::Create(Ex_AddressOf(box), win(), 100, 0, 100, 80, "框", EX_NONE, EX_NONE,
-                        Ex_Given(14), EX_NONE, 0, 0, 1, 0, EX_NONE, EX_NONE, EX_NONE);
-    Ex_CaptionButton::Create(Ex_AddressOf(caption), win(), 250, 7, 39, 19, EX_CAPTION_CLOSE,
-                             EX_NONE);
-    Ex_Control::Move(Ex_AddressOf(button), Ex_Given(5), EX_NONE, Ex_Given(90), EX_NONE, EX_NONE);
+    Ex_CreateLabel(Ex_AddressOf(label), win(), {0, 0, 80, 20},
+                   {.text = "标签", .fontSize = 14, .effect = 3, .borderStyle = 1});
+    Ex_CreatePicture(Ex_AddressOf(picture), win(), {0, 30, 20, 20},
+                     {.bytes = gif, .animate = 1, .borderStyle = 1});
+    Ex_CreateButton(Ex_AddressOf(button), win(), {0, 60, 80, 24}, {.caption = "保存[&S]"});
+    Ex_CreateRadio(Ex_AddressOf(radio), Ex_AddressOf(button), {0, 60, 80, 24}, {.caption = "单选"});
+    Ex_CreateGroupBox(Ex_AddressOf(box), win(), {100, 0, 100, 80},
+                      {.caption = "框", .fontSize = 14, .align = 1});
+    Ex_CreateCaptionButton(Ex_AddressOf(caption), win(), {250, 7, 39, 19},
+                           {.kind = EX_CAPTION_CLOSE});
+    Ex_MoveControl(Ex_AddressOf(button), {.x = 5, .width = 90});
     for (ControlHandle h : {Ex_AddressOf(label), Ex_AddressOf(picture), Ex_AddressOf(button),
                             Ex_AddressOf(box), Ex_AddressOf(caption)}) {
       Ex_Control::Destroy(h);
@@ -344,14 +337,11 @@ TEST_F(ControlTree, SettersFromAnotherThreadRunOnTheWindowThread) {
   const ControlHandle h = Ex_AddressOf(picture);
   ByteArray red = MakeBmp(4, 4, 0x0000FF);
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
-  ASSERT_NE(Ex_Picture::Create(h, win(), 0, 0, 4, 4, red, 0, 0, 0, EX_NONE, nullptr, 0, EX_NONE),
-            0u);
+  ASSERT_NE(Ex_CreatePicture(h, win(), {0, 0, 4, 4}, {.bytes = red}), 0u);
   Ex_LabelFields* label = nullptr;
   Ex_NewLabel(label);
   const ControlHandle l = Ex_AddressOf(label);
-  Ex_Label::Create(l, win(), 0, 10, 80, 20, Ex_Given("a"), EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                   EX_NONE, EX_NONE);
+  Ex_CreateLabel(l, win(), {0, 10, 80, 20}, {.text = "a"});
 
   static DWORD paintThread = 0;
   paintThread = 0;
@@ -366,8 +356,8 @@ TEST_F(ControlTree, SettersFromAnotherThreadRunOnTheWindowThread) {
   char* text = nullptr;
   std::atomic<bool> done(false);
   std::thread worker([&] {
-    result = Ex_Picture::SetImage(h, Ex_Given(blue), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-    text = Ex_Label::SetText(l, "worker", EX_NONE, EX_NONE, EX_NONE);
+    result = Ex_SetPictureImage(h, blue);
+    text = Ex_SetLabelText(l, "worker");
     done = true;
   });
   // The window's thread serves the calls while the worker waits for them.

@@ -1,5 +1,7 @@
 // The picture box: draw modes, animated GIF frames and their delays, icons,
 // SetImage transitions and the frame timer's lifetime.
+#include <cstring>
+
 #include "controls_fixture.h"
 #include "ex_picture.h"
 
@@ -23,8 +25,12 @@ class PictureTest : public HostTest {
   ControlHandle h() { return Ex_AddressOf(picture_); }
   uint32_t Create(ByteArray bytes, int w, int hgt, Ex_Opt mode, const RECT* grid = nullptr,
                   uint32_t animate = 0, uint32_t zeroFix = 0) {
-    return Ex_Picture::Create(h(), reinterpret_cast<uintptr_t>(window_), 20, 20, w, hgt, bytes,
-                              animate, 0, zeroFix, mode, grid, 0, EX_NONE);
+    return Ex_CreatePicture(h(), reinterpret_cast<uintptr_t>(window_), {20, 20, w, hgt},
+                            {.bytes = bytes,
+                             .animate = animate,
+                             .zeroDelayFix = zeroFix,
+                             .drawMode = Ex_Arg<uint32_t>::From(mode),
+                             .nineGrid = grid});
   }
   // Whether the frame timer still exists (killing it answers so).
   bool TimerAlive() { return KillTimer(window_, h()) != 0; }
@@ -107,7 +113,7 @@ TEST_F(PictureTest, ZeroDelaysAndTheFrameTimerLifetime) {
   // A still picture replacing an animated one stops the timer.
   ASSERT_NE(Create(fast, 8, 8, EX_NONE, nullptr, 1, 1), 0u);
   ByteArray still = MakeBmp(4, 4, 0xFF0000);
-  ByteArray copy = Ex_Picture::SetImage(h(), Ex_Given(still), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetPictureImage(h(), still);
   EXPECT_FALSE(TimerAlive());
   Ex_FreeBytes(copy);
   Ex_FreeBytes(still);
@@ -118,8 +124,7 @@ TEST_F(PictureTest, SetImageCrossfadesOnceThenPaintsAtOnce) {
   ByteArray red = MakeBmp(4, 4, 0x0000FF);
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
   ASSERT_NE(Create(red, 20, 20, EX_NONE), 0u);
-  ByteArray copy =
-      Ex_Picture::SetImage(h(), Ex_Given(blue), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetPictureImage(h(), blue, {.effect = 0});
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->base.animFrames, 5u);
   EXPECT_EQ(picture_->base.animInterval, 60u);
@@ -129,13 +134,13 @@ TEST_F(PictureTest, SetImageCrossfadesOnceThenPaintsAtOnce) {
   EXPECT_EQ(picture_->base.animFrames, 0u);
   EXPECT_EQ(picture_->pendingEffect, -1);
   // Without an effect: at once, no transition.
-  copy = Ex_Picture::SetImage(h(), Ex_Given(red), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  copy = Ex_SetPictureImage(h(), red);
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->base.animFrames, 0u);
   EXPECT_EQ(Red(BitmapPixel(h(), 5, 5)), 255);
   // An effect that cannot run (hidden) leaves nothing pending.
   Ex_Control::SetVisible(h(), Ex_Given(0));
-  copy = Ex_Picture::SetImage(h(), Ex_Given(blue), Ex_Given(1), EX_NONE, EX_NONE, EX_NONE);
+  copy = Ex_SetPictureImage(h(), blue, {.effect = 1});
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->pendingEffect, -1);
   EXPECT_EQ(picture_->base.animFrames, 0u);
@@ -148,12 +153,12 @@ TEST_F(PictureTest, DisabledPictureDoesNotRepaint) {
   ByteArray blue = MakeBmp(4, 4, 0xFF0000);
   ASSERT_NE(Create(red, 20, 20, EX_NONE), 0u);
   Ex_Control::SetDisabled(h(), Ex_Given(1));
-  ByteArray copy = Ex_Picture::SetImage(h(), Ex_Given(blue), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  ByteArray copy = Ex_SetPictureImage(h(), blue);
   Ex_FreeBytes(copy);
   EXPECT_EQ(Red(BitmapPixel(h(), 5, 5)), 255);
   // Nor does it start a transition: none stays pending, and enabled again the
   // box is drawn as it is, not as the first (transparent) crossfade frame.
-  copy = Ex_Picture::SetImage(h(), Ex_Given(red), Ex_Given(0), EX_NONE, EX_NONE, EX_NONE);
+  copy = Ex_SetPictureImage(h(), red, {.effect = 0});
   Ex_FreeBytes(copy);
   EXPECT_EQ(picture_->pendingEffect, -1);
   EXPECT_EQ(picture_->base.animFrames, 0u);
@@ -204,6 +209,45 @@ HICON MakeIcon(bool withAlpha) {
   DeleteObject(color);
   DeleteObject(mask);
   return icon;
+}
+
+// A 32-bit DIB section of 3 x 2 pixels (top-down) with the given pixel words.
+HBITMAP MakeDib32(const uint32_t (&words)[6], void** bits) {
+  BITMAPINFO bmi = {};
+  bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bmi.bmiHeader.biWidth = 3;
+  bmi.bmiHeader.biHeight = -2;
+  bmi.bmiHeader.biPlanes = 1;
+  bmi.bmiHeader.biBitCount = 32;
+  bmi.bmiHeader.biCompression = BI_RGB;
+  HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
+  if (dib) std::memcpy(*bits, words, sizeof words);
+  return dib;
+}
+
+TEST(PictureDibs, WordsAndAlphaOfADibSection) {
+  struct Case {
+    uint32_t words[6];
+    uint32_t hasAlpha;
+  };
+  const Case cases[] = {
+      {{0x00FFFFFF, 0x00102030, 0, 0, 0, 0x00FFFFFF}, 0},  // colour only
+      {{0, 0, 0, 0, 0, 0x01000000}, 1},                    // the last pixel's alpha
+      {{0x80FF0000, 0, 0, 0, 0, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    void* bits = nullptr;
+    HBITMAP dib = MakeDib32(c.words, &bits);
+    ASSERT_NE(dib, nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(bits);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(c.words[i], Ex_ReadDibWord(bytes + 4 * i)) << i;
+    EXPECT_EQ(c.hasAlpha, Ex_BitmapHasAlpha(dib));
+    DeleteObject(dib);
+  }
+  // Any alignment: the word across the first two pixels.
+  const uint8_t run[] = {0x11, 0x22, 0x33, 0x44, 0x55};
+  EXPECT_EQ(0x55443322u, Ex_ReadDibWord(run + 1));
+  EXPECT_EQ(0u, Ex_ReadDibWord(nullptr));
 }
 
 TEST(PictureIcons, PerPixelAlphaStaysAndAMaskMakesTransparency) {

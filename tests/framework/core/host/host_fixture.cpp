@@ -1,5 +1,7 @@
 #include "host_fixture.h"
 
+#include "bmp_file.h"
+
 #include <cstring>
 
 std::vector<EventCall> g_events[13];
@@ -99,27 +101,11 @@ void HostTest::Pump() {
 }
 
 ByteArray MakeBmp(int w, int h, uint32_t bgr) {
-  const int stride = (w * 3 + 3) & ~3;
-  const uint32_t size = 54 + stride * h;
-  std::vector<uint8_t> file(size, 0);
-  file[0] = 'B';
-  file[1] = 'M';
-  std::memcpy(&file[2], &size, 4);
-  const uint32_t offset = 54, header = 40, planesBits = 1 | (24 << 16);
-  std::memcpy(&file[10], &offset, 4);
-  std::memcpy(&file[14], &header, 4);
-  std::memcpy(&file[18], &w, 4);
-  std::memcpy(&file[22], &h, 4);
-  std::memcpy(&file[26], &planesBits, 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = &file[54 + y * stride + x * 3];
-      p[0] = static_cast<uint8_t>(bgr >> 16);  // blue
-      p[1] = static_cast<uint8_t>(bgr >> 8);
-      p[2] = static_cast<uint8_t>(bgr);  // red
-    }
-  }
-  return Ex_NewBytes(file.data(), size);
+  return MakeBmp(w, h, [bgr](int, int, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(bgr >> 16);  // blue
+    p[1] = static_cast<uint8_t>(bgr >> 8);
+    p[2] = static_cast<uint8_t>(bgr);  // red
+  });
 }
 
 uint32_t CanvasPixel(ControlHandle host, int x, int y) { return Ex_GetCanvasPixel(host, x, y); }

@@ -1,6 +1,6 @@
 // Caption buttons: glyph cells of the default image, hover fades, and the
 // window commands they post.
-#include "ex_caption.h"
+#include "ex_caption_button.h"
 
 #include "ex_draw.h"
 #include "ex_paint.h"
@@ -9,7 +9,12 @@
 Ex_RectF Ex_GetCaptionGlyphRect(uint32_t kind, int32_t state, bool maximised) {
   if (state < -1 || state > 3) return {0, 0, 0, 0};
   const int32_t cell = state == 1 || state == 2 ? state : 0;
-  if (kind == EX_CAPTION_CLOSE) return {static_cast<float>(40 * cell), 2, 39, 19};
+  // Cells lie side by side with one pixel between them, from the top row 2.
+  const auto& m = EX_CAPTION_METRICS;
+  const float h = static_cast<float>(m.buttonHeight);
+  if (kind == EX_CAPTION_CLOSE) {
+    return {static_cast<float>((m.closeWidth + 1) * cell), 2, static_cast<float>(m.closeWidth), h};
+  }
   int32_t base;
   switch (kind) {
     case EX_CAPTION_MAXIMIZE:
@@ -18,26 +23,27 @@ Ex_RectF Ex_GetCaptionGlyphRect(uint32_t kind, int32_t state, bool maximised) {
     case EX_CAPTION_MINIMIZE:
       base = 294;
       break;
-    case 32:
+    case EX_CAPTION_SPARE_1:
       base = 381;
       break;
-    case 64:
+    case EX_CAPTION_SPARE_2:
       base = 468;
       break;
-    case 128:
+    case EX_CAPTION_SPARE_3:
       base = 555;
       break;
-    case 256:
+    case EX_CAPTION_SPARE_4:
       base = 642;
       break;
     default:
       return {0, 0, 0, 0};
   }
-  return {static_cast<float>(base + 29 * cell), 2, 28, 19};
+  return {static_cast<float>(base + (m.buttonWidth + 1) * cell), 2,
+          static_cast<float>(m.buttonWidth), h};
 }
 
 const Ex_SlotTable& Ex_CaptionButtonSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 44)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_CAPTION_SLOT_COUNT)
                                         .Set(0, &Ex_CaptionButton::Release)
                                         .Set(1, &Ex_CaptionButton::Clone)
                                         .Set(40, &Ex_CaptionButton::HandleMessage)

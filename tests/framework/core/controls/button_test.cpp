@@ -5,6 +5,8 @@
 
 #include "controls_fixture.h"
 #include "ex_button.h"
+#include "ex_option_button.h"
+#include "ex_radio.h"
 
 namespace {
 
@@ -18,8 +20,7 @@ class ButtonTest : public HostTest {
   uintptr_t win() { return reinterpret_cast<uintptr_t>(window_); }
   static uint32_t CreateButton(ControlHandle h, uintptr_t parent, int x, int y, const char* caption,
                                int w = 80, int hgt = 26) {
-    return Ex_ButtonBase::Create(h, parent, x, y, w, hgt, Ex_Given(caption), EX_NONE, EX_NONE,
-                                 EX_NONE, EX_NONE, EX_NONE, EX_NONE, Ex_Given(0), EX_NONE);
+    return Ex_CreateButton(h, parent, {x, y, w, hgt}, {.caption = caption, .rounded = 0});
   }
   // Mouse messages as the host routes them (client coordinates).
   void Mouse(UINT message, int x, int y) {

@@ -183,6 +183,10 @@ int32_t LowestOffset(const Ex_ListFields* l) {
   return range > 0 ? -range : 0;
 }
 
+// The rows image no longer shows the rows as they are: the next paint of the
+// visible rows draws them all.
+void RowsOutOfStep(Ex_ListFields* l) { l->flags &= ~EX_LISTF_ROWS_IN_STEP; }
+
 // ---------------------------------------------------------------------------
 // Images
 
@@ -214,6 +218,45 @@ void DrawAt(GpGraphics* g, GpBitmap* image, float x, float y) {
   if (!image) return;
   GdipDrawImageRectI(g, image, Trunc(x), Trunc(y), static_cast<INT>(Ex_GetImageWidth(image)),
                      static_cast<INT>(Ex_GetImageHeight(image)));
+}
+
+// Moves the image's pixels down by `delta` rows (up when negative).
+bool ShiftImage(GpBitmap* image, int32_t delta) {
+  const int32_t w = static_cast<int32_t>(Ex_GetImageWidth(image));
+  const int32_t h = static_cast<int32_t>(Ex_GetImageHeight(image));
+  const int32_t rows = delta > 0 ? delta : -delta;
+  if (rows >= h) return false;
+  Gdiplus::Rect all(0, 0, w, h);
+  Gdiplus::BitmapData data = {};
+  if (GdipBitmapLockBits(image, &all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeWrite,
+                         PixelFormat32bppARGB, &data) != Gdiplus::Ok) {
+    return false;
+  }
+  auto* bytes = static_cast<uint8_t*>(data.Scan0);
+  const size_t stride = static_cast<size_t>(data.Stride < 0 ? -data.Stride : data.Stride);
+  const size_t kept = (h - rows) * stride;
+  if (delta > 0) {
+    std::memmove(bytes + rows * stride, bytes, kept);
+  } else {
+    std::memmove(bytes, bytes + rows * stride, kept);
+  }
+  GdipBitmapUnlockBits(image, &data);
+  return true;
+}
+
+// The part of an image that falls on `area` when the image's top-left corner
+// lies at `origin` (whole pixels), drawn alone: a row repaint need not pass
+// the whole image through GDI+.
+void DrawPart(GpGraphics* g, GpBitmap* image, const Ex_RectF& area, float originX, float originY,
+              bool copy) {
+  if (!image) return;
+  const INT x = Trunc(area.x), y = Trunc(area.y);
+  const INT w = Trunc(std::ceil(area.x + area.width)) - x;
+  const INT h = Trunc(std::ceil(area.y + area.height)) - y;
+  if (copy) GdipSetCompositingMode(g, Gdiplus::CompositingModeSourceCopy);
+  GdipDrawImageRectRectI(g, image, x, y, w, h, x - Trunc(originX), y - Trunc(originY), w, h,
+                         Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+  if (copy) GdipSetCompositingMode(g, Gdiplus::CompositingModeSourceOver);
 }
 
 // The built-in check picture, decoded at the first painted check box and kept
@@ -399,7 +442,7 @@ void DecideHorizontalBar(ControlHandle control, Ex_ListFields* l, float width) {
 void UpdateVerticalBar(ControlHandle control) {
   Ex_ListFields* l = ListOf(control);
   if (!l || !l->vbar || !l->viewport) return;
-  l->reserved33 = 0;  // the posted update has arrived
+  l->flags &= ~EX_LISTF_VBAR_PENDING;  // the posted update has arrived
   const ControlHandle vbar = VBar(l), hbar = HBar(l);
   const float oldWidth = l->viewport->width;
   if (l->contentHeight - l->viewport->height > EX_EPSILON) {
@@ -434,8 +477,8 @@ void UpdateVerticalBar(ControlHandle control) {
 
 void PostVerticalBarUpdate(ControlHandle control, Ex_ListFields* l) {
   // One pending update covers any number of row changes.
-  if (l->reserved33) return;
-  l->reserved33 = 1;
+  if (l->flags & EX_LISTF_VBAR_PENDING) return;
+  l->flags |= EX_LISTF_VBAR_PENDING;
   Ex_Control::PostControlMessage(control, EXM_LIST_UPDATEVBAR, 0, 0);
 }
 
@@ -560,6 +603,7 @@ void Pressed(ControlHandle control, uint32_t message, uint32_t lParam) {
       }
     }
     if (l->selection) l->selection->count = 0;
+    RowsOutOfStep(l);
     // Without a current row the range starts at the first row.
     const int32_t anchor = l->currentRow ? l->currentRow : 1;
     const int32_t step = row >= anchor ? 1 : -1;
@@ -1033,29 +1077,55 @@ uint32_t __stdcall BuildRows(ControlHandle control, uint32_t recreate, uint32_t 
                             ? l->view->width
                             : static_cast<float>(l->contentWidth);
     l->rowsImage = NewBitmap(width, l->view->height);
+    RowsOutOfStep(l);
   }
-  Ex_GdipOwned<GpGraphics> g(paint ? GraphicsOn(l->rowsImage) : nullptr);
   const double viewport = l->viewport->height;
   l->firstVisible = RowFromOffset(control, -l->offsetX, -l->offsetY);
   l->lastVisible = l->firstVisible;
-  if (g) DrawRow(control, l, g.Get(), l->lastVisible);
   if (l->mode == EX_LIST_ICONS) {
     const int32_t perLine = l->tilesPerLine < 1 ? 1 : l->tilesPerLine;
     while (static_cast<double>((l->lastVisible - 1) / perLine) * l->rowHeight + l->offsetY <
            viewport) {
-      for (int32_t i = 0; i < perLine; ++i) {
-        ++l->lastVisible;
-        if (g) DrawRow(control, l, g.Get(), l->lastVisible);
-      }
+      l->lastVisible += perLine;
     }
   } else if (l->rowHeight > 0) {
     while (static_cast<double>(l->lastVisible - 1) * l->rowHeight + l->offsetY - viewport <
            -EX_EPSILON) {
       ++l->lastVisible;
-      if (g) DrawRow(control, l, g.Get(), l->lastVisible);
     }
   }
   --l->lastVisible;
+  if (!paint) return 1;
+
+  // A pure scroll moves the pixels of the rows image and draws only the rows
+  // that came into view; anything else draws every visible row.
+  const float imageHeight = static_cast<float>(Ex_GetImageHeight(l->rowsImage));
+  float bandTop = 0, bandBottom = imageHeight;
+  if (l->flags & EX_LISTF_ROWS_IN_STEP) {
+    const int32_t delta = l->offsetY - l->paintedOffset;
+    if (delta == 0) {
+      bandBottom = 0;
+    } else if (ShiftImage(l->rowsImage, delta)) {
+      if (delta > 0) {
+        bandBottom = static_cast<float>(delta);
+      } else {
+        bandTop = static_cast<float>(std::floor(viewport)) + delta;
+      }
+    }
+  }
+  if (bandBottom > bandTop) {
+    Ex_GdipOwned<GpGraphics> g(GraphicsOn(l->rowsImage));
+    if (!g) return 0;
+    const int32_t last =
+        l->mode == EX_LIST_ICONS ? l->lastVisible + l->tilesPerLine : l->lastVisible + 1;
+    for (int32_t row = l->firstVisible; row <= last; ++row) {
+      const Ex_RectF r = RowRect(l, row);
+      if (r.y >= imageHeight || r.y + r.height <= 0) continue;
+      if (r.y < bandBottom && r.y + r.height > bandTop) DrawRow(control, l, g.Get(), row);
+    }
+  }
+  l->paintedOffset = l->offsetY;
+  l->flags |= EX_LISTF_ROWS_IN_STEP;
   return 1;
 }
 
@@ -1073,7 +1143,10 @@ uint32_t __stdcall Paint(ControlHandle control) {
     GdipSetClipRect(g, all.x, all.y, all.width, all.height, Gdiplus::CombineModeReplace);
     GdipSetClipRect(g, h.x, h.y, h.width, h.height, Gdiplus::CombineModeExclude);
   }
+  // The control was cleared: the background is copied, not blended.
+  GdipSetCompositingMode(g, Gdiplus::CompositingModeSourceCopy);
   Ex_DrawImageInRect(g, l->backImage, &all, 0, 0, 0);
+  GdipSetCompositingMode(g, Gdiplus::CompositingModeSourceOver);
   const Ex_RectF& v = *l->viewport;
   GdipSetClipRect(g, v.x, v.y, v.width, v.height, Gdiplus::CombineModeReplace);
   DrawAt(g, l->rowsImage, l->view->x + l->offsetX, l->view->y);
@@ -1084,6 +1157,9 @@ uint32_t __stdcall Paint(ControlHandle control) {
 uint32_t __stdcall PaintRow(ControlHandle control, int32_t row, uint32_t present) {
   Ex_ListFields* l = ListOf(control);
   if (!l || !l->rowsImage || !RowVisible(l, row)) return 0;
+  if (!(l->flags & EX_LISTF_ROWS_IN_STEP) || l->paintedOffset != l->offsetY) {
+    BuildRows(control, 0, 1);
+  }
   Ex_GdipOwned<GpGraphics> g(GraphicsOn(l->rowsImage));
   if (!g) return 0;
   DrawRow(control, l, g.Get(), row);
@@ -1101,9 +1177,8 @@ uint32_t __stdcall PaintRow(ControlHandle control, int32_t row, uint32_t present
   if (!Ex_BeginControlPaint(control, &context, &area, 0)) return 1;
   GpGraphics* cg = context.graphics;
   GdipSetClipRect(cg, area.x, area.y, area.width, area.height, Gdiplus::CombineModeReplace);
-  GdipGraphicsClear(cg, 0);
-  DrawAt(cg, l->backImage, 0, 0);
-  DrawAt(cg, l->rowsImage, l->view->x + l->offsetX, l->view->y);
+  DrawPart(cg, l->backImage, area, 0, 0, true);
+  DrawPart(cg, l->rowsImage, area, l->view->x + l->offsetX, l->view->y, false);
   GdipResetClip(cg);
   Ex_EndControlPaint(control, &context);
   // A partial paint reaches the window only through its own invalidation.
@@ -1120,7 +1195,10 @@ uint32_t __stdcall RowState(ControlHandle control, int32_t row, Ex_Opt state) {
   Ex_ListFields* l = ListOf(control);
   Ex_ListRow* r = l ? RowAt(l, row) : nullptr;
   if (!r) return 0;
-  if (state.given) r->state = state.value;
+  if (state.given) {
+    r->state = state.value;
+    RowsOutOfStep(l);
+  }
   return r->state;
 }
 
@@ -1426,6 +1504,7 @@ uint32_t __stdcall InsertRow(ControlHandle control, Ex_Opt position, const char*
     // The current and hover rows keep naming the same rows.
     ShiftRowNumber(l->currentRow, at, 1);
     ShiftRowNumber(l->hoverRow, at, 1);
+    RowsOutOfStep(l);
     PostVerticalBarUpdate(control, l);
     if (repaintNow && RowVisible(l, at)) {
       Ex_Control::SendControlMessage(control, EXM_LIST_ROWCHANGED, EX_ROW_INSERTED, at);
@@ -1451,6 +1530,7 @@ uint32_t __stdcall DeleteRow(ControlHandle control, int32_t row) {
     if (l->hoverRow == row) l->hoverRow = 0;
     ShiftRowNumber(l->currentRow, row + 1, -1);
     ShiftRowNumber(l->hoverRow, row + 1, -1);
+    RowsOutOfStep(l);
     Ex_Control::SendControlMessage(control, EXM_LIST_UPDATEVBAR, 0, 0);
     Ex_Control::SendControlMessage(control, EXM_LIST_ROWCHANGED, EX_ROW_DELETED, row);
     return 1;
@@ -1470,6 +1550,7 @@ uint32_t __stdcall DeleteAllRows(ControlHandle control) {
     l->offsetX = l->offsetY = 0;
     l->firstVisible = l->lastVisible = l->hoverRow = l->currentRow = 0;
     l->contentHeight = 0;
+    RowsOutOfStep(l);
     Ex_Control::SendControlMessage(control, EXM_LIST_RESET, 0, 0);
     return 1;
   });
@@ -1484,6 +1565,8 @@ uint32_t __stdcall SetCellText(ControlHandle control, int32_t row, Ex_Opt column
     Ex_SetText(RowAt(l, row)->texts[c - 1], text);
     if (repaint.Or(1) && RowVisible(l, row)) {
       Ex_Control::SendControlMessage(control, EXM_LIST_ROWCHANGED, EX_ROW_CHANGED, row);
+    } else {
+      RowsOutOfStep(l);
     }
     return 1;
   });
@@ -1522,7 +1605,11 @@ uint32_t __stdcall SetRowTextColor(ControlHandle control, int32_t row, ARGB colo
     Ex_ListRow* r = ListOf(control) ? RowAt(ListOf(control), row) : nullptr;
     if (!r) return 0;
     r->color = color;
-    if (repaint.Or(1)) RepaintRow(control, row);
+    if (repaint.Or(1)) {
+      RepaintRow(control, row);
+    } else {
+      RowsOutOfStep(ListOf(control));
+    }
     return 1;
   });
 }
@@ -1608,7 +1695,11 @@ uint32_t __stdcall SetCellImage(ControlHandle control, int32_t row, int32_t colu
     Ex_ListFields* l = ListOf(control);
     if (!l || !ValidRow(l, row) || !ValidColumn(l, column)) return 0;
     RowAt(l, row)->images[column - 1] = index;
-    if (repaint.given && repaint.value) RepaintRow(control, row);
+    if (repaint.given && repaint.value) {
+      RepaintRow(control, row);
+    } else {
+      RowsOutOfStep(l);
+    }
     return 1;
   });
 }

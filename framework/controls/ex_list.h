@@ -70,6 +70,11 @@ enum : uint32_t {
   EXM_LIST_RELAYOUT = 4122,  // lParam 1: rebuild the rows too
 };
 enum : uint32_t { EX_ROW_CHANGED = 0, EX_ROW_INSERTED = 1, EX_ROW_DELETED = 2 };
+// Bits of field 33.
+enum : uint32_t {
+  EX_LISTF_VBAR_PENDING = 1,  // an EXM_LIST_UPDATEVBAR is on its way
+  EX_LISTF_ROWS_IN_STEP = 2,  // the rows image shows the rows as they are, at paintedOffset
+};
 
 struct Ex_ListFields {
   Ex_ControlFields base;       // 0..28
@@ -77,8 +82,8 @@ struct Ex_ListFields {
   GpStringFormat* format;      // 30 owned
   ARGB textColor;              // 31 default row text colour
   ARGB backColor;              // 32 0 = transparent
-  uint32_t reserved33;         // 33
-  uint32_t reserved34;         // 34
+  uint32_t flags;              // 33 EX_LISTF_* bookkeeping of the window thread
+  int32_t paintedOffset;       // 34 the vertical offset the rows image shows
   uint32_t border;             // 35 0 none, 1..4 a border style, else an ARGB colour
   Ex_ListArray* columns;       // 36 Ex_ListColumn*
   Ex_ListArray* rows;          // 37 Ex_ListRow*

@@ -620,6 +620,45 @@ TEST_F(ListTest, WheelScrollsThreeRowsANotchWithinTheContent) {
   EXPECT_EQ(g_listEvents.front().row, 88);
 }
 
+TEST_F(ListTest, ScrolledRowsMatchAFullRepaint) {
+  Owned<Ex_ListFields> list(&Ex_NewList);
+  ASSERT_NE(Make(list, 260, 204, {120, 110}, {.headerHidden = 1u}), 0u);
+  Fill(list, 100);
+  Pump();
+  Ex_ListFields* l = list.object;
+  Press(list, 2);  // focus, and a selected row to scroll past
+  auto notch = [&](int delta) { Send(WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(50, 50)); };
+  auto pixels = [&] {
+    std::vector<ARGB> out;
+    for (int y = 0; y < static_cast<int>(l->viewport->height); ++y) {
+      for (int x = 0; x < static_cast<int>(l->viewport->width); x += 2) {
+        out.push_back(ImagePixel(l->rowsImage, x, y));
+      }
+    }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> notches;  // -1 down, +1 up
+    bool quietChange;          // a visible cell changed without a repaint first
+  } cases[] = {
+      {"down", {-1, -1, -1}, false},
+      {"back up", {1}, false},
+      {"to the end and back", std::vector<int>(40, -1), false},
+      {"up two", {1, 1}, false},
+      {"after a quiet change", {-1}, true},
+  };
+  for (const Case& c : cases) {
+    if (c.quietChange) {
+      Ex_List::SetCellText(list.handle(), l->firstVisible + 2, Ex_Given(2), "quiet", Ex_Given(0));
+    }
+    for (int n : c.notches) notch(n * WHEEL_DELTA);
+    const std::vector<ARGB> scrolled = pixels();
+    Ex_List::BuildRows(list.handle(), 1, 1);
+    EXPECT_TRUE(scrolled == pixels()) << c.what;
+  }
+}
+
 TEST_F(ListTest, DraggingTheVerticalBarScrollsTheRows) {
   Owned<Ex_ListFields> list(&Ex_NewList);
   ASSERT_NE(Make(list, 200, 204, {150}, {.headerHidden = 1u}), 0u);

@@ -41,7 +41,7 @@ double Median(std::vector<double> v) {
 }
 
 struct Figures {
-  double wheel, drag, cell, fill;
+  double wheel, drag, jump, cell, fill;
 };
 
 void Mouse(HWND window, UINT message, int x, int y) {
@@ -100,9 +100,19 @@ Figures Measure(HWND window, int rows) {
     Pump();
     drag.push_back(Now() - t);
   }
+  f.drag = Median(drag);
+  // Steps of 120 pixels: every one scrolls more than the view, on both lists.
+  std::vector<double> jump;
+  for (int step = 0; step < 20; ++step) {
+    y += step % 2 ? -120 : 120;
+    const double t = Now();
+    Mouse(window, WM_MOUSEMOVE, x, y);
+    Pump();
+    jump.push_back(Now() - t);
+  }
   Mouse(window, WM_LBUTTONUP, x, y);
   Pump();
-  f.drag = Median(drag);
+  f.jump = Median(jump);
 
   std::vector<double> cell;
   const int visible = list->firstVisible + 2;
@@ -161,11 +171,15 @@ int main() {
   const Figures small = Measure(window, 100);
   const Figures large = Measure(window, 10000);
   std::printf("list view, 17 visible rows of three text cells (median ms per step)\n");
-  std::printf("%8s %12s %14s %14s\n", "rows", "wheel notch", "thumb drag", "SetCellText");
-  std::printf("%8d %12.2f %14.2f %14.2f\n", 100, small.wheel, small.drag, small.cell);
-  std::printf("%8d %12.2f %14.2f %14.2f\n", 10000, large.wheel, large.drag, large.cell);
-  std::printf("10,000 / 100: wheel %.2f x, drag %.2f x\n", large.wheel / small.wheel,
-              large.drag / small.drag);
+  std::printf("%8s %12s %16s %16s %12s\n", "rows", "wheel notch", "drag step 3 px",
+              "drag step 120 px", "SetCellText");
+  for (const auto& [rows, f] : {std::pair<int, Figures>{100, small}, {10000, large}}) {
+    std::printf("%8d %12.2f %16.2f %16.2f %12.2f\n", rows, f.wheel, f.drag, f.jump, f.cell);
+  }
+  std::printf("10,000 / 100: wheel %.2f x, drag 3 px %.2f x, drag 120 px %.2f x\n",
+              large.wheel / small.wheel, large.drag / small.drag, large.jump / small.jump);
+  std::printf(
+      "(a 3-pixel step moves 100 rows by a few pixels, 10,000 rows by more than the view)\n");
   std::printf("reference: GDI+ draws 17 rows of three text cells in %.1f ms here\n", reference);
   std::printf("appending 10,000 rows (repaint-now off, bar updates pumped): %.0f ms\n", large.fill);
   DestroyWindow(window);

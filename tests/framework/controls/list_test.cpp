@@ -320,10 +320,20 @@ TEST_F(ListTest, WideColumnsShowTheHorizontalBar) {
   EXPECT_EQ(l->hbar->base.visible, 1u);
   EXPECT_EQ(l->hbar->maximum, 312 - 250 - 2);
   EXPECT_EQ(l->viewport->height, l->view->height - 10);
-  // Columns that fit again hide it.
+  // The vertical bar narrows the viewport: the horizontal range grows with it.
+  Fill(list, 30);
+  Pump();
+  ASSERT_EQ(l->vbar->base.visible, 1u);
+  EXPECT_EQ(l->viewport->width, 240.0f);
+  EXPECT_EQ(l->hbar->maximum, 312 - 240 - 2);
+  // Columns that fit again hide it, and the content returns to its start.
+  Ex_ScrollBar::SetValue(reinterpret_cast<ControlHandle>(&list.object->hbar), Ex_Given(40));
+  Ex_List::ScrollToX(list.handle(), 40);
+  ASSERT_EQ(l->offsetX, -40);
   Ex_List::DeleteColumn(list.handle(), 3);
   EXPECT_EQ(l->contentWidth, 250);
   EXPECT_EQ(l->hbar->base.visible, 0u);
+  EXPECT_EQ(l->offsetX, 0);
 }
 
 TEST_F(ListTest, HiddenHeaderTakesNoRoomAndStillDecidesTheBar) {
@@ -453,7 +463,7 @@ TEST_F(ListTest, EnsureVisibleRightAfterFillingUsesTheContent) {
 TEST_F(ListTest, PressesSelectAsTheModifiersSay) {
   struct Step {
     int row;
-    bool ctrl, shift, right;
+    bool ctrl = false, shift = false, right = false;
   };
   struct Case {
     const char* what;

@@ -1192,14 +1192,16 @@ uint32_t __stdcall PaintRow(ControlHandle control, int32_t row, uint32_t present
 }
 
 uint32_t __stdcall RowState(ControlHandle control, int32_t row, Ex_Opt state) {
-  Ex_ListFields* l = ListOf(control);
-  Ex_ListRow* r = l ? RowAt(l, row) : nullptr;
-  if (!r) return 0;
-  if (state.given) {
-    r->state = state.value;
-    RowsOutOfStep(l);
-  }
-  return r->state;
+  return OnUiThread(control, [&]() -> uint32_t {
+    Ex_ListFields* l = ListOf(control);
+    Ex_ListRow* r = l ? RowAt(l, row) : nullptr;
+    if (!r) return 0;
+    if (state.given) {
+      r->state = state.value;
+      RowsOutOfStep(l);
+    }
+    return r->state;
+  });
 }
 
 int32_t __stdcall RowFromOffset(ControlHandle control, int32_t, int32_t y) {

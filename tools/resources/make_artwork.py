@@ -261,7 +261,35 @@ def radio_glyphs():
     return save_png(reduce(image), "framework", "bare", "radio_glyphs.png")
 
 
-PICTURES = [default_image, program_icon, radio_glyphs]
+# ---------------------------------------------------------------------------
+# List check boxes: unchecked, unchecked hot, checked, checked hot
+
+CHECK_CELL = 17
+
+
+def list_check():
+    image, draw = canvas(4 * CHECK_CELL, CHECK_CELL)
+    frame = (96, 104, 116, 255)
+    frame_hot = (32, 111, 214, 255)
+    face = (255, 255, 255, 235)
+    face_hot = (232, 242, 255, 245)
+    tick = (36, 40, 48, 255)
+    tick_hot = (24, 92, 190, 255)
+    for cell in range(4):
+        checked = cell >= 2
+        hot = cell % 2 == 1
+        x0 = cell * CHECK_CELL
+        # A 13-pixel rounded square centred in the cell, a 1-pixel frame.
+        draw.rounded_rectangle(s(x0 + 2, 2, x0 + 15, 15), radius=2 * SCALE,
+                               fill=face_hot if hot else face,
+                               outline=frame_hot if hot else frame, width=SCALE)
+        if checked:
+            draw.line(s(x0 + 4.5, 8.5, x0 + 7.5, 11.5, x0 + 12.5, 5.5),
+                      fill=tick_hot if hot else tick, width=2 * SCALE, joint="curve")
+    return save_png(reduce(image), "framework", "bare", "list_check.png")
+
+
+PICTURES = [default_image, program_icon, radio_glyphs, list_check]
 
 if __name__ == "__main__":
     for make in PICTURES:

@@ -22,6 +22,7 @@
 #include "ex_list.h"
 #include "ex_startup.h"
 #include "ex_util.h"
+#include "bmp_file.h"
 #include "demo_support.h"
 
 namespace {
@@ -49,7 +50,7 @@ void Check(bool ok, const char* what) {
 }
 
 ByteArray MakeBackground(int w, int h) {
-  return demo::MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
+  return MakeBmp(w, h, [w, h](int x, int y, uint8_t* p) {
     const int t = (x * 255 / w + y * 255 / h) / 2;
     p[0] = static_cast<uint8_t>(236 - t / 6);  // blue
     p[1] = static_cast<uint8_t>(226 - t / 5);  // green

@@ -102,6 +102,7 @@ bool ConfirmFinder(const DetectView& v, double cx, int y, int rowTotal, FinderCa
   out->y = cy;
   out->module = (ht + vt) / 14.0;
   out->count = 1;
+  out->diagonal = 2.0 * dr.Total() / (ht + vt);
   return true;
 }
 
@@ -115,6 +116,7 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
       e.x = (e.x * n + c.x) / (n + 1);
       e.y = (e.y * n + c.y) / (n + 1);
       e.module = (e.module * n + c.module) / (n + 1);
+      e.diagonal = (e.diagonal * n + c.diagonal) / (n + 1);
       ++e.count;
       return;
     }
@@ -261,6 +263,63 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
   return list;
 }
 
+namespace {
+
+// Score added for every finder as large and as well confirmed as the triple's own that
+// lies on the line between the corner finder and one of the others. In a sheet of
+// equal symbols the finders of different symbols form square, equal-module triples
+// whose sides run through the finders of the symbols between them (a plane picture
+// keeps lines straight): the penalty puts those behind the true triples, so that they
+// cannot crowd them out. Between the finders of a true triple lie the format and data
+// modules; finder-like spots there are rare on that line and are crossed by about one
+// module's rows, where a finder's 3 x 3 centre is crossed by three modules' rows.
+constexpr double kOnSideFinderPenalty = 0.35;
+// Triples kept for the decoding passes, the best first.
+constexpr size_t kKeptTriples = 400;
+constexpr double kOnSideModuleRatio = 1.3, kOnSideCountShare = 0.6;
+// How far from the line, in module sizes, a finder counts as on it.
+constexpr double kOnSideDistance = 1.5;
+
+// Score added per unit of mismatch, beyond a tolerance, between how the three finders
+// are turned (their diagonal ratio) and how the triple's sides run: finders square to
+// the picture cannot be the corners of a symbol turned by 27 degrees. In a sheet of
+// equal symbols any two perpendicular lattice steps make a square triple at such an
+// angle. The tolerance covers finders distorted by perspective and blurred runs.
+constexpr double kTurnPenalty = 2.0, kTurnTolerance = 0.12;
+
+// The diagonal ratio of a finder whose sides run along (x, y): its horizontal run
+// covers 7 / max(|cos|, |sin|) modules of the angle, its diagonal one, in steps of a
+// pixel's diagonal, 7 / (sqrt 2 max(|cos|, |sin|)) of the angle less 45 degrees.
+double DiagonalRatio(double x, double y) {
+  const double across = std::max(std::fabs(x + y), std::fabs(x - y));
+  return across > 0 ? std::max(std::fabs(x), std::fabs(y)) / across : 1;
+}
+
+int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr, int bl) {
+  const double mmin = std::min({f[tl].module, f[tr].module, f[bl].module});
+  const double mmax = std::max({f[tl].module, f[tr].module, f[bl].module});
+  const int minCount = static_cast<int>(
+      std::ceil(kOnSideCountShare * std::min({f[tl].count, f[tr].count, f[bl].count})));
+  int count = 0;
+  for (int end : {tr, bl}) {
+    const double ux = f[end].x - f[tl].x, uy = f[end].y - f[tl].y;
+    const double len = std::hypot(ux, uy);
+    if (len < 1e-9) continue;
+    for (int k = 0; k < n; ++k) {
+      if (k == tl || k == tr || k == bl || f[k].count < minCount ||
+          f[k].module < mmin / kOnSideModuleRatio || f[k].module > mmax * kOnSideModuleRatio)
+        continue;
+      const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
+      const double along = (px * ux + py * uy) / (len * len);
+      const double off = std::fabs(px * uy - py * ux) / len;
+      count += along > 0.1 && along < 0.9 && off <= kOnSideDistance * mmax;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, size_t maxFinders) {
   std::vector<FinderTriple> out;
   const int n = static_cast<int>(std::min(f.size(), maxFinders));
@@ -277,6 +336,16 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
       pairOk[static_cast<size_t>(i) * n + j] = pairOk[static_cast<size_t>(j) * n + i] =
           mhi <= 2.0 * mlo && d >= 7 * mlo && d <= 300 * mhi;
     }
+  // Logarithms for the score, once per pair and per finder: a sheet of labels makes
+  // tens of thousands of triples.
+  std::vector<double> logDist(dist.size(), 0), logModule(n), countBonus(n);
+  for (size_t p = 0; p < dist.size(); ++p)
+    if (pairOk[p]) logDist[p] = std::log(dist[p]);
+  for (int i = 0; i < n; ++i) {
+    logModule[i] = std::log(f[i].module);
+    countBonus[i] = 0.05 * std::log(1.0 + f[i].count);
+  }
+  auto L = [&](int a, int b) { return static_cast<size_t>(a) * n + b; };
   auto D = [&](int a, int b) { return dist[static_cast<size_t>(a) * n + b]; };
   auto ok = [&](int a, int b) { return pairOk[static_cast<size_t>(a) * n + b] != 0; };
   for (int i = 0; i < n; ++i)
@@ -330,23 +399,46 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           t.tr = tr;
           t.bl = bl;
           t.dim = 4 * version + 17;
-          t.score = 2 * bestCos + std::fabs(std::log(lu / lv)) + std::fabs(std::log(mmax / mmin)) +
+          t.score = 2 * bestCos + std::fabs(logDist[L(tl, tr)] - logDist[L(tl, bl)]) +
+                    std::fabs(std::max({logModule[i], logModule[j], logModule[k]}) -
+                              std::min({logModule[i], logModule[j], logModule[k]})) +
                     std::fabs(d1 - d2) / d -
-                    0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
+                    std::min({countBonus[i], countBonus[j], countBonus[k]});
+          const double turn = DiagonalRatio(ux, uy);
+          const double mismatch =
+              (std::fabs(f[tl].diagonal - turn) + std::fabs(f[tr].diagonal - turn) +
+               std::fabs(f[bl].diagonal - turn)) /
+              3;
+          t.score += kTurnPenalty * std::max(0.0, mismatch - kTurnTolerance);
           out.push_back(t);
         }
       }
     }
-  // The best 400 in score order (ties in the order found).
+  // The best kKeptTriples in score order (ties in the order found). The penalty for
+  // finders on the sides only raises a score and costs a pass over the finders: it is
+  // added in order of the scores without it, until every triple not yet reached would
+  // come after the kept ones whatever its penalty.
   std::vector<size_t> order(out.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const size_t keep = std::min<size_t>(order.size(), 400);
-  std::partial_sort(order.begin(), order.begin() + keep, order.end(), [&](size_t a, size_t b) {
+  auto before = [&](size_t a, size_t b) {
     return out[a].score < out[b].score || (out[a].score == out[b].score && a < b);
-  });
+  };
+  // A heap with the best first: only the triples reached are ever ordered.
+  auto after = [&](size_t a, size_t b) { return before(b, a); };
+  std::make_heap(order.begin(), order.end(), after);
+  std::vector<size_t> kept;  // penalised, in score order
+  for (auto end = order.end(); end != order.begin(); --end) {
+    const size_t next = order.front();
+    if (kept.size() >= kKeptTriples && !before(next, kept.back())) break;
+    std::pop_heap(order.begin(), end, after);
+    FinderTriple& t = out[next];
+    t.score += kOnSideFinderPenalty * FindersOnSides(f, n, t.tl, t.tr, t.bl);
+    kept.insert(std::upper_bound(kept.begin(), kept.end(), next, before), next);
+    if (kept.size() > kKeptTriples) kept.pop_back();
+  }
   std::vector<FinderTriple> best;
-  best.reserve(keep);
-  for (size_t i = 0; i < keep; ++i) best.push_back(out[order[i]]);
+  best.reserve(kept.size());
+  for (size_t i : kept) best.push_back(out[i]);
   return best;
 }
 

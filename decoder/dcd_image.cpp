@@ -262,6 +262,8 @@ BinaryImage Binarise(const GreyImage& img, Binariser method) {
       return LocalBinary(img, 8, 20);
     case Binariser::LocalCoarse:
       return LocalBinary(img, 24, 12);
+    case Binariser::LocalFine:
+      return LocalBinary(img, 2, 20);
     case Binariser::Global:
       break;
   }

@@ -33,11 +33,13 @@ struct BinaryImage {
   bool At(int x, int y) const { return dark[static_cast<size_t>(y) * width + x] != 0; }
 };
 
-enum class Binariser { Local, LocalCoarse, Global };
+enum class Binariser { Local, LocalCoarse, LocalFine, Global };
 
 // Local: thresholds from the light and dark levels of the neighbourhood of every
 // cell, carried into flat regions from their surroundings (so the inside of a large
-// dark module stays dark). Global: one threshold for the whole picture (Otsu).
+// dark module stays dark); LocalCoarse over larger cells, LocalFine over cells so
+// small that the threshold follows the edge of a shadow within a module or two.
+// Global: one threshold for the whole picture (Otsu).
 BinaryImage Binarise(const GreyImage& img, Binariser method);
 
 // Otsu's threshold of a histogram of 256 bins; *contrast receives the difference of

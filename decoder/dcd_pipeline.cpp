@@ -15,8 +15,13 @@ namespace {
 // Decoding attempts (DecodeGrid calls) allowed per picture and per finder triple.
 constexpr int kPictureBudget = 240;
 constexpr int kTripleBudget = 8;
-// Finder triples examined per pass (the best first), so that clutter stays cheap.
-constexpr int kTriplesPerPass = 100;
+// Finder triples examined per pass (the best first), so that clutter stays cheap;
+// every symbol read allows a few more (a sheet of labels has many symbols, and the
+// finders of neighbouring ones make false triples of their own).
+constexpr int kTriplesPerPass = 100, kTriplesPerSymbol = 8;
+// Score below which a triple that fails leaves the pass unresolved (the next pass
+// is tried even though symbols were read), unless its finders lie in symbols read.
+constexpr double kUnresolvedScore = 0.3;
 // Worst triple score still tried once a symbol of the picture was read.
 constexpr double kLaterTripleScore = 0.8;
 // Least share of the finder areas that must show under a transform.
@@ -197,7 +202,8 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     if (f > 1) reduced = Downscale(img, f);
     const GreyImage& work = f > 1 ? reduced : img;
     // A full-size pass after a reduced one is for small modules: the local threshold suffices.
-    std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse};
+    std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse,
+                                      Binariser::LocalFine};
     if (fi > 0) methods = {Binariser::Local};
     for (Binariser method : methods) {
       const BinaryImage bin = Binarise(work, method);
@@ -209,11 +215,11 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
         const std::vector<FinderCandidate> finders = FindFinders(bin, view.inverted);
         const std::vector<FinderTriple> triples = GroupFinders(finders);
         std::vector<uint8_t> used(finders.size(), 0);
-        bool unresolved = false;
-        int tried = 0;
+        std::vector<const FinderTriple*> failed;  // good triples that read nothing
+        int tried = 0, readInPass = 0;
         for (const FinderTriple& t : triples) {
           if (used[t.tl] || used[t.tr] || used[t.bl]) continue;
-          if (++tried > kTriplesPerPass) break;
+          if (++tried > kTriplesPerPass + kTriplesPerSymbol * readInPass) break;
           // Once a symbol was read, further symbols of the same picture look alike;
           // triples far poorer in geometry are finder-like clutter.
           if (!found.empty() && t.score > kLaterTripleScore) continue;
@@ -230,7 +236,7 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           Homography h;
           int dim = 0;
           if (!TryTriple(view, fc, t.dim, conv, &budget, &r, &h, &dim)) {
-            if (t.score < 0.3) unresolved = true;
+            if (t.score < kUnresolvedScore) failed.push_back(&t);
             continue;
           }
           used[t.tl] = used[t.tr] = used[t.bl] = 1;
@@ -252,9 +258,19 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           if (duplicate) continue;
           fd.result = std::move(r);
           found.push_back(std::move(fd));
+          ++readInPass;
           if (static_cast<int>(found.size()) >= limits.maxSymbols)
             return InReadingOrder(std::move(found));
         }
+        // A failed triple with a finder outside every symbol read may be one more symbol.
+        bool unresolved = false;
+        for (const FinderTriple* t : failed)
+          for (int k : {t->tl, t->tr, t->bl}) {
+            bool inside = false;
+            for (const Found& fd : found)
+              inside = inside || InsideQuad(fd.corner, {finders[k].x * f, finders[k].y * f});
+            unresolved = unresolved || !inside;
+          }
         if (!found.empty() && !unresolved) return InReadingOrder(std::move(found));
         if (budget <= 0) return InReadingOrder(std::move(found));
       }

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace dcd {
 
@@ -134,7 +133,9 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   };
   std::vector<int> t(cells, -1);
   std::vector<uint8_t> con(cells, 0);
-  std::deque<int> queue;
+  // Every cell enters the queue once: a vector read from the front serves as the queue.
+  std::vector<int> queue;
+  queue.reserve(cells);
   for (int j = 0; j < cy; ++j)
     for (int i = 0; i < cx; ++i) {
       int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2),
@@ -151,10 +152,9 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     }
   if (queue.empty()) return GlobalBinary(img);
   // Flat cells take the threshold of the nearest cell with contrast (breadth first).
-  while (!queue.empty()) {
-    int k = queue.front();
-    queue.pop_front();
-    int i = k % cx, j = k / cx;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int k = queue[head];
+    const int i = k % cx, j = k / cx;
     const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (auto& d : nb) {
       int ni = i + d[0], nj = j + d[1];
@@ -166,20 +166,33 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
       queue.push_back(nk);
     }
   }
-  // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump.
+  // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump: sums of
+  // three along each row first, then of three such sums down the columns.
   b.threshold.resize(cells);
   b.contrast = con;
+  std::vector<int> rowSum(cells), rowCount(cells);
+  for (int j = 0; j < cy; ++j) {
+    const int* tr = &t[static_cast<size_t>(j) * cx];
+    int* rs = &rowSum[static_cast<size_t>(j) * cx];
+    int* rc = &rowCount[static_cast<size_t>(j) * cx];
+    for (int i = 0; i < cx; ++i) {
+      rs[i] = tr[i] + (i > 0 ? tr[i - 1] : 0) + (i + 1 < cx ? tr[i + 1] : 0);
+      rc[i] = 1 + (i > 0) + (i + 1 < cx);
+    }
+  }
   for (int j = 0; j < cy; ++j)
     for (int i = 0; i < cx; ++i) {
-      int sum = 0, n = 0;
-      for (int dj = -1; dj <= 1; ++dj)
-        for (int di = -1; di <= 1; ++di) {
-          int ni = i + di, nj = j + dj;
-          if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
-          sum += t[nj * cx + ni];
-          ++n;
-        }
-      b.threshold[static_cast<size_t>(j) * cx + i] = static_cast<uint8_t>((sum + n / 2) / n);
+      const size_t k = static_cast<size_t>(j) * cx + i;
+      int sum = rowSum[k], n = rowCount[k];
+      if (j > 0) {
+        sum += rowSum[k - cx];
+        n += rowCount[k - cx];
+      }
+      if (j + 1 < cy) {
+        sum += rowSum[k + cx];
+        n += rowCount[k + cx];
+      }
+      b.threshold[k] = static_cast<uint8_t>((sum + n / 2) / n);
     }
   // Per pixel: bilinear threshold between cell centres, in fixed point (8 bits of
   // fraction per axis). Every cell row is first interpolated along x to full width;

@@ -276,6 +276,8 @@ BinaryImage Binarise(const GreyImage& img, Binariser method) {
     case Binariser::LocalCoarse:
       return LocalBinary(img, 24, 12);
     case Binariser::LocalFine:
+      return LocalBinary(img, 4, 20);
+    case Binariser::LocalFinest:
       return LocalBinary(img, 2, 20);
     case Binariser::Global:
       break;

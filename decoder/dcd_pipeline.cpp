@@ -203,7 +203,7 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     const GreyImage& work = f > 1 ? reduced : img;
     // A full-size pass after a reduced one is for small modules: the local threshold suffices.
     std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse,
-                                      Binariser::LocalFine};
+                                      Binariser::LocalFine, Binariser::LocalFinest};
     if (fi > 0) methods = {Binariser::Local};
     for (Binariser method : methods) {
       const BinaryImage bin = Binarise(work, method);

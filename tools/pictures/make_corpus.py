@@ -3,7 +3,10 @@
 (the qrencode command and python3-segno) turned into pictures the way people take
 them: scaled, rotated, perspective-warped, blurred, noised, JPEG-compressed,
 inverted, coloured, with a logo, unevenly lit, tiny or huge, several per picture;
-plus Kanji, ECI and structured-append symbols.
+plus Kanji, ECI and structured-append symbols; and in camera conditions: steep
+perspective, motion blur, shadows, bright spots and glare, curved surfaces, fingers
+and stickers, blown-up thumbnails, tinted JPEG, photos of screens, coloured stock,
+cards on a busy table, sheets of labels, and pictures without any symbol.
 
     make_corpus.py OUTDIR [--quick]
 
@@ -11,7 +14,8 @@ Writes OUTDIR/<name>.pgm (the grey pixels every decoder gets, after the picture'
 own format was written and read back: JPEG artefacts are in it) and
 OUTDIR/<name>.<png|jpg|bmp|gif> (the picture file itself), and OUTDIR/manifest.tsv:
     name <TAB> category <TAB> format <TAB> kind <TAB> texts
-where texts are the expected UTF-8 texts, each hex-encoded, comma-separated, and
+where texts are the expected UTF-8 texts, each hex-encoded, comma-separated (none
+for a picture without a symbol), and
 kind is "each" (every text is one symbol) or "sequence" (the symbols are one
 structured-append sequence whose parts joined give the single text).
 The same arguments always give the same files.

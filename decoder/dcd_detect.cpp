@@ -422,6 +422,13 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         double mmin = std::min({f[i].module, f[j].module, f[k].module});
         double mmax = std::max({f[i].module, f[j].module, f[k].module});
         if (mmax > kTripleModuleRatio * mmin) continue;
+        // Some corner's two sides must be within kLegRatio of each other (checked
+        // again below for the corners that pass): most triples of many finders end here.
+        const double dij = D(i, j), dik = D(i, k), djk = D(j, k);
+        auto legsOk = [](double a, double b) {
+          return std::max(a, b) <= kLegRatio * std::min(a, b);
+        };
+        if (!legsOk(dij, dik) && !legsOk(dij, djk) && !legsOk(dik, djk)) continue;
         // The corner is the finder with an angle near a right one; perspective can
         // make two of them look so, and then both are candidates.
         double cosAt[3] = {2, 2, 2};

@@ -31,21 +31,24 @@ GreyImage Downscale(const GreyImage& img, int factor) {
   out.width = (img.width + factor - 1) / factor;
   out.height = (img.height + factor - 1) / factor;
   out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-  std::vector<uint32_t> sum(out.width), count(out.width);
+  // Column sums of each band of `factor` rows first (contiguous, vectorised), then
+  // the sums of `factor` columns of them.
+  std::vector<uint32_t> column(img.width);
   for (int oy = 0; oy < out.height; ++oy) {
-    std::fill(sum.begin(), sum.end(), 0);
-    std::fill(count.begin(), count.end(), 0);
-    int y1 = std::min(img.height, (oy + 1) * factor);
-    for (int y = oy * factor; y < y1; ++y) {
+    std::fill(column.begin(), column.end(), 0);
+    const int y0 = oy * factor, y1 = std::min(img.height, y0 + factor);
+    for (int y = y0; y < y1; ++y) {
       const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
-      for (int x = 0; x < img.width; ++x) {
-        sum[x / factor] += row[x];
-        ++count[x / factor];
-      }
+      for (int x = 0; x < img.width; ++x) column[x] += row[x];
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
-    for (int ox = 0; ox < out.width; ++ox)
-      o[ox] = static_cast<uint8_t>((sum[ox] + count[ox] / 2) / count[ox]);
+    for (int ox = 0; ox < out.width; ++ox) {
+      const int x0 = ox * factor, x1 = std::min(img.width, x0 + factor);
+      uint32_t sum = 0;
+      for (int x = x0; x < x1; ++x) sum += column[x];
+      const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+      o[ox] = static_cast<uint8_t>((sum + count / 2) / count);
+    }
   }
   return out;
 }

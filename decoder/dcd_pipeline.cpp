@@ -24,8 +24,11 @@ constexpr int kTriplesPerPass = 100, kTriplesPerSymbol = 8;
 constexpr double kUnresolvedScore = 0.3;
 // Worst triple score still tried once a symbol of the picture was read.
 constexpr double kLaterTripleScore = 0.8;
-// Least share of the finder areas that must show under a transform.
-constexpr double kFinderAreaShare = 0.8;
+// Least share of the finder areas that must show under a transform, and under the
+// rough finder-only maps before a triple is examined further.
+constexpr double kFinderAreaShare = 0.8, kRoughFinderAreaShare = 0.6;
+// Finder module sizes further apart than this ratio skip the rough test.
+constexpr double kRoughMapModuleRatio = 1.4;
 // Least share of timing-pattern modules that must match (the worse line, both lines).
 constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // Long side above which a reduced copy is searched first.
@@ -63,6 +66,17 @@ bool SameSymbol(const Found& a, const SymbolResult& r, Point centre) {
 bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
                CharsetConverter conv, int* budget, SymbolResult* out, Homography* hOut,
                int* dimOut) {
+  // Finder-like clutter seldom shows three finders with their separators even under
+  // the rough finder-only maps: a cheaper test than the version information and the
+  // timing patterns at several module counts. Under strong perspective (finder sizes
+  // far apart) those maps are too rough for it.
+  const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
+  const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
+  if (mmax <= kRoughMapModuleRatio * mmin &&
+      std::max(FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate),
+               FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective),
+                               dimEstimate)) < kRoughFinderAreaShare)
+    return false;
   std::vector<int> dims;
   auto addDim = [&](int d) {
     if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end())
@@ -102,8 +116,6 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   std::stable_sort(ranked.begin(), ranked.end());
   dims.clear();
   for (const auto& r : ranked) dims.push_back(r.second);
-  const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
-  const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   const bool skewed = mmax > 1.03 * mmin;
   int left = kTripleBudget;
   auto attempt = [&](const Homography& h, int dim, double du, double dv, double sharpen = 0,

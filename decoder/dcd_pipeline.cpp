@@ -219,7 +219,11 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     if (fi > 0) methods = {Binariser::Local};
     for (Binariser method : methods) {
       const BinaryImage bin = Binarise(work, method);
-      for (int inverted = 0; inverted < 2; ++inverted) {
+      // The small threshold cells are for camera pictures of printed symbols (shadow
+      // edges, small far modules): dark on light only, which spares them the search
+      // of the other polarity on pictures that hold no symbol.
+      const bool darkOnly = method == Binariser::LocalFine || method == Binariser::LocalFinest;
+      for (int inverted = 0; inverted < (darkOnly ? 1 : 2); ++inverted) {
         DetectView view;
         view.grey = &work;
         view.bin = &bin;

@@ -65,6 +65,24 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
   *c1 = std::min(cells - 1, std::max(0, i + 1));
 }
 
+// floor(x / n) for the small sums and counts of the threshold cells, through a multiply
+// (a division per cell costs more than the rest of the cell's work): with
+// m = ceil(2^32 / n) it is (x * m) >> 32, exact while x * n < 2^32 (here x is at most
+// 25 * 255 and n at most 25).
+class SmallDivide {
+ public:
+  SmallDivide() {
+    for (uint32_t n = 1; n <= kMost; ++n) m_[n] = ((uint64_t{1} << 32) + n - 1) / n;
+  }
+  uint32_t operator()(uint32_t x, uint32_t n) const {
+    return static_cast<uint32_t>((x * m_[n]) >> 32);
+  }
+
+ private:
+  static constexpr uint32_t kMost = 25;
+  uint64_t m_[kMost + 1] = {};
+};
+
 void Histogram(const GreyImage& img, uint32_t hist[256]) {
   std::fill(hist, hist + 256, 0);
   for (uint8_t p : img.pixels) ++hist[p];
@@ -134,30 +152,33 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     return s[static_cast<size_t>(j1) * sw + i1] - s[static_cast<size_t>(j0) * sw + i1] -
            s[static_cast<size_t>(j1) * sw + i0] + s[static_cast<size_t>(j0) * sw + i0];
   };
+  static const SmallDivide divide;
   std::vector<int> t(cells, -1);
   std::vector<uint8_t> con(cells, 0);
-  // Every cell enters the queue once: a vector read from the front serves as the queue.
-  std::vector<int> queue;
+  // Every cell enters the queue once: a vector read from the front serves as the
+  // queue. Entries hold a cell's column and row, j << 32 | i.
+  std::vector<uint64_t> queue;
   queue.reserve(cells);
   for (int j = 0; j < cy; ++j)
     for (int i = 0; i < cx; ++i) {
       int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2),
           j1 = std::min(cy, j + 3);
       uint32_t n = static_cast<uint32_t>((i1 - i0) * (j1 - j0));
-      int lo = static_cast<int>(box(smn, i0, j0, i1, j1) / n),
-          hi = static_cast<int>(box(smx, i0, j0, i1, j1) / n);
+      int lo = static_cast<int>(divide(box(smn, i0, j0, i1, j1), n)),
+          hi = static_cast<int>(divide(box(smx, i0, j0, i1, j1), n));
       if (hi - lo >= minContrast) {
         int k = j * cx + i;
         t[k] = (lo + hi + 1) / 2;
         con[k] = static_cast<uint8_t>(hi - lo);
-        queue.push_back(k);
+        queue.push_back(static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i));
       }
     }
   if (queue.empty()) return GlobalBinary(img);
   // Flat cells take the threshold of the nearest cell with contrast (breadth first).
   for (size_t head = 0; head < queue.size(); ++head) {
-    const int k = queue[head];
-    const int i = k % cx, j = k / cx;
+    const int i = static_cast<int>(queue[head] & 0xffffffffu),
+              j = static_cast<int>(queue[head] >> 32);
+    const int k = j * cx + i;
     const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (auto& d : nb) {
       int ni = i + d[0], nj = j + d[1];
@@ -166,7 +187,7 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
       if (t[nk] >= 0) continue;
       t[nk] = t[k];
       con[nk] = con[k];
-      queue.push_back(nk);
+      queue.push_back(static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni));
     }
   }
   // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump: sums of
@@ -195,7 +216,8 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
         sum += rowSum[k + cx];
         n += rowCount[k + cx];
       }
-      b.threshold[k] = static_cast<uint8_t>((sum + n / 2) / n);
+      b.threshold[k] = static_cast<uint8_t>(
+          divide(static_cast<uint32_t>(sum + n / 2), static_cast<uint32_t>(n)));
     }
   // Per pixel: bilinear threshold between cell centres, in fixed point (8 bits of
   // fraction per axis). Every cell row is first interpolated along x to full width;

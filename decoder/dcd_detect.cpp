@@ -13,6 +13,63 @@ namespace dcd {
 
 namespace {
 
+// Tuned thresholds of the finder search, each with its reason.
+//
+// Tolerance of the 1:1:3:1:1 ratio, in tenths of a module: tight on the row scan
+// that proposes candidates (it runs over every dark run of every row), looser on the
+// column and row that confirm one (blur and perspective stretch single runs) and
+// loosest on the diagonal (its runs cross pixel corners).
+constexpr int kScanTolerance = 5, kConfirmTolerance = 8, kDiagonalTolerance = 9;
+// The least tolerance, in tenths of a pixel times 7 (0.8 pixel): small finders
+// cannot be measured more finely than a pixel.
+constexpr int kLeastTolerance = 56;
+// Narrow runs may differ from a module by allowed / 10, the centre run from 3 modules
+// by allowed / 4, 2.5 times as much (its ends blur as the narrow runs' do, but it is
+// three times as long).
+constexpr int kNarrowDivisor = 10, kCentreDivisor = 4;
+// A column's total against the row's: a finder is square, but perspective and a turn
+// of up to 45 degrees change the two totals differently.
+constexpr double kColumnToRowLeast = 0.4, kColumnToRowMost = 2.5;
+// Candidates this close (in module sizes) with module sizes within this ratio are
+// the same finder seen again.
+constexpr double kSameFinderDistance = 2, kSameFinderModuleRatio = 1.6;
+// A row that crosses a known finder: within a module of its centre across and two
+// modules along, with a row total between 4 and 11 modules (7 with room for blur
+// and a turned finder).
+constexpr double kKnownRowAcross = 1, kKnownRowAlong = 2, kKnownRowLeast = 4, kKnownRowMost = 11;
+// Candidates confirmed by fewer scan rows are noise (a finder's centre run is three
+// modules, at least three rows, high).
+constexpr int kLeastConfirmations = 2;
+// Rows scanned at most (taller pictures skip rows; a finder keeps several).
+constexpr int kMostScanRows = 1200;
+// The centre block flood fill: reach in module sizes from the centre, and the area
+// in square modules a 3 x 3 block may have (blur and thresholding shrink or grow it).
+constexpr double kCentreReach = 2.5, kCentreLeastArea = 2, kCentreMostArea = 16;
+
+// Tuned thresholds of the grouping of finders into triples.
+//
+// Module sizes of one symbol's finders differ by perspective at most this ratio.
+constexpr double kTripleModuleRatio = 2.0;
+// Finder centres of one symbol lie 14 (version 1) to 170 (version 40) modules apart:
+// from 7 (a tight guess for the smallest) to 300 (strong perspective) module sizes.
+constexpr double kPairLeastModules = 7, kPairMostModules = 300;
+// The corner angle: |cos| at most this (about 60 to 120 degrees); wider when the
+// finder sizes differ by more than kSkewedModuleRatio (a photo at a steep angle).
+constexpr double kCornerCos = 0.5, kSkewedCornerCos = 0.65, kSkewedModuleRatio = 1.5;
+// A second corner candidate of the same triple is tried when its |cos| is within
+// this of the best one's.
+constexpr double kCornerCosMargin = 0.25;
+// The two sides from the corner differ at most by this ratio.
+constexpr double kLegRatio = 2.0;
+// Module counts estimated from the two sides: within 17 to 190 (versions 1 to 40
+// with room), and apart by at most this share plus this many modules.
+constexpr double kLeastDim = 17, kMostDim = 190, kDimSpreadShare = 0.3, kDimSpread = 4;
+// Score bonus per log of confirmations of the least confirmed finder: well seen
+// finders first when the geometry ties.
+constexpr double kCountBonus = 0.05;
+// The projective guess trusts finder size ratios up to this factor either way.
+constexpr double kPerspectiveSizeRatio = 2.0;
+
 struct Runs {
   int r[5] = {0, 0, 0, 0, 0};
   int Total() const { return r[0] + r[1] + r[2] + r[3] + r[4]; }
@@ -67,15 +124,15 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
 }
 
 // 1:1:3:1:1 within the tolerance, in tenths of a module for the narrow runs (at
-// least 0.8 pixel); the centre run may differ from 3 modules by 2.5 times as much.
+// least kLeastTolerance); the centre run within 2.5 times as much.
 // Integer arithmetic on 7 x the runs: this is called for every dark run of a row.
 bool FinderRatio(const Runs& runs, int tenths) {
   const int total = runs.Total();
   if (total < 7) return false;
-  const int allowed = std::max(total * tenths, 56);  // 10 * 7 * tolerance in pixels
+  const int allowed = std::max(total * tenths, kLeastTolerance);  // 10 * 7 * tolerance in pixels
   for (int i : {0, 1, 3, 4})
-    if (10 * std::abs(7 * runs.r[i] - total) > allowed) return false;
-  return 4 * std::abs(7 * runs.r[2] - 3 * total) <= allowed;
+    if (kNarrowDivisor * std::abs(7 * runs.r[i] - total) > allowed) return false;
+  return kCentreDivisor * std::abs(7 * runs.r[2] - 3 * total) <= allowed;
 }
 
 // Confirms a row hit at the centre run through (cx, y): vertical, horizontal again and
@@ -85,23 +142,27 @@ bool ConfirmFinder(const DetectView& v, double cx, int y, int rowTotal, FinderCa
   Runs vr, hr, dr;
   double off = 0;
   int x0 = static_cast<int>(cx);
-  if (!RunsAlong(v, x0, y, 0, 1, maxRun, &vr, &off) || !FinderRatio(vr, 8)) return false;
+  if (!RunsAlong(v, x0, y, 0, 1, maxRun, &vr, &off) || !FinderRatio(vr, kConfirmTolerance))
+    return false;
   const double vt = vr.Total();
-  if (vt < rowTotal * 0.4 || vt > rowTotal * 2.5) return false;
+  if (vt < rowTotal * kColumnToRowLeast || vt > rowTotal * kColumnToRowMost) return false;
   const double cy = y + off;
   const int y1 = static_cast<int>(cy);
-  if (!RunsAlong(v, x0, y1, 1, 0, maxRun, &hr, &off) || !FinderRatio(hr, 8)) return false;
+  if (!RunsAlong(v, x0, y1, 1, 0, maxRun, &hr, &off) || !FinderRatio(hr, kConfirmTolerance))
+    return false;
   const double cx2 = x0 + off;
   const int x1 = static_cast<int>(cx2);
   const int ht = hr.Total();
   const int diagMax = std::max(ht, static_cast<int>(vt)) * 2;
-  bool diag = RunsAlong(v, x1, y1, 1, 1, diagMax, &dr, &off) && FinderRatio(dr, 9);
-  if (!diag) diag = RunsAlong(v, x1, y1, 1, -1, diagMax, &dr, &off) && FinderRatio(dr, 9);
+  bool diag = RunsAlong(v, x1, y1, 1, 1, diagMax, &dr, &off) && FinderRatio(dr, kDiagonalTolerance);
+  if (!diag)
+    diag = RunsAlong(v, x1, y1, 1, -1, diagMax, &dr, &off) && FinderRatio(dr, kDiagonalTolerance);
   if (!diag) return false;
   out->x = cx2;
   out->y = cy;
   out->module = (ht + vt) / 14.0;
   out->count = 1;
+  out->diagonal = 2.0 * dr.Total() / (ht + vt);
   return true;
 }
 
@@ -109,12 +170,14 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
                   size_t maxCandidates) {
   for (auto& e : list) {
     const double m = std::max(e.module, c.module);
-    if (std::fabs(e.x - c.x) <= 2 * m && std::fabs(e.y - c.y) <= 2 * m &&
-        std::max(e.module, c.module) <= 1.6 * std::min(e.module, c.module)) {
+    if (std::fabs(e.x - c.x) <= kSameFinderDistance * m &&
+        std::fabs(e.y - c.y) <= kSameFinderDistance * m &&
+        std::max(e.module, c.module) <= kSameFinderModuleRatio * std::min(e.module, c.module)) {
       const double n = e.count;
       e.x = (e.x * n + c.x) / (n + 1);
       e.y = (e.y * n + c.y) / (n + 1);
       e.module = (e.module * n + c.module) / (n + 1);
+      e.diagonal = (e.diagonal * n + c.diagonal) / (n + 1);
       ++e.count;
       return;
     }
@@ -147,8 +210,8 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
   int sx = static_cast<int>(c->x), sy = static_cast<int>(c->y);
   if (sx < 0 || sy < 0 || sx >= w || sy >= h || !v.Dark(sx, sy)) return;
   const double m = c->module;
-  const int reach = static_cast<int>(2.5 * m) + 1;
-  const size_t limit = static_cast<size_t>(16 * m * m) + 16;
+  const int reach = static_cast<int>(kCentreReach * m) + 1;
+  const size_t limit = static_cast<size_t>(kCentreMostArea * m * m) + 16;
   std::vector<std::pair<int, int>> stack = {{sx, sy}};
   size_t seen = 0;
   std::vector<uint8_t> mark(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1), 0);
@@ -173,7 +236,7 @@ void RefineCentre(const DetectView& v, FinderCandidate* c) {
     }
   }
   const double area = static_cast<double>(seen);
-  if (area < 2.0 * m * m || area > 16 * m * m) return;
+  if (area < kCentreLeastArea * m * m || area > kCentreMostArea * m * m) return;
   c->x = sumX / area;
   c->y = sumY / area;
 }
@@ -188,7 +251,7 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
   v.bin = &bin;
   v.inverted = inverted;
   const int w = bin.width, h = bin.height;
-  const int step = std::max(1, h / 1200);
+  const int step = std::max(1, h / kMostScanRows);
   const uint8_t want = inverted ? 0 : 1;
   std::vector<int> failTop(w, 1), failBottom(w, 0), failTotal(w, 0);
   for (int y = 0; y < h; y += step) {
@@ -211,14 +274,15 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
       if (dark && have == 5) {
         Runs r;
         for (int i = 0; i < 5; ++i) r.r[i] = len[i];
-        if (FinderRatio(r, 5)) {
+        if (FinderRatio(r, kScanTolerance)) {
           const double cx = ends[2] - len[2] / 2.0;
           const int total = r.Total();
           // A row through a finder already confirmed only adds to its count.
           bool known = false;
           for (auto& e : list)
-            if (std::fabs(cx - e.x) <= e.module && std::fabs(y - e.y) <= 2 * e.module &&
-                total >= 4 * e.module && total <= 11 * e.module) {
+            if (std::fabs(cx - e.x) <= kKnownRowAcross * e.module &&
+                std::fabs(y - e.y) <= kKnownRowAlong * e.module &&
+                total >= kKnownRowLeast * e.module && total <= kKnownRowMost * e.module) {
               // The rows crossing the centre lie evenly around it: their mean
               // refines the position (one confirmation can be off in noise).
               const double n = e.count;
@@ -252,7 +316,7 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
     }
   }
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [](const FinderCandidate& c) { return c.count < 2; }),
+                            [](const FinderCandidate& c) { return c.count < kLeastConfirmations; }),
              list.end());
   for (FinderCandidate& c : list) RefineCentre(v, &c);
   std::stable_sort(
@@ -260,6 +324,65 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
       [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });
   return list;
 }
+
+namespace {
+
+// Score added for every finder as large and as well confirmed as the triple's own that
+// lies on the line between the corner finder and one of the others. In a sheet of
+// equal symbols the finders of different symbols form square, equal-module triples
+// whose sides run through the finders of the symbols between them (a plane picture
+// keeps lines straight): the penalty puts those behind the true triples, so that they
+// cannot crowd them out. Between the finders of a true triple lie the format and data
+// modules; finder-like spots there are rare on that line and are crossed by about one
+// module's rows, where a finder's 3 x 3 centre is crossed by three modules' rows.
+constexpr double kOnSideFinderPenalty = 0.35;
+// Triples kept for the decoding passes, the best first.
+constexpr size_t kKeptTriples = 400;
+constexpr double kOnSideModuleRatio = 1.3, kOnSideCountShare = 0.6;
+// How far from the line, in module sizes, a finder counts as on it.
+constexpr double kOnSideDistance = 1.5;
+// Share of the side at either end left out: the finders at the ends are the triple's own.
+constexpr double kOnSideEnds = 0.1;
+
+// Score added per unit of mismatch, beyond a tolerance, between how the three finders
+// are turned (their diagonal ratio) and how the triple's sides run: finders square to
+// the picture cannot be the corners of a symbol turned by 27 degrees. In a sheet of
+// equal symbols any two perpendicular lattice steps make a square triple at such an
+// angle. The tolerance covers finders distorted by perspective and blurred runs.
+constexpr double kTurnPenalty = 2.0, kTurnTolerance = 0.12;
+
+// The diagonal ratio of a finder whose sides run along (x, y): its horizontal run
+// covers 7 / max(|cos|, |sin|) modules of the angle, its diagonal one, in steps of a
+// pixel's diagonal, 7 / (sqrt 2 max(|cos|, |sin|)) of the angle less 45 degrees.
+double DiagonalRatio(double x, double y) {
+  const double across = std::max(std::fabs(x + y), std::fabs(x - y));
+  return across > 0 ? std::max(std::fabs(x), std::fabs(y)) / across : 1;
+}
+
+int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr, int bl) {
+  const double mmin = std::min({f[tl].module, f[tr].module, f[bl].module});
+  const double mmax = std::max({f[tl].module, f[tr].module, f[bl].module});
+  const int minCount = static_cast<int>(
+      std::ceil(kOnSideCountShare * std::min({f[tl].count, f[tr].count, f[bl].count})));
+  int count = 0;
+  for (int end : {tr, bl}) {
+    const double ux = f[end].x - f[tl].x, uy = f[end].y - f[tl].y;
+    const double len = std::hypot(ux, uy);
+    if (len < 1e-9) continue;
+    for (int k = 0; k < n; ++k) {
+      if (k == tl || k == tr || k == bl || f[k].count < minCount ||
+          f[k].module < mmin / kOnSideModuleRatio || f[k].module > mmax * kOnSideModuleRatio)
+        continue;
+      const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
+      const double along = (px * ux + py * uy) / (len * len);
+      const double off = std::fabs(px * uy - py * ux) / len;
+      count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= kOnSideDistance * mmax;
+    }
+  }
+  return count;
+}
+
+}  // namespace
 
 std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, size_t maxFinders) {
   std::vector<FinderTriple> out;
@@ -275,8 +398,19 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
                    mhi = std::max(f[i].module, f[j].module);
       dist[static_cast<size_t>(i) * n + j] = dist[static_cast<size_t>(j) * n + i] = d;
       pairOk[static_cast<size_t>(i) * n + j] = pairOk[static_cast<size_t>(j) * n + i] =
-          mhi <= 2.0 * mlo && d >= 7 * mlo && d <= 300 * mhi;
+          mhi <= kTripleModuleRatio * mlo && d >= kPairLeastModules * mlo &&
+          d <= kPairMostModules * mhi;
     }
+  // Logarithms for the score, once per pair and per finder: a sheet of labels makes
+  // tens of thousands of triples.
+  std::vector<double> logDist(dist.size(), 0), logModule(n), countBonus(n);
+  for (size_t p = 0; p < dist.size(); ++p)
+    if (pairOk[p]) logDist[p] = std::log(dist[p]);
+  for (int i = 0; i < n; ++i) {
+    logModule[i] = std::log(f[i].module);
+    countBonus[i] = kCountBonus * std::log(1.0 + f[i].count);
+  }
+  auto L = [&](int a, int b) { return static_cast<size_t>(a) * n + b; };
   auto D = [&](int a, int b) { return dist[static_cast<size_t>(a) * n + b]; };
   auto ok = [&](int a, int b) { return pairOk[static_cast<size_t>(a) * n + b] != 0; };
   for (int i = 0; i < n; ++i)
@@ -287,7 +421,14 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         const int idx[3] = {i, j, k};
         double mmin = std::min({f[i].module, f[j].module, f[k].module});
         double mmax = std::max({f[i].module, f[j].module, f[k].module});
-        if (mmax > 2.0 * mmin) continue;
+        if (mmax > kTripleModuleRatio * mmin) continue;
+        // Some corner's two sides must be within kLegRatio of each other (checked
+        // again below for the corners that pass): most triples of many finders end here.
+        const double dij = D(i, j), dik = D(i, k), djk = D(j, k);
+        auto legsOk = [](double a, double b) {
+          return std::max(a, b) <= kLegRatio * std::min(a, b);
+        };
+        if (!legsOk(dij, dik) && !legsOk(dij, djk) && !legsOk(dik, djk)) continue;
         // The corner is the finder with an angle near a right one; perspective can
         // make two of them look so, and then both are candidates.
         double cosAt[3] = {2, 2, 2};
@@ -300,12 +441,12 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
                 std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
         }
         // Strong perspective (finder sizes far apart) opens the corner angle wider.
-        const double cosLimit = mmax > 1.5 * mmin ? 0.65 : 0.5;
+        const double cosLimit = mmax > kSkewedModuleRatio * mmin ? kSkewedCornerCos : kCornerCos;
         if (std::min({cosAt[0], cosAt[1], cosAt[2]}) > cosLimit) continue;
         for (int best = 0; best < 3; ++best) {
           const double bestCos = cosAt[best];
           if (bestCos > cosLimit) continue;
-          if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + 0.25) continue;
+          if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + kCornerCosMargin) continue;
           int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
           double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x,
                  vy = f[bl].y - f[tl].y;
@@ -315,7 +456,7 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
             std::swap(uy, vy);
           }
           const double lu = D(tl, tr), lv = D(tl, bl);
-          if (std::max(lu, lv) > 2.0 * std::min(lu, lv)) continue;
+          if (std::max(lu, lv) > kLegRatio * std::min(lu, lv)) continue;
           // Module sizes come from horizontal and vertical runs, which cross a finder
           // turned by an angle a over 7 / max(|cos a|, |sin a|) modules.
           const double fu = std::max(std::fabs(ux), std::fabs(uy)) / lu,
@@ -323,30 +464,55 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           double d1 = lu / ((f[tl].module + f[tr].module) / 2 * fu) + 7;
           double d2 = lv / ((f[tl].module + f[bl].module) / 2 * fv) + 7;
           double d = (d1 + d2) / 2;
-          if (d < 17 || d > 190 || std::fabs(d1 - d2) > 0.3 * d + 4) continue;
+          if (d < kLeastDim || d > kMostDim ||
+              std::fabs(d1 - d2) > kDimSpreadShare * d + kDimSpread)
+            continue;
           int version = std::min(40, std::max(1, static_cast<int>(std::lround((d - 17) / 4))));
           FinderTriple t;
           t.tl = tl;
           t.tr = tr;
           t.bl = bl;
           t.dim = 4 * version + 17;
-          t.score = 2 * bestCos + std::fabs(std::log(lu / lv)) + std::fabs(std::log(mmax / mmin)) +
+          t.score = 2 * bestCos + std::fabs(logDist[L(tl, tr)] - logDist[L(tl, bl)]) +
+                    std::fabs(std::max({logModule[i], logModule[j], logModule[k]}) -
+                              std::min({logModule[i], logModule[j], logModule[k]})) +
                     std::fabs(d1 - d2) / d -
-                    0.05 * std::log(1.0 + std::min({f[i].count, f[j].count, f[k].count}));
+                    std::min({countBonus[i], countBonus[j], countBonus[k]});
+          const double turn = DiagonalRatio(ux, uy);
+          const double mismatch =
+              (std::fabs(f[tl].diagonal - turn) + std::fabs(f[tr].diagonal - turn) +
+               std::fabs(f[bl].diagonal - turn)) /
+              3;
+          t.score += kTurnPenalty * std::max(0.0, mismatch - kTurnTolerance);
           out.push_back(t);
         }
       }
     }
-  // The best 400 in score order (ties in the order found).
+  // The best kKeptTriples in score order (ties in the order found). The penalty for
+  // finders on the sides only raises a score and costs a pass over the finders: it is
+  // added in order of the scores without it, until every triple not yet reached would
+  // come after the kept ones whatever its penalty.
   std::vector<size_t> order(out.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  const size_t keep = std::min<size_t>(order.size(), 400);
-  std::partial_sort(order.begin(), order.begin() + keep, order.end(), [&](size_t a, size_t b) {
+  auto before = [&](size_t a, size_t b) {
     return out[a].score < out[b].score || (out[a].score == out[b].score && a < b);
-  });
+  };
+  // A heap with the best first: only the triples reached are ever ordered.
+  auto after = [&](size_t a, size_t b) { return before(b, a); };
+  std::make_heap(order.begin(), order.end(), after);
+  std::vector<size_t> kept;  // penalised, in score order
+  for (auto end = order.end(); end != order.begin(); --end) {
+    const size_t next = order.front();
+    if (kept.size() >= kKeptTriples && !before(next, kept.back())) break;
+    std::pop_heap(order.begin(), end, after);
+    FinderTriple& t = out[next];
+    t.score += kOnSideFinderPenalty * FindersOnSides(f, n, t.tl, t.tr, t.bl);
+    kept.insert(std::upper_bound(kept.begin(), kept.end(), next, before), next);
+    if (kept.size() > kKeptTriples) kept.pop_back();
+  }
   std::vector<FinderTriple> best;
-  best.reserve(keep);
-  for (size_t i = 0; i < keep; ++i) best.push_back(out[order[i]]);
+  best.reserve(kept.size());
+  for (size_t i : kept) best.push_back(out[i]);
   return best;
 }
 
@@ -405,7 +571,8 @@ Homography Homography::Perspective(const FinderCandidate& tl, const FinderCandid
   // A projective map x = (A u + b) / w scales lengths by w^-1.5, so the module sizes
   // give w at the three finders (w = 1 at the top-left one).
   auto weight = [&](double m) {
-    const double r = std::min(2.0, std::max(0.5, tl.module / std::max(m, 1e-6)));
+    const double r = std::min(kPerspectiveSizeRatio,
+                              std::max(1 / kPerspectiveSizeRatio, tl.module / std::max(m, 1e-6)));
     return std::pow(r, 2.0 / 3);
   };
   const double s = dim - 7, wr = weight(tr.module), wb = weight(bl.module);
@@ -423,6 +590,34 @@ Homography Homography::Perspective(const FinderCandidate& tl, const FinderCandid
 }
 
 namespace {
+
+// Tuned thresholds of the alignment search, the transforms and the sampling.
+//
+// The corner alignment pattern is searched within this many modules of its guess,
+// plus a share of the module count (a finder-only guess drifts with the distance).
+constexpr double kCornerSearch = 4, kCornerSearchPerModule = 0.06;
+// Search positions every third of a module.
+constexpr double kSearchStep = 1.0 / 3;
+// Of the 25 modules of an alignment pattern this many must match on the binarised
+// picture; more than kAlignmentMisses misses on the inner rings end a position early.
+constexpr int kAlignmentMatch = 22, kAlignmentMisses = 3;
+// The dark centre module found is centred along runs of at most this many modules
+// each way (a blurred module spreads; a longer run is data beside it).
+constexpr double kCentreRunModules = 1.5;
+// The grey-level match: least correlation with the ideal pattern, positions searched
+// (9 steps: three modules), and the least grey variance (below it there is no pattern).
+constexpr double kGreyCorrelation = 0.55, kGreyVariance = 25;
+constexpr int kGreySearchSteps = 9;
+// Finder module sizes that differ by more than this ratio call for the projective
+// guess (measured sizes of blurred or noisy finders differ a little anyway).
+constexpr double kProjectiveModuleRatio = 1.1;
+// Module sampling: a module counts as unsure closer to the threshold than this share
+// of the local contrast (at least kLeastMargin grey levels); a centre this many
+// margins away decides the module alone.
+constexpr double kMarginShare = 0.12, kLeastMargin = 4, kDecisiveMargins = 3;
+// The alignment mesh: each pattern within this many modules of where its found
+// neighbours put it, on the binarised picture and then on grey levels.
+constexpr double kMeshSearch = 2.5, kMeshGreySearch = 1.5;
 
 bool DarkAt(const DetectView& v, Point p) {
   return v.Inside(p.x, p.y) && v.Dark(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -476,7 +671,8 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
 bool FindCornerAlignment(const DetectView& view, const Homography& guess, int dim, Point* found,
                          Match match) {
   if (dim < 25) return false;
-  return FindAlignmentNear(view, guess, dim - 6.5, dim - 6.5, {0, 0}, 4 + dim * 0.06, found, match);
+  return FindAlignmentNear(view, guess, dim - 6.5, dim - 6.5, {0, 0},
+                           kCornerSearch + dim * kCornerSearchPerModule, found, match);
 }
 
 bool FindAlignmentNear(const DetectView& view, const Homography& guess, double cu, double cv,
@@ -486,7 +682,7 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
   const double ex = px.x - p0.x, exy = px.y - p0.y, eyx = py.x - p0.x, ey = py.y - p0.y;
   p0.x += shift.x;
   p0.y += shift.y;
-  const double step = 1.0 / 3;
+  const double step = kSearchStep;
   const int steps = static_cast<int>(radius / step);
   int bestScore = -1;
   double bestD = 1e9;
@@ -500,7 +696,7 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
         if (!DarkAt(view, c)) continue;
         // Inner ring first: most positions fail there.
         int misses = 0;
-        for (int k = 0; k < 24 && misses <= 3; ++k) {
+        for (int k = 0; k < 24 && misses <= kAlignmentMisses; ++k) {
           static const int8_t kRing[24][2] = {
               {-1, -1}, {0, -1},  {1, -1}, {1, 0},  {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
               {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0},  {2, 1},
@@ -517,13 +713,13 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
           best = c;
         }
       }
-  if (bestScore < 22) {
+  if (bestScore < kAlignmentMatch) {
     if (match == Match::Binary) return false;
     // Blur can wash out the lone dark centre module: match the pattern on grey
     // levels instead (correlation with the ideal 5 x 5 pattern), near the guess.
-    double bestCorr = 0.55;
+    double bestCorr = kGreyCorrelation;
     bool any = false;
-    for (int ring = 0; ring <= std::min(steps, 9); ++ring)
+    for (int ring = 0; ring <= std::min(steps, kGreySearchSteps); ++ring)
       for (int j = -ring; j <= ring; ++j)
         for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
           const double du = i * step, dv = j * step;
@@ -549,7 +745,7 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
           if (!inside) continue;
           // Template: 8 light, 17 dark; its mean is -9/25.
           const double n = 25, mean = sum / n, var = sumSq / n - mean * mean;
-          if (var < 25) continue;
+          if (var < kGreyVariance) continue;
           const double tMean = -9.0 / 25, tStd = std::sqrt(1 - tMean * tMean);
           const double corr = (sumT / n - tMean * mean) / (tStd * std::sqrt(var));
           if (corr > bestCorr) {
@@ -564,7 +760,7 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
   }
   // Centre of the middle dark module along the pixel axes.
   const double module = std::max(std::hypot(ex, exy), std::hypot(eyx, ey));
-  const int maxRun = static_cast<int>(module * 1.5) + 2;
+  const int maxRun = static_cast<int>(module * kCentreRunModules) + 2;
   int x = static_cast<int>(best.x), y = static_cast<int>(best.y);
   double off = 0;
   if (RunMiddle(view, x, y, 1, 0, maxRun, &off)) best.x = x + off;
@@ -577,7 +773,7 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
 Homography FinderGuess(const FinderCorners& f, int dim, bool* projective) {
   const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
-  const bool p = mmax > 1.1 * mmin;
+  const bool p = mmax > kProjectiveModuleRatio * mmin;
   if (projective) *projective = p;
   return p ? Homography::Perspective(f.tl, f.tr, f.bl, dim)
            : Homography::Affine({f.tl.x, f.tl.y}, {f.tr.x, f.tr.y}, {f.bl.x, f.bl.y}, dim);
@@ -656,6 +852,8 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   g.unsure.assign(n, 0);
   const GreyImage& img = *view.grey;
   const BinaryImage& bin = *view.bin;
+  // Sampling points in the module and their weights: the centre twice, and four
+  // points inside the module's corners, clear of its neighbours under blur.
   static const double kOff[5][3] = {
       {0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
   const int sign = view.inverted ? -1 : 1;
@@ -673,7 +871,7 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
     for (int x = 0; x < dim; ++x) {
       double s = 0;
       int votesDark = 0, votes = 0, contrast = 0, threshold = -1;
-      double weight = 0, margin = 4;
+      double weight = 0, margin = kLeastMargin;
       bool outside = false;
       const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
       for (int k = 0; k < 5; ++k) {
@@ -692,14 +890,14 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         const int d = sign * (threshold - img.pixels[static_cast<size_t>(py) * img.width + px]);
         if (k == 0) {
           contrast = bin.Contrast(px, py);
-          margin = std::max(4.0, contrast * 0.12);
+          margin = std::max(kLeastMargin, contrast * kMarginShare);
         }
         s += kOff[k][2] * d;
         weight += kOff[k][2];
         ++votes;
         votesDark += d > 0;
         // A centre far from the threshold decides the module alone.
-        if (k == 0 && std::abs(d) >= 3 * margin) {
+        if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) {
           // Move the other sample points' maps on to the next module.
           for (int r = 1; r < 5; ++r) {
             nx[r] += m[0];
@@ -811,8 +1009,8 @@ AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int
       }
       Point p;
       const double u = mesh.centres[i], v = mesh.centres[j];
-      if (FindAlignmentNear(view, h, u, v, guess, 2.5, &p) ||
-          FindAlignmentNear(view, h, u, v, guess, 1.5, &p, Match::Grey)) {
+      if (FindAlignmentNear(view, h, u, v, guess, kMeshSearch, &p) ||
+          FindAlignmentNear(view, h, u, v, guess, kMeshGreySearch, &p, Match::Grey)) {
         const Point base = h.Map(u, v);
         mesh.shift[at] = {p.x - base.x, p.y - base.y};
         mesh.found = true;

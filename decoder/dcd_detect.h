@@ -13,11 +13,14 @@ struct Point {
   double x = 0, y = 0;
 };
 
-// A finder pattern seen in the picture: its centre, module size and how many scan
-// lines confirmed it.
+// A finder pattern seen in the picture: its centre, module size, how many scan lines
+// confirmed it, and the length of its diagonal run over that of its horizontal and
+// vertical ones, in pixel steps: 1 for a finder square to the pixel axes, 0.5 for one
+// turned by 45 degrees (which tells how the finder is turned, up to a mirror image).
 struct FinderCandidate {
   double x = 0, y = 0, module = 0;
   int count = 0;
+  double diagonal = 1;
 };
 
 // Finds the finder patterns (1:1:3:1:1 dark and light runs, confirmed across

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 namespace dcd {
 
@@ -32,21 +31,24 @@ GreyImage Downscale(const GreyImage& img, int factor) {
   out.width = (img.width + factor - 1) / factor;
   out.height = (img.height + factor - 1) / factor;
   out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
-  std::vector<uint32_t> sum(out.width), count(out.width);
+  // Column sums of each band of `factor` rows first (contiguous, vectorised), then
+  // the sums of `factor` columns of them.
+  std::vector<uint32_t> column(img.width);
   for (int oy = 0; oy < out.height; ++oy) {
-    std::fill(sum.begin(), sum.end(), 0);
-    std::fill(count.begin(), count.end(), 0);
-    int y1 = std::min(img.height, (oy + 1) * factor);
-    for (int y = oy * factor; y < y1; ++y) {
+    std::fill(column.begin(), column.end(), 0);
+    const int y0 = oy * factor, y1 = std::min(img.height, y0 + factor);
+    for (int y = y0; y < y1; ++y) {
       const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
-      for (int x = 0; x < img.width; ++x) {
-        sum[x / factor] += row[x];
-        ++count[x / factor];
-      }
+      for (int x = 0; x < img.width; ++x) column[x] += row[x];
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
-    for (int ox = 0; ox < out.width; ++ox)
-      o[ox] = static_cast<uint8_t>((sum[ox] + count[ox] / 2) / count[ox]);
+    for (int ox = 0; ox < out.width; ++ox) {
+      const int x0 = ox * factor, x1 = std::min(img.width, x0 + factor);
+      uint32_t sum = 0;
+      for (int x = x0; x < x1; ++x) sum += column[x];
+      const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
+      o[ox] = static_cast<uint8_t>((sum + count / 2) / count);
+    }
   }
   return out;
 }
@@ -62,6 +64,24 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
   *c0 = std::min(cells - 1, std::max(0, i));
   *c1 = std::min(cells - 1, std::max(0, i + 1));
 }
+
+// floor(x / n) for the small sums and counts of the threshold cells, through a multiply
+// (a division per cell costs more than the rest of the cell's work): with
+// m = ceil(2^32 / n) it is (x * m) >> 32, exact while x * n < 2^32 (here x is at most
+// 25 * 255 and n at most 25).
+class SmallDivide {
+ public:
+  SmallDivide() {
+    for (uint32_t n = 1; n <= kMost; ++n) m_[n] = ((uint64_t{1} << 32) + n - 1) / n;
+  }
+  uint32_t operator()(uint32_t x, uint32_t n) const {
+    return static_cast<uint32_t>((x * m_[n]) >> 32);
+  }
+
+ private:
+  static constexpr uint32_t kMost = 25;
+  uint64_t m_[kMost + 1] = {};
+};
 
 void Histogram(const GreyImage& img, uint32_t hist[256]) {
   std::fill(hist, hist + 256, 0);
@@ -132,29 +152,33 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     return s[static_cast<size_t>(j1) * sw + i1] - s[static_cast<size_t>(j0) * sw + i1] -
            s[static_cast<size_t>(j1) * sw + i0] + s[static_cast<size_t>(j0) * sw + i0];
   };
+  static const SmallDivide divide;
   std::vector<int> t(cells, -1);
   std::vector<uint8_t> con(cells, 0);
-  std::deque<int> queue;
+  // Every cell enters the queue once: a vector read from the front serves as the
+  // queue. Entries hold a cell's column and row, j << 32 | i.
+  std::vector<uint64_t> queue;
+  queue.reserve(cells);
   for (int j = 0; j < cy; ++j)
     for (int i = 0; i < cx; ++i) {
       int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2),
           j1 = std::min(cy, j + 3);
       uint32_t n = static_cast<uint32_t>((i1 - i0) * (j1 - j0));
-      int lo = static_cast<int>(box(smn, i0, j0, i1, j1) / n),
-          hi = static_cast<int>(box(smx, i0, j0, i1, j1) / n);
+      int lo = static_cast<int>(divide(box(smn, i0, j0, i1, j1), n)),
+          hi = static_cast<int>(divide(box(smx, i0, j0, i1, j1), n));
       if (hi - lo >= minContrast) {
         int k = j * cx + i;
         t[k] = (lo + hi + 1) / 2;
         con[k] = static_cast<uint8_t>(hi - lo);
-        queue.push_back(k);
+        queue.push_back(static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i));
       }
     }
   if (queue.empty()) return GlobalBinary(img);
   // Flat cells take the threshold of the nearest cell with contrast (breadth first).
-  while (!queue.empty()) {
-    int k = queue.front();
-    queue.pop_front();
-    int i = k % cx, j = k / cx;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const int i = static_cast<int>(queue[head] & 0xffffffffu),
+              j = static_cast<int>(queue[head] >> 32);
+    const int k = j * cx + i;
     const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (auto& d : nb) {
       int ni = i + d[0], nj = j + d[1];
@@ -163,23 +187,37 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
       if (t[nk] >= 0) continue;
       t[nk] = t[k];
       con[nk] = con[k];
-      queue.push_back(nk);
+      queue.push_back(static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni));
     }
   }
-  // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump.
+  // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump: sums of
+  // three along each row first, then of three such sums down the columns.
   b.threshold.resize(cells);
   b.contrast = con;
+  std::vector<int> rowSum(cells), rowCount(cells);
+  for (int j = 0; j < cy; ++j) {
+    const int* tr = &t[static_cast<size_t>(j) * cx];
+    int* rs = &rowSum[static_cast<size_t>(j) * cx];
+    int* rc = &rowCount[static_cast<size_t>(j) * cx];
+    for (int i = 0; i < cx; ++i) {
+      rs[i] = tr[i] + (i > 0 ? tr[i - 1] : 0) + (i + 1 < cx ? tr[i + 1] : 0);
+      rc[i] = 1 + (i > 0) + (i + 1 < cx);
+    }
+  }
   for (int j = 0; j < cy; ++j)
     for (int i = 0; i < cx; ++i) {
-      int sum = 0, n = 0;
-      for (int dj = -1; dj <= 1; ++dj)
-        for (int di = -1; di <= 1; ++di) {
-          int ni = i + di, nj = j + dj;
-          if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
-          sum += t[nj * cx + ni];
-          ++n;
-        }
-      b.threshold[static_cast<size_t>(j) * cx + i] = static_cast<uint8_t>((sum + n / 2) / n);
+      const size_t k = static_cast<size_t>(j) * cx + i;
+      int sum = rowSum[k], n = rowCount[k];
+      if (j > 0) {
+        sum += rowSum[k - cx];
+        n += rowCount[k - cx];
+      }
+      if (j + 1 < cy) {
+        sum += rowSum[k + cx];
+        n += rowCount[k + cx];
+      }
+      b.threshold[k] = static_cast<uint8_t>(
+          divide(static_cast<uint32_t>(sum + n / 2), static_cast<uint32_t>(n)));
     }
   // Per pixel: bilinear threshold between cell centres, in fixed point (8 bits of
   // fraction per axis). Every cell row is first interpolated along x to full width;
@@ -262,6 +300,10 @@ BinaryImage Binarise(const GreyImage& img, Binariser method) {
       return LocalBinary(img, 8, 20);
     case Binariser::LocalCoarse:
       return LocalBinary(img, 24, 12);
+    case Binariser::LocalFine:
+      return LocalBinary(img, 4, 20);
+    case Binariser::LocalFinest:
+      return LocalBinary(img, 2, 20);
     case Binariser::Global:
       break;
   }

@@ -33,11 +33,14 @@ struct BinaryImage {
   bool At(int x, int y) const { return dark[static_cast<size_t>(y) * width + x] != 0; }
 };
 
-enum class Binariser { Local, LocalCoarse, Global };
+enum class Binariser { Local, LocalCoarse, LocalFine, LocalFinest, Global };
 
 // Local: thresholds from the light and dark levels of the neighbourhood of every
 // cell, carried into flat regions from their surroundings (so the inside of a large
-// dark module stays dark). Global: one threshold for the whole picture (Otsu).
+// dark module stays dark); LocalCoarse over larger cells; LocalFine over small cells
+// (small, blurred modules at the far side of a steep photo); LocalFinest over cells
+// so small that the threshold follows the edge of a shadow within a module or two.
+// Global: one threshold for the whole picture (Otsu).
 BinaryImage Binarise(const GreyImage& img, Binariser method);
 
 // Otsu's threshold of a histogram of 256 bins; *contrast receives the difference of

@@ -15,12 +15,20 @@ namespace {
 // Decoding attempts (DecodeGrid calls) allowed per picture and per finder triple.
 constexpr int kPictureBudget = 240;
 constexpr int kTripleBudget = 8;
-// Finder triples examined per pass (the best first), so that clutter stays cheap.
-constexpr int kTriplesPerPass = 100;
+// Finder triples examined per pass (the best first), so that clutter stays cheap;
+// every symbol read allows a few more (a sheet of labels has many symbols, and the
+// finders of neighbouring ones make false triples of their own).
+constexpr int kTriplesPerPass = 100, kTriplesPerSymbol = 8;
+// Score below which a triple that fails leaves the pass unresolved (the next pass
+// is tried even though symbols were read), unless its finders lie in symbols read.
+constexpr double kUnresolvedScore = 0.3;
 // Worst triple score still tried once a symbol of the picture was read.
 constexpr double kLaterTripleScore = 0.8;
-// Least share of the finder areas that must show under a transform.
-constexpr double kFinderAreaShare = 0.8;
+// Least share of the finder areas that must show under a transform, and under the
+// rough finder-only maps before a triple is examined further.
+constexpr double kFinderAreaShare = 0.8, kRoughFinderAreaShare = 0.6;
+// Finder module sizes further apart than this ratio skip the rough test.
+constexpr double kRoughMapModuleRatio = 1.4;
 // Least share of timing-pattern modules that must match (the worse line, both lines).
 constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // Long side above which a reduced copy is searched first.
@@ -58,6 +66,17 @@ bool SameSymbol(const Found& a, const SymbolResult& r, Point centre) {
 bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
                CharsetConverter conv, int* budget, SymbolResult* out, Homography* hOut,
                int* dimOut) {
+  // Finder-like clutter seldom shows three finders with their separators even under
+  // the rough finder-only maps: a cheaper test than the version information and the
+  // timing patterns at several module counts. Under strong perspective (finder sizes
+  // far apart) those maps are too rough for it.
+  const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
+  const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
+  if (mmax <= kRoughMapModuleRatio * mmin &&
+      std::max(FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate),
+               FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective),
+                               dimEstimate)) < kRoughFinderAreaShare)
+    return false;
   std::vector<int> dims;
   auto addDim = [&](int d) {
     if (d >= 21 && d <= 177 && std::find(dims.begin(), dims.end(), d) == dims.end())
@@ -97,8 +116,6 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   std::stable_sort(ranked.begin(), ranked.end());
   dims.clear();
   for (const auto& r : ranked) dims.push_back(r.second);
-  const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
-  const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   const bool skewed = mmax > 1.03 * mmin;
   int left = kTripleBudget;
   auto attempt = [&](const Homography& h, int dim, double du, double dv, double sharpen = 0,
@@ -197,11 +214,16 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     if (f > 1) reduced = Downscale(img, f);
     const GreyImage& work = f > 1 ? reduced : img;
     // A full-size pass after a reduced one is for small modules: the local threshold suffices.
-    std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse};
+    std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse,
+                                      Binariser::LocalFine, Binariser::LocalFinest};
     if (fi > 0) methods = {Binariser::Local};
     for (Binariser method : methods) {
       const BinaryImage bin = Binarise(work, method);
-      for (int inverted = 0; inverted < 2; ++inverted) {
+      // The small threshold cells are for camera pictures of printed symbols (shadow
+      // edges, small far modules): dark on light only, which spares them the search
+      // of the other polarity on pictures that hold no symbol.
+      const bool darkOnly = method == Binariser::LocalFine || method == Binariser::LocalFinest;
+      for (int inverted = 0; inverted < (darkOnly ? 1 : 2); ++inverted) {
         DetectView view;
         view.grey = &work;
         view.bin = &bin;
@@ -209,11 +231,11 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
         const std::vector<FinderCandidate> finders = FindFinders(bin, view.inverted);
         const std::vector<FinderTriple> triples = GroupFinders(finders);
         std::vector<uint8_t> used(finders.size(), 0);
-        bool unresolved = false;
-        int tried = 0;
+        std::vector<const FinderTriple*> failed;  // good triples that read nothing
+        int tried = 0, readInPass = 0;
         for (const FinderTriple& t : triples) {
           if (used[t.tl] || used[t.tr] || used[t.bl]) continue;
-          if (++tried > kTriplesPerPass) break;
+          if (++tried > kTriplesPerPass + kTriplesPerSymbol * readInPass) break;
           // Once a symbol was read, further symbols of the same picture look alike;
           // triples far poorer in geometry are finder-like clutter.
           if (!found.empty() && t.score > kLaterTripleScore) continue;
@@ -230,7 +252,7 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           Homography h;
           int dim = 0;
           if (!TryTriple(view, fc, t.dim, conv, &budget, &r, &h, &dim)) {
-            if (t.score < 0.3) unresolved = true;
+            if (t.score < kUnresolvedScore) failed.push_back(&t);
             continue;
           }
           used[t.tl] = used[t.tr] = used[t.bl] = 1;
@@ -252,9 +274,19 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           if (duplicate) continue;
           fd.result = std::move(r);
           found.push_back(std::move(fd));
+          ++readInPass;
           if (static_cast<int>(found.size()) >= limits.maxSymbols)
             return InReadingOrder(std::move(found));
         }
+        // A failed triple with a finder outside every symbol read may be one more symbol.
+        bool unresolved = false;
+        for (const FinderTriple* t : failed)
+          for (int k : {t->tl, t->tr, t->bl}) {
+            bool inside = false;
+            for (const Found& fd : found)
+              inside = inside || InsideQuad(fd.corner, {finders[k].x * f, finders[k].y * f});
+            unresolved = unresolved || !inside;
+          }
         if (!found.empty() && !unresolved) return InReadingOrder(std::move(found));
         if (budget <= 0) return InReadingOrder(std::move(found));
       }

@@ -50,9 +50,11 @@ inline std::vector<Picture> Load(const std::string& dir) {
     std::istringstream in(line);
     Picture p;
     std::string fmt, texts;
+    // A picture without a symbol (a hard negative) has no texts after the last tab.
     if (!std::getline(in, p.name, '\t') || !std::getline(in, p.category, '\t') ||
-        !std::getline(in, fmt, '\t') || !std::getline(in, p.kind, '\t') || !std::getline(in, texts))
+        !std::getline(in, fmt, '\t') || !std::getline(in, p.kind, '\t'))
       continue;
+    std::getline(in, texts);
     std::istringstream t(texts);
     std::string hex;
     while (std::getline(t, hex, ',')) p.texts.push_back(FromHex(hex));

@@ -1,7 +1,8 @@
 // The generated picture corpus (tools/pictures/make_corpus.py --quick, symbols from
-// qrencode and segno, written in their picture formats and read back): every
-// picture of the ordinary categories is read completely, the hard ones mostly, and
-// no picture ever yields a text it does not hold (clutter decoded into a symbol).
+// qrencode and segno, written in their picture formats and read back, in camera
+// conditions too): every picture of the ordinary categories is read completely, the
+// hard ones mostly, and no picture ever yields a text it does not hold (clutter
+// decoded into a symbol, or a symbol found where there is none).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,8 +45,12 @@ TEST(Corpus, PicturesFromIndependentEncoders) {
   ASSERT_GE(pictures.size(), 80u) << "corpus missing in " << CORPUS_DIR;
   // Categories made to be hard for every decoder: most, not all, must be read.
   // Strongly curved symbols are read now and then only (by every decoder tried):
-  // for them only the absence of misreads counts.
-  const std::map<std::string, int> atLeast = {{"hard_persp", 3}, {"hard_blur", 2}, {"curved", 0}};
+  // for them only the absence of misreads counts. Steep perspective with small far
+  // modules, dim blurred Kanji and strong screen moire are read by no decoder tried
+  // every time either. Pictures without a symbol ("negative") must read as nothing.
+  const std::map<std::string, int> atLeast = {{"hard_persp", 3}, {"hard_blur", 2},
+                                              {"curved", 0},     {"far_persp", 1},
+                                              {"dim_kanji", 1},  {"screen_moire", 1}};
   std::map<std::string, std::pair<int, int>> read;  // category -> (read, total)
   for (const corpus::Picture& p : pictures) {
     corpus::Answer answer;

@@ -3,6 +3,7 @@
 // that must neither crash nor hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -439,4 +440,43 @@ TEST(Robustness, FinderLikeClutterIsBounded) {
   const auto r = Decode(img);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].text, text);
+}
+
+// Sheets of labels: equal symbols in a regular array. Finders of neighbouring symbols
+// form square triples of equal module size too, which must not crowd out the true ones;
+// every symbol reads, up to the result limit.
+TEST(Detector, RegularSheetsReadWhole) {
+  struct Sheet {
+    int side, module, gap, limit;  // gap: light modules between neighbouring symbols
+  } sheets[] = {{5, 3, 8, 32}, {6, 3, 8, 32}, {6, 3, 4, 40}, {5, 4, 2, 32}};
+  for (const Sheet& s : sheets) {
+    const int dim = Encode("sheet 0 0", 1).size, pitch = (dim + s.gap) * s.module;
+    dcd::GreyImage img = Blank(s.side * pitch + 40, s.side * pitch + 40);
+    std::vector<std::string> texts;
+    for (int j = 0; j < s.side; ++j)
+      for (int i = 0; i < s.side; ++i) {
+        texts.push_back("sheet " + std::to_string(i) + " " + std::to_string(j));
+        Placement p;
+        p.cx = 20 + (i + 0.5) * pitch;
+        p.cy = 20 + (j + 0.5) * pitch;
+        p.module = s.module;
+        Draw(img, Encode(texts.back(), 1), p, s.gap / 2);
+      }
+    dcd::DecodeLimits limits;
+    limits.maxSymbols = s.limit;
+    const auto r = dcd::DecodeImage(img, nullptr, limits);
+    const size_t want = std::min<size_t>(texts.size(), s.limit);
+    EXPECT_EQ(r.size(), want) << s.side << "x" << s.side << " gap " << s.gap;
+    // Each text once; a whole sheet in reading order.
+    std::vector<std::string> got;
+    for (const auto& x : r) got.push_back(x.text);
+    if (want == texts.size()) {
+      EXPECT_EQ(got, texts);
+    } else {
+      std::sort(got.begin(), got.end());
+      EXPECT_EQ(std::unique(got.begin(), got.end()), got.end());
+      for (const std::string& t : got)
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    }
+  }
 }

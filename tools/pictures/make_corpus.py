@@ -3,7 +3,10 @@
 (the qrencode command and python3-segno) turned into pictures the way people take
 them: scaled, rotated, perspective-warped, blurred, noised, JPEG-compressed,
 inverted, coloured, with a logo, unevenly lit, tiny or huge, several per picture;
-plus Kanji, ECI and structured-append symbols.
+plus Kanji, ECI and structured-append symbols; and in camera conditions: steep
+perspective, motion blur, shadows, bright spots and glare, curved surfaces, fingers
+and stickers, blown-up thumbnails, tinted JPEG, photos of screens, coloured stock,
+cards on a busy table, sheets of labels, and pictures without any symbol.
 
     make_corpus.py OUTDIR [--quick]
 
@@ -11,7 +14,8 @@ Writes OUTDIR/<name>.pgm (the grey pixels every decoder gets, after the picture'
 own format was written and read back: JPEG artefacts are in it) and
 OUTDIR/<name>.<png|jpg|bmp|gif> (the picture file itself), and OUTDIR/manifest.tsv:
     name <TAB> category <TAB> format <TAB> kind <TAB> texts
-where texts are the expected UTF-8 texts, each hex-encoded, comma-separated, and
+where texts are the expected UTF-8 texts, each hex-encoded, comma-separated (none
+for a picture without a symbol), and
 kind is "each" (every text is one symbol) or "sequence" (the symbols are one
 structured-append sequence whose parts joined give the single text).
 The same arguments always give the same files.
@@ -109,6 +113,124 @@ def with_margin(img, margin, fill=255):
     out = Image.new(img.mode, (img.width + 2 * margin, img.height + 2 * margin), fill)
     out.paste(img, (margin, margin))
     return out
+
+
+def wrap_cylinder(img, bend):
+    """A grey picture wrapped round a vertical cylinder seen from the front; `bend` is
+    half the angle the picture's width covers. The surface turns away from the camera
+    towards the sides, and is shaded there."""
+    flat = np.array(img, dtype=np.uint8)
+    h, w = flat.shape
+    radius = (w / 2) / math.sin(bend)
+    out_w = int(2 * radius * math.sin(bend)) + 20
+    xs = np.arange(out_w) - out_w / 2
+    valid = np.abs(xs) < radius * math.sin(bend)
+    src_x = np.where(valid, radius * np.arcsin(np.clip(xs / radius, -1, 1)) + w / 2, -1)
+    shade = np.where(valid, 0.75 + 0.25 * np.cos(np.arcsin(np.clip(xs / radius, -1, 1))), 1)
+    out = np.full((h, out_w), 255, dtype=np.float32)
+    for xo in range(out_w):
+        sx = src_x[xo]
+        if 0 <= sx < w - 1:
+            x0 = int(sx)
+            f = sx - x0
+            out[:, xo] = (flat[:, x0] * (1 - f) + flat[:, x0 + 1] * f) * shade[xo]
+    return Image.fromarray(np.clip(out, 0, 255).astype(np.uint8), "L")
+
+
+def gaussian(img, sigma):
+    return img.filter(ImageFilter.GaussianBlur(sigma)) if sigma > 0 else img
+
+
+def lit(img, factor):
+    """Every pixel times `factor` (a light field of the picture's size, or a number)."""
+    a = np.array(img, dtype=np.float32)
+    f = np.asarray(factor, dtype=np.float32)
+    if a.ndim == 3 and f.ndim == 2:
+        f = f[:, :, None]
+    return Image.fromarray(np.clip(a * f, 0, 255).astype(np.uint8), img.mode)
+
+
+def smoothstep(t):
+    t = np.clip(t, 0, 1)
+    return t * t * (3 - 2 * t)
+
+
+def tilted_view(matrix, rng, ratio, far_module, margin=12):
+    """A symbol photographed at a steep angle: a trapezoid whose far edge is `ratio` of
+    the near one, as high as the near edge is wide (so that modules at the far side
+    are square again, about `far_module` pixels), turned any way in the picture.
+    Rendered at twice the size and reduced by area, as a lens and sensor would."""
+    n = matrix.shape[0] + 8
+    near = far_module * n / ratio
+    height = near * rng.uniform(0.85, 1.0)
+    shift = rng.uniform(-0.15, 0.15) * near
+    quad = [((1 - ratio) * near / 2 + shift, 0), ((1 + ratio) * near / 2 + shift, 0), (near, height), (0, height)]
+    cx, cy = near / 2, height / 2
+    turn = rng.uniform(0, 2 * math.pi)
+    corners = [((x - cx) * math.cos(turn) - (y - cy) * math.sin(turn), (x - cx) * math.sin(turn) + (y - cy) * math.cos(turn))
+               for (x, y) in quad]
+    x0 = min(p[0] for p in corners) - margin
+    y0 = min(p[1] for p in corners) - margin
+    out_w = int(max(p[0] for p in corners) - x0 + margin)
+    out_h = int(max(p[1] for p in corners) - y0 + margin)
+    scale = max(2, int(math.ceil(2 * far_module / ratio)))
+    src = render(matrix, scale)
+    side = src.width
+    dst = [(2 * (px - x0), 2 * (py - y0)) for (px, py) in corners]
+    coeffs = perspective_coeffs(dst, [(0, 0), (side, 0), (side, side), (0, side)])
+    big = src.transform((2 * out_w, 2 * out_h), Image.PERSPECTIVE, coeffs, Image.BICUBIC, fillcolor=255)
+    return big.resize((out_w, out_h), Image.BOX)
+
+
+def motion_blur(img, length, angle):
+    """The camera moved `length` pixels along `angle` while the shutter was open."""
+    steps = max(2, int(math.ceil(length)) + 1)
+    acc = np.zeros(np.array(img).shape, dtype=np.float32)
+    for k in range(steps):
+        t = (k / (steps - 1) - 0.5) * length
+        moved = img.transform(img.size, Image.AFFINE, (1, 0, -t * math.cos(angle), 0, 1, -t * math.sin(angle)),
+                              Image.BILINEAR, fillcolor=255 if img.mode == "L" else (255,) * 3)
+        acc += np.array(moved, dtype=np.float32)
+    return Image.fromarray(np.clip(acc / steps, 0, 255).astype(np.uint8), img.mode)
+
+
+def bayer(rgb):
+    """Through a sensor's RGGB colour filter and a bilinear demosaic: fine colour
+    patterns alias into coloured and grey moiré."""
+    a = np.array(rgb, dtype=np.float32)
+    h, w, _ = a.shape
+    mask = np.zeros((h, w, 3), dtype=np.float32)
+    mask[0::2, 0::2, 0] = 1
+    mask[0::2, 1::2, 1] = 1
+    mask[1::2, 0::2, 1] = 1
+    mask[1::2, 1::2, 2] = 1
+    raw = a * mask
+    out = np.zeros_like(a)
+    for ch in range(3):
+        s = np.zeros((h + 2, w + 2), dtype=np.float32)
+        n = np.zeros((h + 2, w + 2), dtype=np.float32)
+        s[1:-1, 1:-1] = raw[:, :, ch]
+        n[1:-1, 1:-1] = mask[:, :, ch]
+        acc = np.zeros((h, w), dtype=np.float32)
+        cnt = np.zeros((h, w), dtype=np.float32)
+        for dy in range(3):
+            for dx in range(3):
+                wgt = (2 - abs(dy - 1)) * (2 - abs(dx - 1))
+                acc += wgt * s[dy:dy + h, dx:dx + w]
+                cnt += wgt * n[dy:dy + h, dx:dx + w]
+        out[:, :, ch] = np.where(mask[:, :, ch] > 0, raw[:, :, ch], acc / np.maximum(cnt, 1e-6))
+    return Image.fromarray(np.clip(out, 0, 255).astype(np.uint8), "RGB")
+
+
+def paste_rotated(canvas, tile, centre, angle):
+    """Pastes a tile turned by `angle` degrees with its centre at `centre`."""
+    mask = Image.new("L", tile.size, 255).rotate(angle, Image.BICUBIC, expand=True)
+    turned = tile.rotate(angle, Image.BICUBIC, expand=True)
+    canvas.paste(turned, (int(centre[0] - turned.width / 2), int(centre[1] - turned.height / 2)), mask)
+
+
+KANJI = ("日本語漢字読取試験東京都千代田区大阪府京都市名古屋横浜札幌福岡神戸川崎広島仙台北九州千葉新潟"
+         "浜松熊本静岡岡山鹿児島船橋宇都宮電話番号住所氏名会社部署営業時間駅前通商店街図書館病院学校")
 
 
 def random_text(rng, n):
@@ -297,24 +419,7 @@ def make(out, quick):
 
     for i in range(per):   # a symbol on a curved surface (a bottle, a bent page)
         text, level, m = symbol(rng, length=rng.randrange(50, 600))
-        flat = np.array(render(m, rng.choice([3, 4, 5])), dtype=np.uint8)
-        h, w = flat.shape
-        bend = rng.uniform(0.5, 1.0)   # half the angle the symbol's width covers
-        radius = (w / 2) / math.sin(bend)
-        out_w = int(2 * radius * math.sin(bend)) + 20
-        xs = np.arange(out_w) - out_w / 2
-        valid = np.abs(xs) < radius * math.sin(bend)
-        src_x = np.where(valid, radius * np.arcsin(np.clip(xs / radius, -1, 1)) + w / 2, -1)
-        # The surface turns away from the camera towards the sides: shading.
-        shade = np.where(valid, 0.75 + 0.25 * np.cos(np.arcsin(np.clip(xs / radius, -1, 1))), 1)
-        out = np.full((h, out_w), 255, dtype=np.float32)
-        for xo in range(out_w):
-            sx = src_x[xo]
-            if 0 <= sx < w - 1:
-                x0 = int(sx)
-                f = sx - x0
-                out[:, xo] = (flat[:, x0] * (1 - f) + flat[:, x0 + 1] * f) * shade[xo]
-        img = Image.fromarray(np.clip(out, 0, 255).astype(np.uint8), "L")
+        img = wrap_cylinder(render(m, rng.choice([3, 4, 5])), rng.uniform(0.5, 1.0))
         c.add("curved_%02d" % i, "curved", img, [text], fmt="jpg", quality=80)
 
     for i in range(per):   # several symbols, each turned its own way
@@ -384,6 +489,266 @@ def make(out, quick):
             img.paste(t, (x, 20))
             x += t.width + 20
         c.add("segno_sequence_%d" % i, "segno", img, [text], kind="sequence")
+
+    # Camera conditions. Each category below draws its own parameters at random in a
+    # range where at least one decoder tried reads many, and uses many seeds.
+    for i in range(per):   # strong perspective, small far modules, light blur, JPEG
+        # The far edge 0.62 to 0.75 of the near one: far modules a quarter to two fifths
+        # of the near ones' area.
+        level = rng.choice("MH")
+        version = rng.randrange(18, 25)
+        text = random_text(rng, rng.randrange(20, 150))
+        m = qrencode_matrix(text, level, version)
+        img = tilted_view(m, rng, rng.uniform(0.62, 0.75), rng.uniform(2.5, 3.8))
+        img = add_noise(gaussian(img, rng.uniform(0.75, 0.95)), rng, 3)
+        c.add("far_persp_%02d" % i, "far_persp", img, [text], fmt="jpg", quality=rng.choice([75, 85, 92]))
+
+    for i in range(per):   # dim, blurred, noisy Kanji symbols
+        version = rng.choice([7, 8, 8, 9])
+        level = rng.choice("HHQ")
+        text = "".join(rng.choice(KANJI) for _ in range(rng.randrange(12, 30)))
+        qr = segno.make(text, mode="kanji", error=level.lower(), version=version, boost_error=False, micro=False)
+        img = with_margin(render_fractional(segno_matrix(qr), rng.uniform(4.2, 5.0)), 8)
+        img = gaussian(img, rng.uniform(1.3, 1.85))
+        img = add_noise(lit(img, rng.uniform(0.28, 0.42)), rng, rng.uniform(10, 16))
+        c.add("dim_kanji_%02d" % i, "dim_kanji", img, [text], fmt="jpg", quality=rng.choice([75, 85, 92]))
+
+    for i in range(per):   # the camera moved while the shutter was open
+        text, level, m = symbol(rng, length=rng.randrange(10, 250))
+        module = rng.uniform(4, 7)
+        img = render_fractional(m, module).rotate(rng.uniform(0, 360), Image.BICUBIC, expand=True, fillcolor=255)
+        img = motion_blur(img, module * rng.uniform(0.5, 1.3), rng.uniform(0, math.pi))
+        c.add("motion_blur_%02d" % i, "motion_blur", add_noise(img, rng, 4), [text], fmt="jpg", quality=85)
+
+    for i in range(per):   # soft shadows: an edge through a finder, or a phone over a third
+        if i % 2 == 0:
+            level, version = rng.choice("QQMH"), rng.choice([2, 3, 3, 4])
+            text = random_text(rng, rng.randrange(5, 25))
+            m = qrencode_matrix(text, level, version)
+            module = rng.uniform(5.0, 6.0)
+            img = render_fractional(m, module)
+            w, h = img.size
+            n = m.shape[0]
+            # The edge runs through the centre of the top-left or bottom-left finder.
+            fx = (4 + 3.5) * module
+            fy = fx if rng.random() < 0.5 else (4 + n - 3.5) * module
+            angle = rng.uniform(0, 2 * math.pi)
+            yy, xx = np.mgrid[0:h, 0:w]
+            t = (xx + 0.5 - fx) * math.cos(angle) + (yy + 0.5 - fy) * math.sin(angle)
+            soft = module * rng.uniform(0.5, 2.5)
+            shade = 1 / rng.uniform(3.6, 4.0)
+            field = shade + (1 - shade) * smoothstep(t / soft + 0.5)
+        else:
+            level, version = rng.choice("LLM"), rng.choice([9, 10, 11, 11, 12])
+            text = random_text(rng, rng.randrange(30, 120))
+            m = qrencode_matrix(text, level, version)
+            module = rng.uniform(4.0, 5.2)
+            img = render_fractional(m, module)
+            w, h = img.size
+            # A phone held over the left third: a rounded dark shape with a soft edge.
+            phone = Image.new("L", (w, h), 0)
+            right = int(rng.uniform(0.30, 0.38) * w)
+            top = int(rng.uniform(-0.2, 0.15) * h)
+            ImageDraw.Draw(phone).rounded_rectangle([-w // 2, top, right, top + int(1.2 * h)], radius=int(0.08 * w),
+                                                    fill=255)
+            phone = gaussian(phone, module * rng.uniform(0.8, 2.0))
+            shade = 1 / rng.uniform(3.7, 4.0)
+            field = 1 - (1 - shade) * np.array(phone, dtype=np.float32) / 255
+        img = add_noise(lit(img, field), rng, 3)
+        c.add("shadow_%02d" % i, "shadow", img, [text], fmt="jpg", quality=85)
+
+    for i in range(per):   # bright spots and small shadows from lamps and objects
+        text, level, m = symbol(rng, level=rng.choice("MQH"), length=rng.randrange(10, 200))
+        img = warp(render_fractional(m, rng.uniform(3.5, 6)), rng, rng.uniform(0.02, 0.07))
+        a = np.array(img, dtype=np.float32)
+        h, w = a.shape
+        yy, xx = np.mgrid[0:h, 0:w]
+        for k in range(rng.randrange(1, 4)):
+            cx, cy, r = rng.uniform(0, w), rng.uniform(0, h), rng.uniform(0.06, 0.18) * w
+            g = np.exp(-((xx - cx) ** 2 + (yy - cy) ** 2) / (2 * r * r))
+            if rng.random() < 0.6:
+                a = a + (255 - a) * g * rng.uniform(0.4, 0.75)
+            else:
+                a = a * (1 - g * rng.uniform(0.3, 0.6))
+        img = add_noise(Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "L"), rng, 3)
+        c.add("spots_%02d" % i, "spots", img, [text], fmt="jpg", quality=80)
+
+    for i in range(per):   # glare: a bright sheen across glossy paper or a screen
+        text, level, m = symbol(rng, level=rng.choice("MQH"), length=rng.randrange(10, 200))
+        img = warp(render_fractional(m, rng.uniform(3.5, 6)), rng, rng.uniform(0.02, 0.07))
+        a = np.array(img, dtype=np.float32)
+        h, w = a.shape
+        yy, xx = np.mgrid[0:h, 0:w]
+        angle = rng.uniform(0, math.pi)
+        t = (xx - rng.uniform(0.3, 0.7) * w) * math.cos(angle) + (yy - rng.uniform(0.3, 0.7) * h) * math.sin(angle)
+        band = np.exp(-(t / (rng.uniform(0.05, 0.15) * w)) ** 2)
+        a = a + (255 - a) * band * rng.uniform(0.5, 0.8)
+        img = add_noise(Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "L"), rng, 3)
+        c.add("glare_%02d" % i, "glare", img, [text], fmt="jpg", quality=80)
+
+    for i in range(per):   # a bottle or a can: gently curved, lying or standing, turned a little
+        text, level, m = symbol(rng, length=rng.randrange(10, 300))
+        img = wrap_cylinder(render_fractional(m, rng.uniform(3.5, 5.5)), rng.uniform(0.3, 0.55))
+        if rng.random() < 0.5:
+            img = img.transpose(Image.TRANSPOSE)
+        img = img.rotate(rng.uniform(-12, 12), Image.BICUBIC, expand=True, fillcolor=255)
+        c.add("cylinder_%02d" % i, "cylinder", add_noise(img, rng, 3), [text], fmt="jpg", quality=85)
+
+    for i in range(per):   # a finger over an edge, a price sticker over the data
+        text, level, m = symbol(rng, level=rng.choice("QH"), length=rng.randrange(20, 200))
+        module = rng.uniform(4, 6)
+        img = render_fractional(m, module).convert("RGB")
+        w, h = img.size
+        n = m.shape[0]
+        q0, q1 = 4 * module, (4 + n) * module   # the symbol's own square
+        d = ImageDraw.Draw(img)
+        if i % 2 == 0:   # a finger from the bottom or right edge, between the finders
+            width = rng.uniform(0.14, 0.2) * (q1 - q0)
+            reach = rng.uniform(0.12, 0.22) * (q1 - q0)
+            along = q0 + rng.uniform(0.4, 0.7) * (q1 - q0)
+            skin = (rng.randrange(200, 235), rng.randrange(150, 185), rng.randrange(110, 150))
+            if rng.random() < 0.5:
+                box = [along - width / 2, q1 - reach, along + width / 2, h + width]
+            else:
+                box = [q1 - reach, along - width / 2, w + width, along + width / 2]
+            d.rounded_rectangle(box, radius=int(width / 2), fill=skin)
+            img = gaussian(img, 0.8)
+        else:   # a sticker with writing on it, inside the data area
+            sw, sh = rng.uniform(0.15, 0.22) * (q1 - q0), rng.uniform(0.1, 0.16) * (q1 - q0)
+            x = q0 + rng.uniform(0.3, 0.8) * (q1 - q0) - sw / 2
+            y = q0 + rng.uniform(0.3, 0.8) * (q1 - q0) - sh / 2
+            d.rectangle([x, y, x + sw, y + sh], fill=rng.choice([(255, 250, 240), (250, 220, 60), (240, 90, 80)]))
+            d.text((x + 3, y + 2), "%d.%02d" % (rng.randrange(1, 99), rng.randrange(100)), fill=(20, 20, 20))
+        c.add("occluded_%02d" % i, "occluded", add_noise(img, rng, 3), [text], fmt="jpg", quality=85)
+
+    for i in range(per):   # a small thumbnail blown up by a viewer
+        text, level, m = symbol(rng, length=rng.randrange(5, 120))
+        small = with_margin(render_fractional(m, rng.uniform(1.4, 2.2)), 4)
+        buf = io.BytesIO()
+        small.save(buf, "JPEG", quality=rng.choice([50, 70, 85]))
+        small = Image.open(io.BytesIO(buf.getvalue())).convert("L")
+        factor = rng.uniform(2.0, 4.0)
+        img = small.resize((int(small.width * factor), int(small.height * factor)),
+                           rng.choice([Image.BILINEAR, Image.BICUBIC]))
+        c.add("thumbnail_%02d" % i, "thumbnail", img, [text], fmt=rng.choice(["png", "jpg"]))
+
+    tints = [(1.0, 0.85, 0.6), (0.7, 0.85, 1.0), (0.8, 1.0, 0.75), (1.0, 0.75, 0.85), (0.95, 0.95, 0.7)]
+    for i in range(per):   # tinted light and a low-quality colour JPEG
+        text, level, m = symbol(rng, length=rng.randrange(10, 250))
+        g = np.array(render_fractional(m, rng.uniform(3, 5)), dtype=np.float32) / 255
+        tint = tints[i % len(tints)]
+        lo, hi = rng.uniform(10, 50), rng.uniform(190, 250)
+        rgb = np.stack([(lo + (hi - lo) * g) * tint[k] for k in range(3)], axis=2)
+        img = Image.fromarray(np.clip(rgb, 0, 255).astype(np.uint8), "RGB")
+        if rng.random() < 0.5:
+            img = img.rotate(rng.uniform(-25, 25), Image.BICUBIC, expand=True, fillcolor=tuple(int(hi * t) for t in tint))
+        c.add("tinted_jpeg_%02d" % i, "tinted_jpeg", img, [text], fmt="jpg", quality=rng.choice([10, 15, 20]))
+
+    for i in range(per):   # a photo of a screen: sub-pixel stripes beat against the sensor's filter
+        level, version = rng.choice("LLM"), rng.choice([9, 10, 11, 11, 12])
+        text = random_text(rng, rng.randrange(30, 120))
+        m = qrencode_matrix(text, level, version)
+        screen = np.array(render(m, rng.choice([2, 3, 4])), dtype=np.float32)
+        sub = np.kron(screen, np.ones((3, 3), dtype=np.float32))
+        hi = np.zeros(sub.shape + (3,), dtype=np.float32)
+        for ch in range(3):
+            hi[:, ch::3, ch] = sub[:, ch::3]
+        hi[2::3, :, :] *= 0.5   # the dark rows between pixels
+        src = Image.fromarray(hi.astype(np.uint8), "RGB")
+        module = rng.uniform(4.2, 5.0)
+        per_module = src.width / (m.shape[0] + 8)
+        f = module / per_module
+        # The lens softens the stripes a little before the sensor samples them.
+        src = gaussian(src, rng.uniform(0.15, 0.5) / f)
+        out_side = int(src.width * f * 1.3)
+        turn = math.radians(rng.uniform(-8, 8))
+        # Output to screen: scale, turn, a little perspective.
+        cs, sn = math.cos(turn) / f, math.sin(turn) / f
+        ox = src.width / 2 - (cs * out_side / 2 - sn * out_side / 2)
+        oy = src.height / 2 - (sn * out_side / 2 + cs * out_side / 2)
+        k = rng.uniform(-0.08, 0.08) / out_side
+        img = src.transform((out_side, out_side), Image.PERSPECTIVE, (cs, -sn, ox, sn, cs, oy, k, 0), Image.BILINEAR,
+                            fillcolor=(0, 0, 0))
+        img = bayer(img)
+        img = add_noise(img, rng, 4)
+        c.add("screen_moire_%02d" % i, "screen_moire", img, [text], fmt="jpg", quality=85)
+
+    for i in range(per):   # printed on coloured stock in colours of little contrast
+        text, level, m = symbol(rng, length=rng.randrange(10, 250))
+        g = np.array(render_fractional(m, rng.uniform(3, 5)), dtype=np.float32) / 255
+        light = np.array([rng.uniform(150, 255) for _ in range(3)])
+        dark = light * rng.uniform(0.5, 0.7) + np.array([rng.uniform(-20, 20) for _ in range(3)])
+        rgb = dark[None, None, :] * (1 - g[:, :, None]) + light[None, None, :] * g[:, :, None]
+        img = add_noise(Image.fromarray(np.clip(rgb, 0, 255).astype(np.uint8), "RGB"), rng, 4)
+        c.add("colour_stock_%02d" % i, "colour_stock", img, [text], fmt="jpg", quality=rng.choice([60, 75, 85]))
+
+    for i in range(per):   # several cards on a busy table
+        side = 900
+        bg = np.stack([texture(side, rng.uniform(20, 80), rng.uniform(120, 220)) for _ in range(3)], axis=2)
+        scene = Image.fromarray(bg.astype(np.uint8), "RGB").resize((side, int(side * 0.75)), Image.BICUBIC)
+        count = rng.choice([2, 3, 4])
+        slots = [(225, 170), (675, 170), (225, 505), (675, 505)]
+        rng.shuffle(slots)
+        texts = []
+        for k in range(count):
+            text, level, m = symbol(rng, length=rng.randrange(5, 80))
+            texts.append(text)
+            tile = render_fractional(m, rng.uniform(3, 4)).convert("RGB")
+            card = Image.new("RGB", (tile.width + 60, tile.height + 40), (rng.randrange(230, 256),) * 3)
+            card.paste(tile, (8, 20))
+            ImageDraw.Draw(card).text((tile.width + 12, 30), random_text(rng, 6), fill=(30, 30, 30))
+            paste_rotated(scene, card, (slots[k][0] + rng.uniform(-30, 30), slots[k][1] + rng.uniform(-20, 20)),
+                          rng.uniform(-30, 30))
+        img = add_noise(gaussian(warp(scene, rng, 0.04, fill=(90, 90, 90)), 0.6), rng, 4)
+        c.add("cards_%02d" % i, "cards", img, texts, fmt="jpg", quality=80)
+
+    for i in range(max(2, per // 3)):   # sheets of labels: equal symbols in a regular array
+        cols = rng.choice([4, 5, 5])
+        length, border = rng.randrange(5, 30), rng.choice([2, 3])
+        texts, tiles = [], []
+        for k in range(cols * cols):
+            text = random_text(rng, length)
+            texts.append(text)
+            tiles.append(render(qrencode_matrix(text, "M", 2), 3, border=border))
+        t = tiles[0]
+        sheet = Image.new("L", (cols * t.width + 20, cols * t.width + 20), 255)
+        for k, tile in enumerate(tiles):
+            sheet.paste(tile, (10 + (k % cols) * t.width, 10 + (k // cols) * t.width))
+        img = warp(sheet, rng, rng.uniform(0, 0.05))
+        c.add("sheet_%02d" % i, "sheet", img, texts, fmt="jpg", quality=85)
+
+    for i in range(per):   # hard negatives: no symbol at all, must read nothing
+        kind = i % 4
+        if kind == 0:   # a page of text and lines
+            img = Image.new("L", (640, 480), 255)
+            d = ImageDraw.Draw(img)
+            for k in range(200):
+                x, y = rng.randrange(img.width), rng.randrange(img.height)
+                d.text((x, y), random_text(rng, rng.randrange(3, 25)), fill=rng.randrange(0, 120))
+                if k % 3 == 0:
+                    d.rectangle([x, y, x + rng.randrange(4, 40), y + rng.randrange(4, 40)],
+                                outline=rng.randrange(0, 120), width=rng.randrange(1, 4))
+        elif kind == 1:   # random square modules of many sizes, like a mosaic or a 2-D code of another kind
+            cells = rng.randrange(20, 60)
+            a = np.array([[rng.random() < 0.5 for _ in range(cells)] for _ in range(cells)], dtype=np.uint8)
+            img = warp(render(a, rng.choice([4, 6, 8]), border=2), rng, 0.06)
+        elif kind == 2:   # finder-like squares without a symbol: icons, window frames
+            img = Image.new("L", (600, 600), 255)
+            d = ImageDraw.Draw(img)
+            for k in range(rng.randrange(3, 10)):
+                s7 = rng.randrange(3, 8)
+                x, y = rng.randrange(0, 600 - 7 * s7), rng.randrange(0, 600 - 7 * s7)
+                d.rectangle([x, y, x + 7 * s7 - 1, y + 7 * s7 - 1], fill=0)
+                d.rectangle([x + s7, y + s7, x + 6 * s7 - 1, y + 6 * s7 - 1], fill=255)
+                d.rectangle([x + 2 * s7, y + 2 * s7, x + 5 * s7 - 1, y + 5 * s7 - 1], fill=0)
+            img = add_noise(img, rng, 8)
+        else:   # a textured photo with checks and stripes
+            a = texture(512, 0, 255)
+            yy, xx = np.mgrid[0:512, 0:512]
+            period = rng.randrange(6, 20)
+            a = a * 0.5 + 127 * (((xx // period) + (yy // period)) % 2)
+            img = add_noise(Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "L"), rng, 6)
+        c.add("negative_%02d" % i, "negative", img, [], fmt=rng.choice(["png", "jpg"]))
 
     c.write_manifest()
     return len(c.rows)

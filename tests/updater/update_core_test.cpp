@@ -230,3 +230,72 @@ TEST(Names, CacheNamesAndHashComparison) {
 }
 
 }  // namespace
+
+#include "update_url.h"
+
+namespace {
+
+TEST(Url, HostPathAndPort) {
+  struct Case {
+    const char* url;
+    const char* host;
+    const char* hostWithPort;
+    const char* path;
+    unsigned port;
+  } cases[] = {
+      {"http://WWW.Example.COM:8080/a/b.xml?x=1&y=2", "www.example.com", "www.example.com:8080",
+       "/a/b.xml?x=1&y=2", 8080},
+      {"http://127.0.0.1", "127.0.0.1", "127.0.0.1", "/", 80},
+      {"https://Update.Example.com/Tavenor/Vendra.xml", "update.example.com", "update.example.com",
+       "/Tavenor/Vendra.xml", 443},
+      {"HTTPS://h:8443/", "h", "h:8443", "/", 8443},
+      {"h.example/x", "h.example", "h.example", "/x", 80},
+      {"http://h:99999/", "h", "h:99999", "/", 0},
+      {"http://h:8x/", "h", "h:8x", "/", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Update_UrlHost(c.url, false), c.host) << c.url;
+    EXPECT_EQ(Update_UrlHost(c.url, true), c.hostWithPort) << c.url;
+    EXPECT_EQ(Update_UrlPath(c.url), c.path) << c.url;
+    EXPECT_EQ(Update_UrlPort(c.url), c.port) << c.url;
+  }
+  EXPECT_TRUE(Update_UrlIsSecure("HTTPS://x/"));
+  EXPECT_FALSE(Update_UrlIsSecure("http://x/"));
+}
+
+TEST(Url, CompletesHeadersOnceAndRefusesOtherMethods) {
+  const std::string url = "http://h/p";
+  std::string get = *Update_CompleteHeaders("", url, "", "");
+  EXPECT_NE(get.find("Accept: image/gif"), std::string::npos);
+  EXPECT_NE(get.find("Referer: http://h/p\r\n"), std::string::npos);
+  EXPECT_NE(get.find("Accept-Language: zh-cn\r\n"), std::string::npos);
+  EXPECT_EQ(get.find("Content-"), std::string::npos);
+
+  std::string own = *Update_CompleteHeaders("accept: text/xml\r\n", url, "get", "");
+  EXPECT_EQ(own.find("Accept: image/gif"), std::string::npos);
+  EXPECT_EQ(own.rfind("accept: text/xml\r\n", 0), 0u);
+
+  std::string emptyPost = *Update_CompleteHeaders("", url, "post", "");
+  EXPECT_EQ(emptyPost.find("Content-"), std::string::npos);
+  std::string post = *Update_CompleteHeaders("", url, "POST", "a=1&b=2");
+  EXPECT_NE(post.find("Content-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+  EXPECT_NE(post.find("Content-Length: 7\r\n"), std::string::npos);
+  std::string typed = *Update_CompleteHeaders("content-type: text/plain\r\n", url, "POST", "x");
+  EXPECT_EQ(typed.find("Content-Type: application"), std::string::npos);
+
+  for (const char* method : {"PUT", "DELETE", "GETX"}) {
+    EXPECT_FALSE(Update_CompleteHeaders("", url, method, "")) << method;
+  }
+}
+
+TEST(Url, CookiesFromSetCookieLines) {
+  auto cookies = Update_CookiesFromHeaders(
+      "HTTP/1.1 200 OK\r\nSet-Cookie: sid=abc; path=/\r\nset-cookie: b=1=2\r\n"
+      "Set-Cookie: novalue\r\nContent-Length: 3\r\n\r\n");
+  ASSERT_EQ(cookies.size(), 2u);
+  EXPECT_EQ(cookies[0], std::make_pair(std::string("sid"), std::string("abc; path=/")));
+  EXPECT_EQ(cookies[1], std::make_pair(std::string("b"), std::string("1=2")));
+  EXPECT_TRUE(Update_CookiesFromHeaders("").empty());
+}
+
+}  // namespace

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs the updater's end-to-end tests under a sandbox Wine prefix of their
+# own (never the main test prefix: the updater writes the registry and ends
+# processes):   run_vendra_e2e.sh <build-dir> <scratch-dir> <port> <vendra> <dummy>
+set -euo pipefail
+build="$1"; scratch="$2"; port="$3"; vendra="$4"; dummy="$5"
+here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../../tools/wine-env.sh"
+wine_env "$build"
+export WINEPREFIX="$build/tests/updater/sandbox-prefix"
+unset WINEPATH
+if [ ! -f "$WINEPREFIX/.sandbox-ready" ]; then
+  mkdir -p "$WINEPREFIX"
+  DISPLAY= wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  touch "$WINEPREFIX/.sandbox-ready"
+fi
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+wineserver -p5
+exec /usr/bin/python3 "$here/vendra_e2e_test.py" --scratch "$scratch" --port "$port" \
+  --vendra "$vendra" --dummy "$dummy" --server "$here/update_server.py"

@@ -7,14 +7,7 @@ build="$1"; scratch="$2"; port="$3"; vendra="$4"; dummy="$5"
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../../tools/wine-env.sh"
 wine_env "$build"
-export WINEPREFIX="$build/tests/updater/sandbox-prefix"
-unset WINEPATH
-if [ ! -f "$WINEPREFIX/.sandbox-ready" ]; then
-  mkdir -p "$WINEPREFIX"
-  DISPLAY= wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
-  touch "$WINEPREFIX/.sandbox-ready"
-fi
+wine_sandbox_prefix
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 wineserver -p5
 exec /usr/bin/python3 "$here/vendra_e2e_test.py" --scratch "$scratch" --port "$port" \

@@ -69,10 +69,11 @@ def listing(top, skip):
 class Installation(unittest.TestCase):
     def setUp(self):
         self.name = self.id().rsplit(".", 1)[-1]
-        self.host = os.path.join(drive_c(), "TavenorE2E", self.name)
+        # A blank in the folder shows whether command lines are quoted.
+        self.host = os.path.join(drive_c(), "Tavenor E2E", self.name)
         shutil.rmtree(self.host, ignore_errors=True)
         os.makedirs(self.host)
-        self.win = "C:\\TavenorE2E\\" + self.name
+        self.win = "C:\\Tavenor E2E\\" + self.name
         shutil.copy(ARGS.vendra, os.path.join(self.host, "Vendra.exe"))
         shutil.copy(ARGS.dummy, os.path.join(self.host, "Tavenor.exe"))
         self.put("data.txt", b"old data\r\n")
@@ -184,6 +185,18 @@ class Installation(unittest.TestCase):
             time.sleep(0.1)
         self.assertEqual(self.dummy_lines()[-1], '"%s\\Tavenor.exe"' % self.win)
 
+    def test_a_cached_copy_changed_since_download_is_not_installed(self):
+        self.serve({"data.txt": b"new data\r\n", "more.txt": b"more\r\n"})
+        self.vendra("-h")
+        self.put("Updata\\" + "data.txt".encode().hex().upper(), b"tampered")
+        self.offline()
+        self.vendra("-h")
+        self.assertEqual(self.read("data.txt"), b"old data\r\n")
+        self.assertEqual(self.read("more.txt"), b"more\r\n")
+        self.assertFalse(self.exists("Updata\\Vendralist.dat"))
+        self.assertIsNone(reg_query("DisplayVersion"))
+        self.assertEqual(reg_query("InstallLocation"), self.win + "\\")
+
     def test_all_files_matching_records_the_version_only(self):
         self.serve({"data.txt": b"old data\r\n"})
         self.vendra("-h")
@@ -200,7 +213,7 @@ class Installation(unittest.TestCase):
 
     def test_hostile_names_change_nothing_outside_the_folder(self):
         skip = ["users", os.path.join("windows", "temp"),
-                os.path.join("TavenorE2E", self.name)]
+                os.path.join("Tavenor E2E", self.name)]
         before = listing(drive_c(), skip)
         hostile = ["..\\evil1.txt", "C:\\evil2.txt", "\\evil3.txt", "a\\..\\..\\evil4.txt",
                    "Updata\\Vendralist.dat", "..\\..\\windows\\evil5.txt"]

@@ -50,7 +50,7 @@ echo '{}' >"$scratch/control.json"
 /usr/bin/python3 "$src/tests/updater/update_server.py" --root "$scratch/root" --port "$port" \
   --control "$scratch/control.json" --log "$scratch/requests.log" >"$scratch/server.out" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; wineserver -k >/dev/null 2>&1 || true' EXIT
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
 for _ in $(seq 1 100); do
   grep -q listening "$scratch/server.out" 2>/dev/null && break
   sleep 0.1

@@ -8,7 +8,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/../../tools/wine-env.sh"
 wine_env "$build"
 wine_sandbox_prefix
-trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
-wineserver -p5
-exec /usr/bin/python3 "$here/vendra_e2e_test.py" --scratch "$scratch" --port "$port" \
+trap 'wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
+# A server of the prefix may still be ending from an earlier run.
+wineserver -w >/dev/null 2>&1 || true
+wineserver -p5 >/dev/null 2>&1 || true
+/usr/bin/python3 "$here/vendra_e2e_test.py" --scratch "$scratch" --port "$port" \
   --vendra "$vendra" --dummy "$dummy" --server "$here/update_server.py"

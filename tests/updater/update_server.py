@@ -68,6 +68,9 @@ def main():
             mode = modes().get(path, {})
             kind = mode.get("mode", "normal")
             local = os.path.join(args.root, *[p for p in path.split("/") if p not in ("", ".", "..")])
+            fallback = modes().get("*", {}).get("fallback")
+            if kind != "404" and not os.path.isfile(local) and fallback:
+                local = os.path.join(args.root, fallback)
             if kind == "404" or not os.path.isfile(local):
                 page = b"<html><body><h1>404 Not Found</h1></body></html>"
                 self.send_response(404)

@@ -222,6 +222,9 @@ class Installation(unittest.TestCase):
                        listed=[("data.txt", md5(b"new data\r\n")), (name, md5(b"evil"))])
             with open(os.path.join(self.root, "evil"), "wb") as f:
                 f.write(b"evil")
+            # Whatever address the name becomes, the server answers with
+            # bytes that match the listed hash.
+            self.modes({"*": {"fallback": "evil"}})
             self.vendra("-h")
             self.assertFalse(self.exists("Updata\\Vendralist.dat"), name)
         # A program name outside the folder in the version document.
@@ -282,6 +285,24 @@ class Installation(unittest.TestCase):
         requests = [json.loads(line)["path"] for line in log_lines()[start:]]
         self.assertEqual(requests.count("/Tavenor/Vendralist.xml"), 1, requests)
         self.assertTrue(self.exists("Updata\\Vendralist.dat"))
+
+    def test_elevated_run_waits_while_its_starter_holds_the_event(self):
+        self.serve({"data.txt": b"new data\r\n"})
+        self.modes({"/Tavenor/Vendra.xml": {"mode": "slow", "delay": 1}})
+        start = len(log_lines())
+        first = subprocess.Popen(["wine", self.win + "\\Vendra.exe", "-h"],
+                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            if len(log_lines()) > start:
+                break
+            time.sleep(0.1)
+        self.vendra("-slient")
+        first.wait(timeout=90)
+        # The first run downloaded and wrote the list; the elevated run, once
+        # the first had let go of the event, applied it.
+        self.assertEqual(self.read("data.txt"), b"new data\r\n")
+        self.assertFalse(self.exists("Updata\\Vendralist.dat"))
 
     def test_unwritable_cache_asks_the_shell_to_elevate(self):
         os.makedirs(self.path("Updata\\updata.log"))

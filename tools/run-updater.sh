@@ -47,14 +47,9 @@ printf '<?xml version="1.0" encoding="utf-8"?><List><File Name="data.txt" Hash="
   >"$served/Vendralist.xml"
 echo '{}' >"$scratch/control.json"
 
-/usr/bin/python3 "$src/tests/updater/update_server.py" --root "$scratch/root" --port "$port" \
-  --control "$scratch/control.json" --log "$scratch/requests.log" >"$scratch/server.out" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
-for _ in $(seq 1 100); do
-  grep -q listening "$scratch/server.out" 2>/dev/null && break
-  sleep 0.1
-done
+. "$src/tests/updater/update_server.sh"
+trap 'update_server_stop; wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
+update_server_start "$scratch" "$port"
 
 run() { echo "== Vendra.exe $*"; wine "$win\\Vendra.exe" "$@" </dev/null >/dev/null 2>&1 || true; }
 show() {

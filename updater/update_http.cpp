@@ -45,6 +45,22 @@ struct HttpExchange {
     std::lock_guard<std::mutex> guard(lock);
     return cancelled;
   }
+  // Hands a newly opened handle to the record, where a time-out can close
+  // it; a handle opened after the time-out is closed at once. False then,
+  // and when the handle did not open.
+  bool Keep(HINTERNET handle, HINTERNET HttpExchange::*slot) {
+    if (!handle) {
+      CloseHandles();
+      return false;
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    if (cancelled) {
+      InternetCloseHandle(handle);
+      return false;
+    }
+    this->*slot = handle;
+    return true;
+  }
 };
 
 bool RunWorker(HttpExchange& exchange) {
@@ -68,47 +84,17 @@ bool RunWorker(HttpExchange& exchange) {
       InternetOpenA("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
                     exchange.proxy.empty() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
                     exchange.proxy.empty() ? nullptr : proxyText.c_str(), nullptr, 0);
-  if (!internet) return false;
-  {
-    std::lock_guard<std::mutex> guard(exchange.lock);
-    if (exchange.cancelled) {
-      InternetCloseHandle(internet);
-      return false;
-    }
-    exchange.internet = internet;
-  }
+  if (!exchange.Keep(internet, &HttpExchange::internet)) return false;
   HINTERNET connection = InternetConnectA(
       internet, host.c_str(), static_cast<INTERNET_PORT>(port),
       exchange.user.empty() ? nullptr : exchange.user.c_str(),
       exchange.password.empty() ? nullptr : exchange.password.c_str(), INTERNET_SERVICE_HTTP, 0, 0);
-  if (!connection) {
-    exchange.CloseHandles();
-    return false;
-  }
-  {
-    std::lock_guard<std::mutex> guard(exchange.lock);
-    if (exchange.cancelled) {
-      InternetCloseHandle(connection);
-      return false;
-    }
-    exchange.connection = connection;
-  }
+  if (!exchange.Keep(connection, &HttpExchange::connection)) return false;
   // Certificate errors are never ignored: no INTERNET_FLAG_IGNORE_CERT_* flag.
   DWORD flags = INTERNET_FLAG_RELOAD | (secure ? INTERNET_FLAG_SECURE : 0);
   HINTERNET request = HttpOpenRequestA(connection, method.c_str(), path.c_str(), "HTTP/1.1",
                                        nullptr, nullptr, flags, 0);
-  if (!request) {
-    exchange.CloseHandles();
-    return false;
-  }
-  {
-    std::lock_guard<std::mutex> guard(exchange.lock);
-    if (exchange.cancelled) {
-      InternetCloseHandle(request);
-      return false;
-    }
-    exchange.request = request;
-  }
+  if (!exchange.Keep(request, &HttpExchange::request)) return false;
   const std::string& postData = exchange.postData;
   HttpSendRequestA(request, headers->c_str(), static_cast<DWORD>(headers->size()),
                    postData.empty() ? nullptr : const_cast<char*>(postData.data()),

@@ -50,6 +50,19 @@ void RelaunchElevated(const char* argument) {
 // The wizard is not part of this build yet; its modes end here.
 void RunWizard() {}
 
+// Runs the work where the update cache can be written (always on Windows 5
+// and older), else hands it to an elevated run of this program.
+void RunWithWriteAccess(bool oldWindows, void (*work)(), const char* elevatedArgument) {
+  if (oldWindows) {
+    work();
+  } else if (WriteTest()) {
+    work();
+    DeleteFileA(ProbePath().c_str());
+  } else {
+    RelaunchElevated(elevatedArgument);
+  }
+}
+
 // Creating the event is the whole test: an event that exists already, or
 // one that cannot be opened because an elevated run made it, means that
 // another updater runs.
@@ -97,28 +110,14 @@ void Update_Main() {
   const std::string& mode = arguments[0];
   const bool oldWindows = Ex_GetOsMajorVersion() <= 5;
   if (mode == "-s") {
-    if (oldWindows) {
-      RunWizard();
-    } else if (WriteTest()) {
-      RunWizard();
-      DeleteFileA(ProbePath().c_str());
-    } else {
-      RelaunchElevated("-show");
-    }
+    RunWithWriteAccess(oldWindows, &RunWizard, "-show");
   } else if (mode == "-h") {
     // A pending list is applied first, without asking the server: the main
     // program ends at start while it exists, even when the server is away.
     const bool pending =
         GetFileAttributesA(Update_PendingListPath().c_str()) != INVALID_FILE_ATTRIBUTES;
     if (!pending && !Update_IsServerNewer()) return;
-    if (oldWindows) {
-      Update_RunSilent();
-    } else if (WriteTest()) {
-      Update_RunSilent();
-      DeleteFileA(ProbePath().c_str());
-    } else {
-      RelaunchElevated("-slient");
-    }
+    RunWithWriteAccess(oldWindows, &Update_RunSilent, "-slient");
   } else if (mode == "-show") {
     RunWizard();
   } else if (mode == "-slient") {

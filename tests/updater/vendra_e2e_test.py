@@ -150,6 +150,18 @@ class Installation(unittest.TestCase):
             f.write(("<?xml version=\"1.0\" encoding=\"utf-8\"?><List>%s</List>" % body)
                     .encode("utf-8"))
 
+    def start_run_in_request(self):
+        """Starts "-h" in the background; returns once its first request arrived."""
+        start = len(log_lines())
+        run = subprocess.Popen(["wine", self.win + "\\Vendra.exe", "-h"],
+                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+        for _ in range(200):
+            if len(log_lines()) > start:
+                break
+            time.sleep(0.1)
+        return start, run
+
     def new_dummy(self):
         with open(ARGS.dummy, "rb") as f:
             return f.read() + b"new main program"
@@ -271,14 +283,7 @@ class Installation(unittest.TestCase):
     def test_two_runs_together_one_works(self):
         self.serve({"data.txt": b"new data\r\n"})
         self.modes({"/Tavenor/Vendra.xml": {"mode": "slow", "delay": 6}})
-        start = len(log_lines())
-        first = subprocess.Popen(["wine", self.win + "\\Vendra.exe", "-h"],
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        for _ in range(200):
-            if len(log_lines()) > start:
-                break
-            time.sleep(0.1)
+        start, first = self.start_run_in_request()
         self.vendra("-h")
         self.assertIsNone(first.poll(), "the second run waited for the first")
         first.wait(timeout=90)
@@ -289,14 +294,7 @@ class Installation(unittest.TestCase):
     def test_elevated_run_waits_while_its_starter_holds_the_event(self):
         self.serve({"data.txt": b"new data\r\n"})
         self.modes({"/Tavenor/Vendra.xml": {"mode": "slow", "delay": 1}})
-        start = len(log_lines())
-        first = subprocess.Popen(["wine", self.win + "\\Vendra.exe", "-h"],
-                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        for _ in range(200):
-            if len(log_lines()) > start:
-                break
-            time.sleep(0.1)
+        _, first = self.start_run_in_request()
         self.vendra("-slient")
         first.wait(timeout=90)
         # The first run downloaded and wrote the list; the elevated run, once

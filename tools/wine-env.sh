@@ -7,6 +7,9 @@
 #   wine_session_start        starts Xvfb (unless DISPLAY is set) and a
 #                             persistent wineserver for a run
 #   wine_session_stop         stops what wine_session_start started
+#   wine_sandbox_prefix       switches to the build tree's sandbox prefix
+#                             (for programs that write the registry or end
+#                             processes: the updater) and creates it once
 
 TAVENOR_TOOLS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -81,4 +84,19 @@ wine_session_stop() {
     wait "$TAVENOR_XVFB_PID" 2>/dev/null || true
     unset DISPLAY
   fi
+}
+
+wine_sandbox_prefix() {
+  export WINEPREFIX="$TAVENOR_BUILD/tests/updater/sandbox-prefix"
+  unset WINEPATH
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.sandbox-ready" ]; then
+      echo "wine: creating sandbox prefix $WINEPREFIX (once per build tree)" >&2
+      DISPLAY= wineboot -i >/dev/null 2>&1 || true
+      wineserver -w
+      touch "$WINEPREFIX/.sandbox-ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
 }

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Tries the updater on a scratch installation under Wine: builds the tree,
+# lays out an installation in the sandbox prefix (never build/win/Tavenor:
+# applying an update ends the programs of its folder), serves an update from
+# the loopback test server and runs the updater's test variant.
+#   tools/run-updater.sh [-h|-s]
+#   -h (default): download, then apply offline: a changed file, a new
+#                 picture in a sub-folder and a new updater (self-update)
+#   -s:           the wizard mode (the wizard itself is not built yet)
+set -euo pipefail
+mode="${1:--h}"
+case "$mode" in
+  -h|-s) ;;
+  *) echo "usage: tools/run-updater.sh [-h|-s]" >&2; exit 2 ;;
+esac
+src="$(cd "$(dirname "$0")/.." && pwd)"
+root="${BUILD_ROOT:-$src/build}"
+bash "$src/tools/setup.sh"
+bash "$src/tools/build.sh" win
+build="$root/win"
+. "$src/tools/wine-env.sh"
+wine_env "$build"
+wine_sandbox_prefix
+port="$(sed -n 's/^TAVENOR_UPDATE_TEST_PORT:STRING=//p' "$build/CMakeCache.txt")"
+vendra="$build/tests/updater/Vendra.exe"
+scratch="$build/run-updater"
+prog="$WINEPREFIX/drive_c/TavenorTry"
+win='C:\TavenorTry'
+
+rm -rf "$scratch" "$prog"
+mkdir -p "$scratch/root/Tavenor/Resource" "$prog"
+cp "$vendra" "$prog/Vendra.exe"
+cp "$build/tests/updater/dummy/Tavenor.exe" "$prog/Tavenor.exe"
+printf 'old data\r\n' >"$prog/data.txt"
+wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavenor' /f /reg:64 \
+  >/dev/null 2>&1 || true
+
+served="$scratch/root/Tavenor"
+printf 'new data\r\n' >"$served/data.txt"
+cp "$(find "$src/resources" -name "*.png" | sort | head -n 1)" "$served/Resource/a.png"
+{ cat "$vendra"; printf 'new updater'; } >"$served/vendra.exe"
+md5() { md5sum "$1" | cut -c1-32; }
+printf '<?xml version="1.0" encoding="utf-8"?><Update><Version>1.0.14.1</Version><Exe>Tavenor.exe</Exe><Notes>try</Notes></Update>' \
+  >"$served/Vendra.xml"
+printf '<?xml version="1.0" encoding="utf-8"?><List><File Name="data.txt" Hash="%s"/><File Name="Resource\\a.png" Hash="%s"/><File Name="vendra.exe" Hash="%s"/></List>' \
+  "$(md5 "$served/data.txt")" "$(md5 "$served/Resource/a.png")" "$(md5 "$served/vendra.exe")" \
+  >"$served/Vendralist.xml"
+echo '{}' >"$scratch/control.json"
+
+. "$src/tests/updater/update_server.sh"
+trap 'update_server_stop; wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true' EXIT
+update_server_start "$scratch" "$port"
+
+run() { echo "== Vendra.exe $*"; wine "$win\\Vendra.exe" "$@" </dev/null >/dev/null 2>&1 || true; }
+show() {
+  echo "   installation:"; (cd "$prog" && find . -type f | sort | sed 's/^/     /')
+  echo "   registry (64-bit view):"
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavenor' /reg:64 2>/dev/null \
+    | tr -d '\r' | sed -n 's/^ *\(\(DisplayVersion\|InstallLocation\|UninstallString\).*\)/     \1/p'  || true
+}
+
+if [ "$mode" = "-s" ]; then
+  run -s
+  echo "   (the wizard is not part of this build: -s ends at once)"
+  show
+  exit 0
+fi
+run -h
+echo "   downloaded; pending list: $([ -f "$prog/Updata/Vendralist.dat" ] && echo present || echo missing)"
+show
+echo '{"/Tavenor/Vendra.xml": {"mode": "404"}, "/Tavenor/Vendralist.xml": {"mode": "404"}}' \
+  >"$scratch/control.json"
+run -h
+echo "   applied offline; pending list: $([ -f "$prog/Updata/Vendralist.dat" ] && echo present || echo gone)"
+echo "   self-update: $(cmp -s "$prog/Vendra.exe" "$served/vendra.exe" && echo 'new updater in place' || echo 'NOT replaced')"
+show
+echo "   requests:"; sed 's/^{"method": "\([A-Z]*\)", "path": "\([^"]*\)".*/     \1 \2/' "$scratch/requests.log"

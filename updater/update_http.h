@@ -1,0 +1,22 @@
+// The updater's one network operation: a blocking GET or POST through
+// WinINet on a worker thread of its own, while the calling thread keeps
+// dispatching its window messages.
+#pragma once
+
+#include <string>
+
+#include "ex_object.h"
+
+// Called on the worker thread as (bytes received so far, total from
+// Content-Length or 0), at most every 200 ms; 0 means none.
+extern SubroutinePtr Update_ProgressCallback;
+
+// The response body, whatever the status (a 404 page comes back as the page);
+// empty on every failure and when the time-out (seconds; 0 means 90) passes.
+// An https address is sent over TLS with the certificate checked.
+std::string Update_HttpRequest(const std::string& url, const std::string& method = "",
+                               const std::string& proxy = "", const std::string& user = "",
+                               const std::string& password = "",
+                               const std::string& extraHeaders = "",
+                               const std::string& postData = "", int timeoutSeconds = 0,
+                               std::string* responseHeaders = nullptr);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../framework/framework_test_util.h"
+#include "../core/framework_test_util.h"
 #include "sys_files.h"
 #include "sys_registry.h"
 #include "sys_wow64.h"

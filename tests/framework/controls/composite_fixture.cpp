@@ -1,0 +1,168 @@
+#include "composite_fixture.h"
+
+#include "ex_canvas.h"
+#include "ex_imagelist.h"
+#include "ex_menu.h"
+#include "ex_startup.h"
+
+std::vector<ProbeMessage> OwnerTest::ownerLog_;
+
+namespace {
+
+uint32_t __stdcall ProbeHandler(ControlHandle control, uint32_t message, uint32_t wParam,
+                                uint32_t lParam) {
+  auto* probe = Ex_ObjectOf<ProbeFields>(control);
+  if (probe && probe->log) probe->log->push_back(ProbeMessage{message, wParam, lParam});
+  return EX_UNHANDLED;
+}
+
+const Ex_SlotTable& ProbeSlots() {
+  static const Ex_SlotTable table =
+      Ex_SlotTable(Ex_ControlSlots(), EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &ProbeHandler);
+  return table;
+}
+
+uint32_t __stdcall OwnerMessage(HWND, uint32_t message, uint32_t wParam, uint32_t lParam) {
+  if (message == WM_COMMAND) OwnerTest::ownerLog_.push_back({message, wParam, lParam});
+  return EX_UNHANDLED;
+}
+
+std::vector<Step> g_steps;
+size_t g_next = 0;
+DWORD g_waitStart = 0;
+
+void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (g_next >= g_steps.size()) return;
+  const Step& step = g_steps[g_next];
+  if (step.until && !step.until() && GetTickCount() - g_waitStart < 3000) {
+    SetTimer(nullptr, 0, 20, &StepTimer);
+    return;
+  }
+  const std::function<void()> action = g_steps[g_next++].action;
+  g_waitStart = GetTickCount();
+  if (g_next < g_steps.size()) SetTimer(nullptr, 0, g_steps[g_next].delay, &StepTimer);
+  action();
+}
+
+}  // namespace
+
+ControlHandle Probe::Create(HWND window, float x, float y, float w, float h) {
+  if (!object) {
+    object = Ex_NewObject<ProbeFields>(ProbeSlots());
+    object->log = &log;
+  }
+  Ex_RectF bounds = {x, y, w, h};
+  return Ex_Control::Create(handle(), reinterpret_cast<uintptr_t>(window), &bounds, EXT_BUTTON, 1,
+                            Ex_Given(1), EX_NONE, 0, 0, 0);
+}
+
+size_t Probe::Count(uint32_t message) const {
+  size_t n = 0;
+  for (const ProbeMessage& m : log) n += m.message == message;
+  return n;
+}
+
+Probe::~Probe() {
+  if (!object) return;
+  Ex_Control::Destroy(handle());
+  Ex_DeleteObject(handle());
+}
+
+void OwnerTest::SetUp() {
+  ownerLog_.clear();
+  Ex_NewHost(hostVar_);
+  window_ = Ex_CreateHostWindow(EX_NONE, Ex_Given("Owner"), Ex_Given(60), Ex_Given(60),
+                                Ex_Given(420), Ex_Given(320), EX_NONE,
+                                Ex_Given(WS_POPUP | WS_CLIPCHILDREN), EX_NONE, EX_NONE);
+  ASSERT_TRUE(window_);
+  Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&OwnerMessage));
+  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, Ex_Given(kOwnerColor), Ex_Given(0),
+                            Ex_Given(255), EX_NONE, Ex_Given(1), EX_NONE, Ex_Given(0), Ex_Given(0),
+                            EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+            1u);
+  Ex_Host::ShowAnimated(host(), 0, EX_NONE);
+  SetForegroundWindow(window_);
+  Pump();
+}
+
+void OwnerTest::TearDown() {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  Pump();
+  Ex_DeleteObject(host());
+  g_steps.clear();
+  g_next = 0;
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+void PumpFor(int ms) {
+  PumpUntil([] { return false; }, ms);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    Pump();
+    if (condition()) return true;
+    if (static_cast<int>(GetTickCount() - start) >= ms) return false;
+    Sleep(10);
+  }
+}
+
+void MoveTo(HWND window, int x, int y) {
+  POINT screen = {x, y};
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+}
+
+void ClickAt(HWND window, int x, int y) {
+  MoveTo(window, x, y);
+  SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void RightClickAt(HWND window, int x, int y) {
+  MoveTo(window, x, y);
+  SendMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+  SendMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+void Key(HWND window, UINT vk) {
+  SendMessageW(window, WM_KEYDOWN, vk, 1);
+  SendMessageW(window, WM_KEYUP, vk, 0xC0000001);
+}
+
+void RunSteps(std::vector<Step> steps) {
+  g_steps = std::move(steps);
+  g_next = 0;
+  g_waitStart = GetTickCount();
+  if (!g_steps.empty()) SetTimer(nullptr, 0, g_steps[0].delay, &StepTimer);
+}
+
+HWND FindMenuWindow(HWND owner) {
+  HWND found = nullptr;
+  HWND w = nullptr;
+  while ((w = FindWindowExW(nullptr, w, EX_WINDOW_CLASS_W, L"Ex_DirectUI_Menu")) != nullptr) {
+    if (GetWindow(w, GW_OWNER) == owner) found = w;
+  }
+  return found;
+}
+
+uint32_t WindowPixel(HWND window, int x, int y) {
+  return Ex_GetCanvasPixel(Ex_GetWindowHost(window), x, y);
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  Ex_NewEditMenu();
+  Ex_Startup();
+  return RUN_ALL_TESTS();
+}

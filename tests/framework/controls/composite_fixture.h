@@ -1,0 +1,88 @@
+// Shared fixture of the composite-control tests: a shown owner window with
+// its host, a probe control that logs its messages, synthetic input, and
+// scripted steps that run while a modal loop (a menu) is open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ex_control.h"
+#include "ex_host.h"
+#include "ex_util.h"
+
+struct ProbeMessage {
+  uint32_t message;
+  uint32_t wParam;
+  uint32_t lParam;
+};
+
+// A focusable control that records every message it receives.
+struct ProbeFields {
+  Ex_ControlFields base;
+  std::vector<ProbeMessage>* log;
+};
+
+struct Probe {
+  ProbeFields* object = nullptr;
+  std::vector<ProbeMessage> log;
+  ControlHandle handle() { return Ex_AddressOf(object); }
+  ControlHandle Create(HWND window, float x, float y, float w, float h);
+  size_t Count(uint32_t message) const;
+  ~Probe();
+};
+
+class OwnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  ControlHandle host() { return Ex_AddressOf(hostVar_); }
+  Ex_HostFields* fields() { return Ex_HostOf(host()); }
+
+ public:
+  // Every WM_COMMAND the owner's OnMessage saw.
+  static std::vector<ProbeMessage> ownerLog_;
+
+ protected:
+  HWND window_ = nullptr;
+  Ex_HostFields* hostVar_ = nullptr;
+};
+
+// The owner window's background colour (BGR).
+constexpr uint32_t kOwnerColor = 0x993366;
+
+// Processes the thread's pending messages.
+void Pump();
+// Pumps for about ms milliseconds.
+void PumpFor(int ms);
+// Pumps until the condition holds or ms milliseconds passed; returns it.
+bool PumpUntil(const std::function<bool()>& condition, int ms);
+
+// The pointer moved to a window point (screen cursor too) as the mouse does.
+void MoveTo(HWND window, int x, int y);
+// A left click at a window point (moves there first).
+void ClickAt(HWND window, int x, int y);
+// A right-button press and release at a window point.
+void RightClickAt(HWND window, int x, int y);
+// A key press and release (WM_KEYDOWN, WM_KEYUP).
+void Key(HWND window, UINT vk);
+
+// Runs the steps one after another on thread timers (each after its delay in
+// ms), so that they run inside whatever modal loop is open then. A step with
+// a condition waits for it (checked every 20 ms, at most 3 s) before its
+// action runs.
+struct Step {
+  Step(int d, std::function<void()> a, std::function<bool()> u = {})
+      : delay(d), action(std::move(a)), until(std::move(u)) {}
+  int delay;
+  std::function<void()> action;
+  std::function<bool()> until;
+};
+void RunSteps(std::vector<Step> steps);
+
+// The open menu window whose parent menu window (or owner) is `owner`.
+HWND FindMenuWindow(HWND owner);
+// The premultiplied canvas pixel of a host window at a window point.
+uint32_t WindowPixel(HWND window, int x, int y);

@@ -3,7 +3,7 @@
 // check marks, disabled rows and access keys.
 #include <windows.h>
 
-#include "composite_fixture.h"
+#include "owner_fixture.h"
 #include "ex_draw.h"
 #include "ex_menu.h"
 #include "ex_menu_window.h"

@@ -1,4 +1,4 @@
-#include "composite_fixture.h"
+#include "owner_fixture.h"
 
 #include "ex_canvas.h"
 #include "ex_imagelist.h"

@@ -2,6 +2,7 @@
 #include "ex_draw.h"
 
 #include "ex_bind.h"
+#include "ex_scope.h"
 #include "ex_util.h"
 
 // ---------------------------------------------------------------------------
@@ -266,6 +267,21 @@ void Ex_FillRect(GpGraphics* graphics, const Ex_RectF* rect, ARGB color) {
   if (!brush) return;
   GdipFillRectangle(graphics, brush, rect->x, rect->y, rect->width - 1, rect->height - 1);
   GdipDeleteBrush(brush);
+}
+
+void Ex_FillTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color) {
+  if (!graphics || !points) return;
+  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(color));
+  if (!brush) return;
+  GdipFillPolygon(graphics, brush.Get(), reinterpret_cast<const Gdiplus::PointF*>(points), 3,
+                  Gdiplus::FillModeAlternate);
+}
+
+void Ex_DrawTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color, Ex_Opt width) {
+  if (!graphics || !points) return;
+  Ex_GdipOwned<GpPen> pen(Ex_CreatePen(color, width, Gdiplus::UnitWorld));
+  if (!pen) return;
+  GdipDrawPolygon(graphics, pen.Get(), reinterpret_cast<const Gdiplus::PointF*>(points), 3);
 }
 
 // ---------------------------------------------------------------------------

@@ -73,6 +73,24 @@ void Ex_ResetClip(GpGraphics* graphics);
 void Ex_FillRect(GpGraphics* graphics, const Ex_RectF* rect, ARGB color);
 
 // ---------------------------------------------------------------------------
+// Arrow glyphs (scroll bars, menu rows)
+
+// A point of two 32-bit floats; arrow glyphs are arrays of three.
+struct Ex_PointF {
+  float x;
+  float y;
+};
+// The colour with its alpha byte replaced.
+inline ARGB Ex_WithAlpha(ARGB color, uint32_t alpha) {
+  return (color & 0x00FFFFFFu) | ((alpha & 0xFFu) << 24);
+}
+// Fills the triangle of three points with a solid brush (alternate fill mode).
+void Ex_FillTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color);
+// Outlines the triangle with a pen of the given width (default 1.0).
+void Ex_DrawTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color,
+                     Ex_Opt width = EX_NONE);
+
+// ---------------------------------------------------------------------------
 // Images
 
 void Ex_DrawImageRect(GpGraphics* graphics, GpImage* image, const Ex_RectF* rect);

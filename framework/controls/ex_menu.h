@@ -86,15 +86,15 @@ uint32_t __stdcall SetPaintEvent(ControlHandle menu, SubroutinePtr handler);    
 
 // Named optional arguments of Ex_Menu::AddItem, in its order.
 struct Ex_MenuItemArgs {
-  Ex_Arg<ByteArray> icon;
-  Ex_Arg<int32_t> state;
-  Ex_Arg<uint32_t> kind;
-  Ex_Arg<uint32_t> delivery;
-  Ex_Arg<uintptr_t> id;
-  Ex_Arg<ARGB> textColor;
-  Ex_Arg<uint32_t> effect;
-  Ex_Arg<ARGB> effectColor;
-  Ex_Arg<ARGB> hoverColor;
+  Ex_Arg<ByteArray> icon{};
+  Ex_Arg<int32_t> state{};
+  Ex_Arg<uint32_t> kind{};
+  Ex_Arg<uint32_t> delivery{};
+  Ex_Arg<uintptr_t> id{};
+  Ex_Arg<ARGB> textColor{};
+  Ex_Arg<uint32_t> effect{};
+  Ex_Arg<ARGB> effectColor{};
+  Ex_Arg<ARGB> hoverColor{};
 };
 inline uint32_t Ex_AddMenuItem(ControlHandle menu, const char* text,
                                const Ex_MenuItemArgs& a = {}) {

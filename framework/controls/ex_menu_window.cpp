@@ -26,19 +26,14 @@ Ex_HostFields* HostOfRow(ControlHandle row) {
 HWND RootOf(HWND window) { return static_cast<HWND>(GetPropW(window, EX_PROP_HOST)); }
 
 ARGB ScaleAlpha(ARGB color, float factor) {
-  const uint32_t alpha = static_cast<uint32_t>((color >> 24) * factor);
-  return (color & 0x00FFFFFF) | (alpha << 24);
+  return Ex_WithAlpha(color, static_cast<uint32_t>((color >> 24) * factor));
 }
 
 // The submenu arrow: a small triangle pointing right.
 void DrawArrow(GpGraphics* g, float w, float h, ARGB color) {
-  const Gdiplus::PointF points[3] = {
-      {w - 5, h / 2 - 1}, {w - 8, h / 2 - 4.5f}, {w - 8, h / 2 + 2.5f}};
-  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(color));
-  GdipFillPolygon(g, brush.Get(), points, 3, Gdiplus::FillModeAlternate);
-  Ex_GdipOwned<GpPen> pen(
-      Ex_CreatePen(ScaleAlpha(color, 0.8f), Ex_Given(1.0f), Gdiplus::UnitWorld));
-  GdipDrawPolygon(g, pen.Get(), points, 3);
+  const Ex_PointF points[3] = {{w - 5, h / 2 - 1}, {w - 8, h / 2 - 4.5f}, {w - 8, h / 2 + 2.5f}};
+  Ex_FillTriangle(g, points, color);
+  Ex_DrawTriangle(g, points, ScaleAlpha(color, 0.8f));
 }
 
 void DrawIcon(GpGraphics* g, const Ex_MenuItem* item) {

@@ -6,6 +6,7 @@
 #include "ex_startup.h"
 
 std::vector<ProbeMessage> OwnerTest::ownerLog_;
+std::vector<ProbeMessage> OwnerTest::defaultLog_;
 
 namespace {
 
@@ -25,6 +26,14 @@ const Ex_SlotTable& ProbeSlots() {
 uint32_t __stdcall OwnerMessage(HWND, uint32_t message, uint32_t wParam, uint32_t lParam) {
   if (message == WM_COMMAND) OwnerTest::ownerLog_.push_back({message, wParam, lParam});
   return EX_UNHANDLED;
+}
+
+WNDPROC g_classProc = nullptr;
+// The procedure the host finds on the window and calls for default processing.
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  OwnerTest::defaultLog_.push_back(
+      {message, static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam)});
+  return CallWindowProcW(g_classProc, window, message, wParam, lParam);
 }
 
 std::vector<Step> g_steps;
@@ -71,11 +80,14 @@ Probe::~Probe() {
 
 void OwnerTest::SetUp() {
   ownerLog_.clear();
+  defaultLog_.clear();
   Ex_NewHost(hostVar_);
   window_ = Ex_CreateHostWindow(EX_NONE, Ex_Given("Owner"), Ex_Given(60), Ex_Given(60),
                                 Ex_Given(420), Ex_Given(320), EX_NONE,
                                 Ex_Given(WS_POPUP | WS_CLIPCHILDREN), EX_NONE, EX_NONE);
   ASSERT_TRUE(window_);
+  g_classProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc)));
   Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&OwnerMessage));
   ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, Ex_Given(kOwnerColor), Ex_Given(0),
                             Ex_Given(255), EX_NONE, Ex_Given(1), EX_NONE, Ex_Given(0), Ex_Given(0),

@@ -44,6 +44,8 @@ class OwnerTest : public ::testing::Test {
  public:
   // Every WM_COMMAND the owner's OnMessage saw.
   static std::vector<ProbeMessage> ownerLog_;
+  // Every message that reached the owner window's default processing.
+  static std::vector<ProbeMessage> defaultLog_;
 
  protected:
   HWND window_ = nullptr;

@@ -183,7 +183,9 @@ void CALLBACK ShowMenu(HWND window, UINT, UINT_PTR id, DWORD) {
   Key('A', false, true);
   Key(VK_UP, true);
   SetTimer(nullptr, 0, 300, &OpenSizes);
-  Ex_Menu::PopupAt(H(&g_menu), Ex_Given(g_window), Ex_Given(330), Ex_Given(120));
+  RECT r = {};
+  GetWindowRect(g_window, &r);
+  Ex_Menu::PopupAt(H(&g_menu), Ex_Given(g_window), Ex_Given(r.left + 345), Ex_Given(r.top + 90));
 }
 
 }  // namespace

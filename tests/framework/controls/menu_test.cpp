@@ -141,7 +141,7 @@ TEST_F(MenuTest, FlipsAtTheWorkAreasEdges) {
 
 TEST_F(MenuTest, ChosenCommandReachesTheRightClickedControlOnce) {
   Probe target;
-  ASSERT_TRUE(target.Create(window_, 20, 20, 100, 40));
+  ASSERT_TRUE(target.Create(reinterpret_cast<uintptr_t>(window_), 20, 20, 100, 40));
   AddCommand("First", 101);
   AddCommand("Second", 102);
   POINT at = {70, 40};

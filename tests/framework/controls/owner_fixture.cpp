@@ -10,19 +10,6 @@ std::vector<ProbeMessage> OwnerTest::defaultLog_;
 
 namespace {
 
-uint32_t __stdcall ProbeHandler(ControlHandle control, uint32_t message, uint32_t wParam,
-                                uint32_t lParam) {
-  auto* probe = Ex_ObjectOf<ProbeFields>(control);
-  if (probe && probe->log) probe->log->push_back(ProbeMessage{message, wParam, lParam});
-  return EX_UNHANDLED;
-}
-
-const Ex_SlotTable& ProbeSlots() {
-  static const Ex_SlotTable table =
-      Ex_SlotTable(Ex_ControlSlots(), EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &ProbeHandler);
-  return table;
-}
-
 uint32_t __stdcall OwnerMessage(HWND, uint32_t message, uint32_t wParam, uint32_t lParam) {
   if (message == WM_COMMAND) OwnerTest::ownerLog_.push_back({message, wParam, lParam});
   return EX_UNHANDLED;
@@ -55,28 +42,6 @@ void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 }  // namespace
-
-ControlHandle Probe::Create(HWND window, float x, float y, float w, float h) {
-  if (!object) {
-    object = Ex_NewObject<ProbeFields>(ProbeSlots());
-    object->log = &log;
-  }
-  Ex_RectF bounds = {x, y, w, h};
-  return Ex_Control::Create(handle(), reinterpret_cast<uintptr_t>(window), &bounds, EXT_BUTTON, 1,
-                            Ex_Given(1), EX_NONE, 0, 0, 0);
-}
-
-size_t Probe::Count(uint32_t message) const {
-  size_t n = 0;
-  for (const ProbeMessage& m : log) n += m.message == message;
-  return n;
-}
-
-Probe::~Probe() {
-  if (!object) return;
-  Ex_Control::Destroy(handle());
-  Ex_DeleteObject(handle());
-}
 
 void OwnerTest::SetUp() {
   ownerLog_.clear();
@@ -172,9 +137,6 @@ uint32_t WindowPixel(HWND window, int x, int y) {
   return Ex_GetCanvasPixel(Ex_GetWindowHost(window), x, y);
 }
 
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  Ex_NewEditMenu();
-  Ex_Startup();
-  return RUN_ALL_TESTS();
-}
+// The edit boxes' context menu is built before the host fixture's main starts
+// the framework, which fills it.
+const bool g_editMenuBuilt = (Ex_NewEditMenu(), true);

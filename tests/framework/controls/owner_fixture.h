@@ -1,9 +1,11 @@
-// Shared fixture of the composite-control tests: a shown owner window with
-// its host, a probe control that logs its messages, synthetic input, and
-// scripted steps that run while a modal loop (a menu) is open.
+// Shared fixture of the menu and edit box tests: a shown owner window with
+// its host, synthetic input, and scripted steps that run while a modal loop
+// (a menu) is open. The probe control comes from the host fixture.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "host_fixture.h"
 
 #include <functional>
 #include <string>
@@ -12,27 +14,6 @@
 #include "ex_control.h"
 #include "ex_host.h"
 #include "ex_util.h"
-
-struct ProbeMessage {
-  uint32_t message;
-  uint32_t wParam;
-  uint32_t lParam;
-};
-
-// A focusable control that records every message it receives.
-struct ProbeFields {
-  Ex_ControlFields base;
-  std::vector<ProbeMessage>* log;
-};
-
-struct Probe {
-  ProbeFields* object = nullptr;
-  std::vector<ProbeMessage> log;
-  ControlHandle handle() { return Ex_AddressOf(object); }
-  ControlHandle Create(HWND window, float x, float y, float w, float h);
-  size_t Count(uint32_t message) const;
-  ~Probe();
-};
 
 class OwnerTest : public ::testing::Test {
  protected:

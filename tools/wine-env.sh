@@ -43,6 +43,8 @@ wine_prefix_ready() {
       wineserver -w
       DISPLAY= wine regedit "$TAVENOR_TOOLS_DIR/wine/fonts.reg" >/dev/null 2>&1
       wineserver -w
+      DISPLAY= wine regedit "$TAVENOR_TOOLS_DIR/wine/x11.reg" >/dev/null 2>&1
+      wineserver -w
       if ! grep -q 'WenQuanYi Micro Hei' "$WINEPREFIX/user.reg"; then
         echo "wine: the font replacement did not reach the prefix" >&2
         exit 1

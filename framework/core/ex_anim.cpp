@@ -99,6 +99,21 @@ bool Ex_ProcessPendingMessages() {
   return true;
 }
 
+bool Ex_RunModalLoop(HWND window) {
+  MSG msg;
+  while (IsWindow(window)) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      if (IsWindow(window)) DestroyWindow(window);
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      return false;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
 Ex_AlphaBlendFn Ex_SetAnimationBlend(Ex_AlphaBlendFn blend) {
   Ex_AlphaBlendFn previous = g_blend;
   g_blend = blend ? blend : &Ex_Bound_GdiAlphaBlend;

@@ -25,6 +25,13 @@ enum : uint32_t {
 // the processing; returns false then.
 bool Ex_ProcessPendingMessages();
 
+// The blocking loop of a modal popup (menu, drop-down, message box): gets and
+// dispatches the thread's messages while the window exists. A WM_QUIT or a
+// failing GetMessageW ends it with the window destroyed, so that its host
+// can be released safely; a quit is posted again with its exit code for the
+// program's own loop. Returns false when the loop ended that way.
+bool Ex_RunModalLoop(HWND window);
+
 void Ex_AnimateShow(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, uint32_t blur,
                     int32_t frameStyle, uint32_t duration);
 void Ex_AnimateClose(HWND window, HDC canvasDC, int32_t alpha, uint32_t effect, uint32_t blur,

@@ -249,11 +249,18 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
       HandleKeyDown(host, message, wParam, lParam);
       return DefaultAfterHandlers(host, message, wParam, lParam);
 
+    case WM_IME_COMPOSITION:
+      // A control that answers 0 took the result string itself: default
+      // processing would turn it into WM_CHAR and type it a second time.
+      if (h->focused && Ex_DispatchControlMessage(h->focused, message, wParam, lParam) == 0) {
+        return 0;
+      }
+      return DefaultAfterHandlers(host, message, wParam, lParam);
+
     case WM_KEYUP:
     case WM_CHAR:
     case WM_MOUSEWHEEL:
     case WM_COMMAND:
-    case WM_IME_COMPOSITION:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
       if (h->focused) Ex_DispatchControlMessage(h->focused, message, wParam, lParam);

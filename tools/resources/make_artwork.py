@@ -289,7 +289,20 @@ def list_check():
     return save_png(reduce(image), "framework", "bare", "list_check.png")
 
 
-PICTURES = [default_image, program_icon, radio_glyphs, list_check]
+
+
+# The menu's check mark: a dark tick in the 20 x 20 icon place of a row,
+# stored whole (with its PNG signature).
+
+
+def menu_check():
+    image, draw = canvas(20, 20)
+    tick = (40, 44, 52, 255)
+    draw.line(s(5, 10.5, 8.5, 14, 15, 6), fill=tick, width=int(2.2 * SCALE), joint="curve")
+    return save_png(reduce(image), "framework", "menu_check.png")
+
+
+PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check]
 
 if __name__ == "__main__":
     for make in PICTURES:

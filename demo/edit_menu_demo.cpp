@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "bmp_file.h"
 #include "demo_support.h"
 #include "ex_anim.h"
 #include "ex_draw.h"
@@ -205,7 +206,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 编辑框与菜单"), EX_NONE, EX_NONE,
                                  Ex_Given(560), Ex_Given(380), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  ByteArray picture = demo::MakeBmp(550, 370, [](int x, int y, uint8_t* p) {
+  ByteArray picture = MakeBmp(550, 370, [](int x, int y, uint8_t* p) {
     p[0] = static_cast<uint8_t>(246 - y / 8);  // blue
     p[1] = static_cast<uint8_t>(238 - x / 20);
     p[2] = static_cast<uint8_t>(230 - x / 16);

@@ -278,21 +278,6 @@ void Ex_DrawTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color, 
   GdipDrawPolygon(graphics, pen.Get(), reinterpret_cast<const Gdiplus::PointF*>(points), 3);
 }
 
-void Ex_FillTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color) {
-  if (!graphics || !points) return;
-  Ex_GdipOwned<GpSolidFill> brush(Ex_CreateSolidBrush(color));
-  if (!brush) return;
-  GdipFillPolygon(graphics, brush.Get(), reinterpret_cast<const Gdiplus::PointF*>(points), 3,
-                  Gdiplus::FillModeAlternate);
-}
-
-void Ex_DrawTriangle(GpGraphics* graphics, const Ex_PointF* points, ARGB color, Ex_Opt width) {
-  if (!graphics || !points) return;
-  Ex_GdipOwned<GpPen> pen(Ex_CreatePen(color, width, Gdiplus::UnitWorld));
-  if (!pen) return;
-  GdipDrawPolygon(graphics, pen.Get(), reinterpret_cast<const Gdiplus::PointF*>(points), 3);
-}
-
 // ---------------------------------------------------------------------------
 // Images
 

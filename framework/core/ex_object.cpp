@@ -201,17 +201,27 @@ namespace {
 void DefaultExit(const char* caption, const char* text) {
   MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
+#ifdef EX_TEST_SEAMS
 Ex_ExitHook g_exitHook = nullptr;
+#endif
 }  // namespace
 
+#ifdef EX_TEST_SEAMS
 Ex_ExitHook Ex_SetExitHook(Ex_ExitHook hook) {
   Ex_ExitHook previous = g_exitHook;
   g_exitHook = hook;
   return previous;
 }
+#endif
 
 void Ex_FatalExit(const char* caption, const char* text) {
-  (g_exitHook ? g_exitHook : DefaultExit)(caption, text);
+#ifdef EX_TEST_SEAMS
+  if (g_exitHook) {
+    g_exitHook(caption, text);
+    ExitProcess(1);
+  }
+#endif
+  DefaultExit(caption, text);
   ExitProcess(1);
 }
 

@@ -344,12 +344,15 @@ void Ex_SetText(char*& variable, const char* text);  // replaces with a copy
 
 // ---------------------------------------------------------------------------
 // Fatal errors. Every fatal path ends in Ex_FatalExit, which shows the message
-// and ends the program through a replaceable hook (tests install one that
-// records the texts and throws; a hook that returns still ends the process).
+// and ends the program. Test builds can replace the message box with a hook
+// (tests install one that records the texts and throws; a hook that returns
+// still ends the process).
 
+#ifdef EX_TEST_SEAMS
 typedef void (*Ex_ExitHook)(const char* caption, const char* text);
 // Installs the hook (0 restores the message box and ExitProcess); returns the previous one.
 Ex_ExitHook Ex_SetExitHook(Ex_ExitHook hook);
+#endif
 [[noreturn]] void Ex_FatalExit(const char* caption, const char* text);
 // "内存不足"
 [[noreturn]] void Ex_OutOfMemory();

@@ -302,8 +302,10 @@ void Ex_DeleteObject(ControlHandle handle);
 void* Ex_Alloc(size_t size);                 // zeroed
 void* Ex_Realloc(void* block, size_t size);  // grows keep the content; new bytes zeroed
 void Ex_Free(void* block);                   // null is ignored
-// Blocks from Ex_Alloc not yet freed (leak checks).
+#ifdef EX_TEST_SEAMS
+// Test builds only: blocks from Ex_Alloc not yet freed (leak checks).
 uint32_t Ex_LiveAllocations();
+#endif
 
 // Scratch records for Windows calls and packed message blocks: plain
 // read-write memory (executable code has its own allocator, Ex_AllocCode).

@@ -85,11 +85,6 @@ HIMAGELIST MakeTileImages() {
   return list;
 }
 
-uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return EX_UNHANDLED;
-}
-
 uint32_t __stdcall OnCheck(ControlHandle, int32_t, uint32_t, uint32_t) {
   ++g_checks;
   return 0;
@@ -214,17 +209,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_NewList(g_icons);
   Ex_Startup();
 
-  g_window = Ex_CreateHostWindow({.caption = "Tavenor 列表演示", .width = 760, .height = 484});
-  ByteArray picture = MakeBackground(750, 474);
-  Ex_Host::SetOnMessage(H(&g_host), Ex_SubroutineOf(&OnMessage));
-  Ex_AttachHost(H(&g_host), g_window,
-                {.picture = &picture,
-                 .color = -1,
-                 .alpha = 255,
-                 .layout = 1,
-                 .frameStyle = 7,
-                 .resizable = 0});
-  Ex_FreeBytes(picture);
+  g_window =
+      demo::OpenWindow(H(&g_host), "Tavenor 列表演示", 760, 484, MakeBackground(750, 474), 0);
   CreateLists(reinterpret_cast<uintptr_t>(g_window));
   Ex_Host::ShowAnimated(H(&g_host), 7, EX_NONE);
 

@@ -85,11 +85,6 @@ HIMAGELIST MakeTileImages() {
   return list;
 }
 
-uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t, uint32_t) {
-  if (message == WM_DESTROY) PostQuitMessage(0);
-  return EX_UNHANDLED;
-}
-
 uint32_t __stdcall OnCheck(ControlHandle, int32_t, uint32_t, uint32_t) {
   ++g_checks;
   return 0;
@@ -175,7 +170,7 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
 
 void CreateLists(uintptr_t parent) {
   Ex_CreateList(H(&g_files), parent, {20, 44, 440, 420}, {.checkBoxes = 1u});
-  Ex_List::InsertColumn(H(&g_files), 0, "文件名", Ex_Given(200), EX_NONE, EX_NONE);
+  Ex_InsertListColumn(H(&g_files), 0, "文件名", {.width = 200});
   Ex_List::InsertColumn(H(&g_files), 0, "尺寸", Ex_Given(90), Ex_Given(2), EX_NONE);
   Ex_List::InsertColumn(H(&g_files), 0, "进度", Ex_Given(180), Ex_Given(1), EX_NONE);
   for (int r = 1; r <= kFileRows; ++r) {
@@ -191,13 +186,13 @@ void CreateLists(uintptr_t parent) {
 
   Ex_CreateList(H(&g_kinds), parent, {480, 44, 260, 200},
                 {.headerHidden = 1u, .grid = 0u, .singleSelect = 0u});
-  Ex_List::InsertColumn(H(&g_kinds), 0, "", Ex_Given(240), EX_NONE, EX_NONE);
+  Ex_InsertListColumn(H(&g_kinds), 0, "", {.width = 240});
   for (const char* kind : kKinds) Ex_InsertListRow(H(&g_kinds), {.text = kind});
 
   g_images = MakeTileImages();
   Ex_CreateList(H(&g_icons), parent, {480, 264, 260, 200}, {.mode = EX_LIST_ICONS});
-  Ex_List::SetImageLists(H(&g_icons), EX_NONE, EX_NONE, Ex_Given(g_images));
-  Ex_List::InsertColumn(H(&g_icons), 0, "", EX_NONE, EX_NONE, EX_NONE);
+  Ex_SetListImageLists(H(&g_icons), {.rows = g_images});
+  Ex_InsertListColumn(H(&g_icons), 0, "");
   for (int r = 0; r < 10; ++r) {
     const std::string name = "样式 " + std::to_string(r + 1);
     Ex_InsertListRow(H(&g_icons), {.text = name.c_str(), .image = r % 4});
@@ -214,14 +209,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_NewList(g_icons);
   Ex_Startup();
 
-  g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 列表演示"), EX_NONE, EX_NONE,
-                                 Ex_Given(760), Ex_Given(484), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  ByteArray picture = MakeBackground(750, 474);
-  Ex_Host::SetOnMessage(H(&g_host), Ex_SubroutineOf(&OnMessage));
-  Ex_Host::Attach(H(&g_host), g_window, Ex_Given(&picture), Ex_Given(-1), EX_NONE, Ex_Given(255),
-                  Ex_Given(1), Ex_Given(7), EX_NONE, Ex_Given(0), EX_NONE, EX_NONE, EX_NONE,
-                  EX_NONE, EX_NONE);
-  Ex_FreeBytes(picture);
+  g_window =
+      demo::OpenWindow(H(&g_host), "Tavenor 列表演示", 760, 484, MakeBackground(750, 474), 0);
   CreateLists(reinterpret_cast<uintptr_t>(g_window));
   Ex_Host::ShowAnimated(H(&g_host), 7, EX_NONE);
 

@@ -54,7 +54,7 @@ Figures Measure(HWND window, int rows) {
   const ControlHandle h = reinterpret_cast<ControlHandle>(&list);
   Ex_CreateList(h, reinterpret_cast<uintptr_t>(window), {10, 40, 480, 400}, {});
   for (const char* title : {"文件名", "尺寸", "进度"}) {
-    Ex_List::InsertColumn(h, 0, title, Ex_Given(150), EX_NONE, EX_NONE);
+    Ex_InsertListColumn(h, 0, title, {.width = 150});
   }
   Figures f = {};
   const double start = Now();
@@ -137,11 +137,8 @@ int main() {
   Ex_HostFields* host = nullptr;
   Ex_NewHost(host);
   HWND window =
-      Ex_CreateHostWindow(EX_NONE, Ex_Given("bench_list"), Ex_Given(40), Ex_Given(40),
-                          Ex_Given(500), Ex_Given(450), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
-  Ex_Host::Attach(reinterpret_cast<ControlHandle>(&host), window, EX_NONE, Ex_Given(0xFFFFFF),
-                  Ex_Given(0), EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE, EX_NONE,
-                  EX_NONE, EX_NONE, EX_NONE);
+      Ex_CreateHostWindow({.caption = "bench_list", .x = 40, .y = 40, .width = 500, .height = 450});
+  Ex_AttachHost(reinterpret_cast<ControlHandle>(&host), window, {.color = 0xFFFFFF, .style = 0});
   ShowWindow(window, SW_SHOWNOACTIVATE);
   Pump();
 

@@ -7,7 +7,6 @@
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
-#include "ex_host.h"
 #include "ex_paint.h"
 #include "ex_text.h"
 #include "ex_util.h"
@@ -148,8 +147,8 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   g->backColor = backColor;
   const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                            static_cast<float>(height)};
-  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_GROUPBOX, visible.Or(1),
-                                             Ex_Given(0), EX_NONE, 0, 0, 0);
+  const uint32_t result = Ex_CreateControl(control, parent, bounds, EXT_GROUPBOX,
+                                           {.visible = visible.Or(1), .focusable = 0u});
   if (!result) Text::UndoCreate(control);
   return result;
 }

@@ -316,7 +316,7 @@ void DrawIconText(Ex_ListFields* l, GpGraphics* g, const Ex_RectF& cell, HIMAGEL
   }
   if (hasText && textRect.width > 0) {
     Ex_SetFormatAlign(l->format, Ex_Given(align));
-    Ex_DrawString(g, &textRect, wide, l->font, color, l->format, EX_NONE, EX_NONE);
+    Ex_DrawString(g, &textRect, wide, l->font, color, l->format);
   }
   Ex_FreeBytes(wide);
 }
@@ -404,7 +404,7 @@ void DrawRow(ControlHandle control, Ex_ListFields* l, GpGraphics* g, int32_t row
     Ex_DrawLine(g, Black(51), r.x, r.y + r.height - 1, r.x + r.width, r.y + r.height - 1, EX_NONE);
   }
   if (Ex_IsFocusCue(control) && row == l->currentRow && record->state == EX_ROW_SELECTED) {
-    Ex_DrawBorder(g, &r, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &r, EX_BORDER_FOCUS);
     if (Ex_HostFields* h = Ex_HostOf(l->base.host)) h->focusCue = 0;
   }
   GdipResetClip(g);
@@ -1015,10 +1015,10 @@ uint32_t __stdcall BuildBackground(ControlHandle control) {
   GdipGraphicsClear(g.Get(), l->backColor);
   if (l->border != 0) {
     const Ex_RectF all = Ex_ControlClientRect(control);
-    Ex_DrawBorder(g.Get(), &all, l->border, EX_NONE, EX_NONE);
+    Ex_DrawBorder(g.Get(), &all, l->border);
     if (l->border > EX_BORDER_FOCUS) {
       const Ex_RectF inside = {1, 1, all.width - 2, all.height - 2};
-      Ex_DrawBorder(g.Get(), &inside, White(51), EX_NONE, EX_NONE);
+      Ex_DrawBorder(g.Get(), &inside, White(51));
     }
   }
   return 1;

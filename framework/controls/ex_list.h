@@ -318,6 +318,38 @@ inline uint32_t Ex_CreateList(ControlHandle control, uintptr_t parent, Ex_Bounds
                          a.fontStyle, a.border, a.visible);
 }
 
+// Named optional arguments of Ex_List::SetImageLists: what is not given stays.
+struct Ex_ListImagesArgs {
+  Ex_Arg<uintptr_t> first{};  // stored only
+  Ex_Arg<HIMAGELIST> header{};
+  Ex_Arg<HIMAGELIST> rows{};
+};
+inline uint32_t Ex_SetListImageLists(ControlHandle control, const Ex_ListImagesArgs& a) {
+  return Ex_List::SetImageLists(control, a.first, a.header, a.rows);
+}
+
+// Named optional arguments of Ex_List::InsertColumn.
+struct Ex_ColumnArgs {
+  Ex_Arg<int32_t> width{};   // the default column width
+  Ex_Arg<uint32_t> align{};  // 0; the first column is always 0
+  Ex_Arg<int32_t> image{};   // -1
+};
+inline uint32_t Ex_InsertListColumn(ControlHandle control, int32_t position, const char* text,
+                                    const Ex_ColumnArgs& a = {}) {
+  return Ex_List::InsertColumn(control, position, text, a.width, a.align, a.image);
+}
+
+// Named optional arguments of Ex_List::FindRowByText.
+struct Ex_FindRowArgs {
+  Ex_Arg<int32_t> start{};   // the first row to look at, 1
+  Ex_Arg<uint32_t> whole{};  // 1: the whole cell text, 0: anywhere in it
+  Ex_Arg<int32_t> column{};  // 1; -1: every column (report mode)
+};
+inline int32_t Ex_FindListRow(ControlHandle control, const char* text,
+                              const Ex_FindRowArgs& a = {}) {
+  return Ex_List::FindRowByText(control, text, a.start, a.whole, a.column);
+}
+
 // Named optional arguments of Ex_List::InsertRow.
 struct Ex_RowArgs {
   Ex_Arg<int32_t> position{};  // appended when not given

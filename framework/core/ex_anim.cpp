@@ -9,7 +9,11 @@
 
 namespace {
 
+#ifdef EX_TEST_SEAMS
 Ex_AlphaBlendFn g_blend = &Ex_Bound_GdiAlphaBlend;
+#else
+constexpr Ex_AlphaBlendFn g_blend = &Ex_Bound_GdiAlphaBlend;
+#endif
 
 void Blend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy, int sw, int sh,
            uint32_t alpha) {
@@ -114,11 +118,13 @@ bool Ex_RunModalLoop(HWND window) {
   return true;
 }
 
+#ifdef EX_TEST_SEAMS
 Ex_AlphaBlendFn Ex_SetAnimationBlend(Ex_AlphaBlendFn blend) {
   Ex_AlphaBlendFn previous = g_blend;
   g_blend = blend ? blend : &Ex_Bound_GdiAlphaBlend;
   return previous;
 }
+#endif
 
 bool Ex_HostAnimating(ControlHandle host) {
   Ex_HostFields* h = Ex_HostOf(host);

@@ -52,7 +52,10 @@ constexpr int32_t EX_FADE_STEP = 51;
 bool Ex_HostAnimating(ControlHandle host);
 
 // The blend every animation frame goes through (GdiAlphaBlend, bound by name).
-// Tests replace it to watch the frames; returns the previous function.
 typedef BOOL (*Ex_AlphaBlendFn)(HDC dest, int x, int y, int w, int h, HDC source, int sx, int sy,
                                 int sw, int sh, BLENDFUNCTION blend);
+#ifdef EX_TEST_SEAMS
+// Test builds only: replaces the blend to watch the frames (0 restores it);
+// returns the previous function.
 Ex_AlphaBlendFn Ex_SetAnimationBlend(Ex_AlphaBlendFn blend);
+#endif

@@ -8,7 +8,7 @@
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
-#include "ex_host.h"
+#include "ex_host_fields.h"
 #include "ex_paint.h"
 #include "ex_startup.h"
 #include "ex_text.h"
@@ -237,8 +237,9 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   b->rounded = rounded.Or(Ex_ParentFrameStyle(parent));
   const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                            static_cast<float>(height)};
-  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_BUTTON, visible.Or(1),
-                                             Ex_Given(1), EX_NONE, 60, 0, 0);
+  const uint32_t result =
+      Ex_CreateControl(control, parent, bounds, EXT_BUTTON,
+                       {.visible = visible.Or(1), .focusable = 1u, .interval = 60});
   if (!result) Text::UndoCreate(control);
   return result;
 }

@@ -19,7 +19,13 @@ struct SharedCanvas {
   int32_t height = 0;
 };
 SharedCanvas g_shared;
+
+#ifdef EX_TEST_SEAMS
 volatile LONG g_presents = 0;
+void CountPresent() { InterlockedIncrement(&g_presents); }
+#else
+void CountPresent() {}
+#endif
 
 void ConfigureGraphics(GpGraphics* graphics) {
   if (!graphics) return;
@@ -119,7 +125,7 @@ BOOL Ex_PresentLayered(HWND window, HDC canvasDC, const Ex_SizeRecord* size) {
   POINT source = {0, 0};
   BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   GdiFlush();
-  InterlockedIncrement(&g_presents);
+  CountPresent();
   return UpdateLayeredWindow(window, nullptr, nullptr, &extent, canvasDC, &source, 0, &blend,
                              ULW_ALPHA);
 }
@@ -131,7 +137,7 @@ uint32_t Ex_PresentCanvas(HWND window, ControlHandle host, const Ex_RectF* rect,
   if (h->alpha == -1) {
     if (!rect) return 0;
     const int x = static_cast<int>(rect->x), y = static_cast<int>(rect->y);
-    InterlockedIncrement(&g_presents);
+    CountPresent();
     return BitBlt(h->windowDC, x, y, static_cast<int>(rect->width), static_cast<int>(rect->height),
                   h->canvasDC, x, y, SRCCOPY);
   }
@@ -166,7 +172,9 @@ uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t rig
   return static_cast<uint32_t>(enabled);
 }
 
+#ifdef EX_TEST_SEAMS
 uint32_t Ex_GetPresentCount() { return static_cast<uint32_t>(g_presents); }
+#endif
 
 HDC Ex_GetWindowDC(ControlHandle host) {
   Ex_HostFields* h = Ex_HostOf(host);

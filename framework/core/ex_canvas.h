@@ -42,8 +42,11 @@ void Ex_PaintFromCanvas(HWND window, HDC windowDC, HDC canvasDC);
 uint32_t Ex_EnableBlurBehind(HWND window, int32_t left, int32_t top, int32_t right, int32_t bottom,
                              int32_t corner, int32_t frameStyle, int32_t alpha);
 
-// How many presents (layered updates and rectangle copies) the process made.
+#ifdef EX_TEST_SEAMS
+// Test builds only: how many presents (layered updates and rectangle copies)
+// the process made.
 uint32_t Ex_GetPresentCount();
+#endif
 
 HDC Ex_GetWindowDC(ControlHandle host);
 HDC Ex_GetCanvasDC(ControlHandle host);

@@ -149,8 +149,8 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   b->state = -2;  // nothing painted yet
   const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                            static_cast<float>(height)};
-  uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_CAPTIONBUTTON, visible.Or(1),
-                                       Ex_Given(0), EX_NONE, 60, 0, 0);
+  uint32_t result = Ex_CreateControl(control, parent, bounds, EXT_CAPTIONBUTTON,
+                                     {.visible = visible.Or(1), .focusable = 0u, .interval = 60});
   if (!result && b->base.self == 0) b->kind = oldKind;
   return result;
 }

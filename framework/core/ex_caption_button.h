@@ -56,6 +56,12 @@ struct Ex_CaptionMetrics {
   int32_t iconSize;
   int32_t createLabelTop;  // where the caption label is created, before the layout
   int32_t createLabelHeight;
+  // The smallest window a user can drag a captioned host to: one pixel, one
+  // buttonWidth per button, the close button's gap and the room of the
+  // caption's left part across; minHeight down.
+  int32_t minCloseGap;
+  int32_t minCaptionRoom;
+  int32_t minHeight;
 };
 constexpr Ex_CaptionMetrics EX_CAPTION_METRICS = {
     .buttonTop = 7,
@@ -74,6 +80,9 @@ constexpr Ex_CaptionMetrics EX_CAPTION_METRICS = {
     .iconSize = 16,
     .createLabelTop = 9,
     .createLabelHeight = 18,
+    .minCloseGap = 11,
+    .minCaptionRoom = 35,
+    .minHeight = 38,
 };
 // The width of a caption button of the kind.
 constexpr int32_t Ex_CaptionButtonWidth(uint32_t kind) {

@@ -162,7 +162,8 @@ uint32_t __stdcall SetTop(ControlHandle control, Ex_Opt y);
 uint32_t __stdcall SetWidth(ControlHandle control, Ex_Opt width);
 uint32_t __stdcall SetHeight(ControlHandle control, Ex_Opt height);
 // position 2: bottom of the sibling list; anything else (default): top.
-uint32_t __stdcall SetZOrder(ControlHandle control, Ex_Opt position, Ex_Opt redraw);
+uint32_t __stdcall SetZOrder(ControlHandle control, Ex_Opt position = EX_NONE,
+                             Ex_Opt redraw = EX_NONE);
 uint32_t __stdcall UnlinkSibling(ControlHandle control);
 uint32_t __stdcall DisableRedraw(ControlHandle control);
 uint32_t __stdcall EnableRedraw(ControlHandle control);
@@ -171,6 +172,24 @@ void __stdcall AnimTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time)
 uint32_t __stdcall BeforePaint(ControlHandle control, Ex_PaintContext* context);
 uint32_t __stdcall AfterPaint(ControlHandle control, Ex_PaintContext* context);
 }  // namespace Ex_Control
+
+// Named arguments of the base Ex_Control::Create, for a class's own create and
+// for controls of a type without a class of their own. focusable not given:
+// focusable; cursor given: a system cursor id; interval, frames and effect
+// set the control's transition.
+struct Ex_ControlArgs {
+  uint32_t visible = 1;
+  Ex_Arg<uint32_t> focusable;
+  Ex_Arg<uint32_t> cursor;
+  uint32_t interval = 0;
+  uint32_t frames = 0;
+  uint32_t effect = 0;
+};
+inline uint32_t Ex_CreateControl(ControlHandle control, uintptr_t parent, const Ex_RectF& bounds,
+                                 uint32_t type, const Ex_ControlArgs& a = {}) {
+  return Ex_Control::Create(control, parent, &bounds, type, a.visible, a.focusable, a.cursor,
+                            a.interval, a.frames, a.effect);
+}
 
 // Named arguments of Ex_Control::Move: what is not given stays as it is;
 // redraw 0 moves without repainting.

@@ -114,7 +114,7 @@ enum : uint32_t { EX_EFFECT_NONE = 0, EX_EFFECT_GLOW = 3, EX_EFFECT_HALO = 4 };
 // a non-zero effect colour it is white (alpha 85) behind dark text, else black
 // (alpha 75).
 void Ex_DrawString(GpGraphics* graphics, Ex_RectF* rect, ByteArray text, GpFont* font, ARGB color,
-                   GpStringFormat* format, Ex_Opt effect, Ex_Opt effectColor);
+                   GpStringFormat* format, Ex_Opt effect = EX_NONE, Ex_Opt effectColor = EX_NONE);
 // The blurred copy of the text: drawn five times slightly offset into a
 // scratch bitmap, shrunk by the factor (default 3.0) and stretched back over
 // (x - 4, y - 4, width + 7, height + 7).

@@ -4,6 +4,7 @@
 
 #include "ex_anim.h"
 #include "ex_canvas.h"
+#include "ex_caption_button.h"
 #include "ex_control.h"
 #include "ex_host_blocks.h"
 #include "ex_host_caption.h"
@@ -425,17 +426,18 @@ uint32_t __stdcall HandleSize(ControlHandle host, HWND window, uint32_t wParam, 
 uint32_t __stdcall LayoutCaption(ControlHandle host) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h || !h->style) return 0;
-  int32_t x = h->size->width - 5;
-  if (h->style & EX_HOST_CLOSE) x -= 12;
+  const auto& m = EX_CAPTION_METRICS;
+  int32_t x = h->size->width - m.layoutRight;
+  if (h->style & EX_HOST_CLOSE) x -= m.closeGap;
   for (uint32_t i = 0; h->captionButtons && i < h->captionButtons->count; ++i) {
-    x -= 28;
-    Ex_Control::Move(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]), Ex_Given(x),
-                     Ex_Given(7), EX_NONE, EX_NONE, EX_NONE);
+    x -= m.buttonWidth;
+    Ex_MoveControl(reinterpret_cast<ControlHandle>(&h->captionButtons->items[i]),
+                   {.x = x, .y = m.buttonTop});
   }
   if (h->style & EX_HOST_CAPTION) {
-    const int32_t left = (h->style & EX_HOST_ICON) ? 28 : 11;
-    Ex_Control::Move(Ex_HostCaptionLabel(host), Ex_Given(left), Ex_Given(10), Ex_Given(x - left),
-                     Ex_Given(20), EX_NONE);
+    const int32_t left = (h->style & EX_HOST_ICON) ? m.labelLeftBesideIcon : m.labelLeft;
+    Ex_MoveControl(Ex_HostCaptionLabel(host),
+                   {.x = left, .y = m.labelTop, .width = x - left, .height = m.labelHeight});
   }
   return 1;
 }

@@ -3,6 +3,7 @@
 // framework's messages.
 #include "ex_anim.h"
 #include "ex_canvas.h"
+#include "ex_caption_button.h"
 #include "ex_control.h"
 #include "ex_host.h"
 #include "ex_host_blocks.h"
@@ -47,10 +48,11 @@ void MinMaxInfo(Ex_HostFields* h, MINMAXINFO* info) {
     info->ptMinTrackSize.x = 1 + 20;
     info->ptMinTrackSize.y = 20;
   } else {
-    const uint32_t buttons = h->captionButtons ? h->captionButtons->count : 0;
-    info->ptMinTrackSize.x =
-        1 + static_cast<LONG>(28 * buttons + ((h->style & EX_HOST_CLOSE) ? 11 : 0) + 35);
-    info->ptMinTrackSize.y = 38;
+    const auto& m = EX_CAPTION_METRICS;
+    const int32_t buttons = h->captionButtons ? static_cast<int32_t>(h->captionButtons->count) : 0;
+    info->ptMinTrackSize.x = 1 + m.buttonWidth * buttons +
+                             ((h->style & EX_HOST_CLOSE) ? m.minCloseGap : 0) + m.minCaptionRoom;
+    info->ptMinTrackSize.y = m.minHeight;
   }
 }
 

@@ -199,8 +199,8 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, int32_t x, in
   l->autoContrast = autoContrast.Or(0);
   const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                            static_cast<float>(height)};
-  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_LABEL, visible.Or(1),
-                                             Ex_Given(0), EX_NONE, 0, 0, 0);
+  const uint32_t result = Ex_CreateControl(control, parent, bounds, EXT_LABEL,
+                                           {.visible = visible.Or(1), .focusable = 0u});
   if (!result) Text::UndoCreate(control);
   return result;
 }

@@ -126,17 +126,26 @@ uint32_t Ex_RunPackedControlMessage(ControlHandle control, Ex_PackedMessage* blo
 // Memory
 
 namespace {
+#ifdef EX_TEST_SEAMS
 volatile LONG g_liveAllocations = 0;
-}
+void CountAllocation() { InterlockedIncrement(&g_liveAllocations); }
+void CountRelease() { InterlockedDecrement(&g_liveAllocations); }
+#else
+void CountAllocation() {}
+void CountRelease() {}
+#endif
+}  // namespace
 
 void* Ex_Alloc(size_t size) {
   void* block = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, size ? size : 1);
   if (!block) Ex_OutOfMemory();
-  InterlockedIncrement(&g_liveAllocations);
+  CountAllocation();
   return block;
 }
 
+#ifdef EX_TEST_SEAMS
 uint32_t Ex_LiveAllocations() { return static_cast<uint32_t>(g_liveAllocations); }
+#endif
 
 void* Ex_Realloc(void* block, size_t size) {
   if (!block) return Ex_Alloc(size);
@@ -148,7 +157,7 @@ void* Ex_Realloc(void* block, size_t size) {
 void Ex_Free(void* block) {
   if (!block) return;
   HeapFree(GetProcessHeap(), 0, block);
-  InterlockedDecrement(&g_liveAllocations);
+  CountRelease();
 }
 
 void* Ex_AllocBlock(size_t size) { return Ex_Alloc(size); }
@@ -201,17 +210,27 @@ namespace {
 void DefaultExit(const char* caption, const char* text) {
   MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONERROR | MB_TOPMOST);
 }
+#ifdef EX_TEST_SEAMS
 Ex_ExitHook g_exitHook = nullptr;
+#endif
 }  // namespace
 
+#ifdef EX_TEST_SEAMS
 Ex_ExitHook Ex_SetExitHook(Ex_ExitHook hook) {
   Ex_ExitHook previous = g_exitHook;
   g_exitHook = hook;
   return previous;
 }
+#endif
 
 void Ex_FatalExit(const char* caption, const char* text) {
-  (g_exitHook ? g_exitHook : DefaultExit)(caption, text);
+#ifdef EX_TEST_SEAMS
+  if (g_exitHook) {
+    g_exitHook(caption, text);
+    ExitProcess(1);
+  }
+#endif
+  DefaultExit(caption, text);
   ExitProcess(1);
 }
 

@@ -302,8 +302,10 @@ void Ex_DeleteObject(ControlHandle handle);
 void* Ex_Alloc(size_t size);                 // zeroed
 void* Ex_Realloc(void* block, size_t size);  // grows keep the content; new bytes zeroed
 void Ex_Free(void* block);                   // null is ignored
-// Blocks from Ex_Alloc not yet freed (leak checks).
+#ifdef EX_TEST_SEAMS
+// Test builds only: blocks from Ex_Alloc not yet freed (leak checks).
 uint32_t Ex_LiveAllocations();
+#endif
 
 // Scratch records for Windows calls and packed message blocks: plain
 // read-write memory (executable code has its own allocator, Ex_AllocCode).
@@ -344,12 +346,15 @@ void Ex_SetText(char*& variable, const char* text);  // replaces with a copy
 
 // ---------------------------------------------------------------------------
 // Fatal errors. Every fatal path ends in Ex_FatalExit, which shows the message
-// and ends the program through a replaceable hook (tests install one that
-// records the texts and throws; a hook that returns still ends the process).
+// and ends the program. Test builds can replace the message box with a hook
+// (tests install one that records the texts and throws; a hook that returns
+// still ends the process).
 
+#ifdef EX_TEST_SEAMS
 typedef void (*Ex_ExitHook)(const char* caption, const char* text);
 // Installs the hook (0 restores the message box and ExitProcess); returns the previous one.
 Ex_ExitHook Ex_SetExitHook(Ex_ExitHook hook);
+#endif
 [[noreturn]] void Ex_FatalExit(const char* caption, const char* text);
 // "内存不足"
 [[noreturn]] void Ex_OutOfMemory();

@@ -77,8 +77,8 @@ uint32_t FinishCreate(ControlHandle control, uintptr_t parent, int32_t x, int32_
                       int32_t height, Ex_Opt visible) {
   const Ex_RectF bounds = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                            static_cast<float>(height)};
-  const uint32_t result = Ex_Control::Create(control, parent, &bounds, EXT_PICTURE, visible.Or(1),
-                                             Ex_Given(1), EX_NONE, 0, 0, 0);
+  const uint32_t result = Ex_CreateControl(control, parent, bounds, EXT_PICTURE,
+                                           {.visible = visible.Or(1), .focusable = 1u});
   if (!result) {
     // Refused: the object stays not created and keeps nothing this create made.
     Ex_PictureFields* p = PictureOf(control);

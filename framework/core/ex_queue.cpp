@@ -172,9 +172,11 @@ uint32_t __stdcall Drain(ControlHandle queue) {
   return 1;
 }
 
+#ifdef EX_TEST_SEAMS
 uint32_t Pending(ControlHandle queue) {
   Ex_RedrawQueueFields* q = QueueOf(queue);
   return q && q->entries ? q->entries->count : 0;
 }
+#endif
 
 }  // namespace Ex_RedrawQueue

@@ -54,6 +54,8 @@ uint32_t __stdcall Clear(ControlHandle queue);
 uint32_t __stdcall AddRect(ControlHandle queue, const Ex_RectF* rect, uint32_t mode);
 uint32_t __stdcall IsIdle(ControlHandle queue);
 uint32_t __stdcall Drain(ControlHandle queue);
-// How many rectangles wait (for tests and diagnostics).
+#ifdef EX_TEST_SEAMS
+// Test builds only: how many rectangles wait.
 uint32_t Pending(ControlHandle queue);
+#endif
 }  // namespace Ex_RedrawQueue

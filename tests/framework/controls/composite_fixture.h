@@ -23,7 +23,7 @@ class CompositeTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    Open(420, 320, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFFFFFF));
+    Open(420, 320, {.color = 0xFFFFFF, .style = 0});
     // The host's leave tracking follows the real pointer: park it away from the window.
     SetCursorPos(1900, 1060);
     Pump();

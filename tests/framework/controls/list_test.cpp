@@ -81,7 +81,7 @@ class ListTest : public CompositeTest {
     const uint32_t made = Ex_CreateList(list.handle(), win(), {kListX, kListY, w, h}, args);
     for (size_t i = 0; i < widths.size(); ++i) {
       const std::string title = "H" + std::to_string(i + 1);
-      Ex_List::InsertColumn(list.handle(), 0, title.c_str(), Ex_Given(widths[i]), EX_NONE, EX_NONE);
+      Ex_InsertListColumn(list.handle(), 0, title.c_str(), {.width = widths[i]});
     }
     Ex_List::SetSelChangeEvent(list.handle(), Ex_SubroutineOf(&OnSelChange));
     Ex_List::SetClickEvent(list.handle(), Ex_SubroutineOf(&OnClick));
@@ -132,12 +132,12 @@ TEST_F(ListTest, ColumnsAndRowsAsTheOperationsLeaveThem) {
   // The first column of an empty list is near-aligned; later ones keep theirs.
   EXPECT_EQ(Ex_List::InsertColumn(h, 0, "A", Ex_Given(80), Ex_Given(2), EX_NONE), 1u);
   EXPECT_EQ(Ex_List::InsertColumn(h, 0, "B", Ex_Given(80), Ex_Given(2), EX_NONE), 2u);
-  EXPECT_EQ(Ex_List::InsertColumn(h, 0, "C", EX_NONE, EX_NONE, EX_NONE), 3u);
+  EXPECT_EQ(Ex_InsertListColumn(h, 0, "C"), 3u);
   EXPECT_EQ(list.object->columns->count, 3u);
   EXPECT_EQ(reinterpret_cast<Ex_ListColumn*>(list.object->columns->items[0])->align, 0u);
   EXPECT_EQ(reinterpret_cast<Ex_ListColumn*>(list.object->columns->items[1])->align, 2u);
   EXPECT_EQ(Ex_List::GetColumnWidth(h, 3), 50);
-  EXPECT_EQ(Ex_List::InsertColumn(h, 5, "X", EX_NONE, EX_NONE, EX_NONE), 0u);
+  EXPECT_EQ(Ex_InsertListColumn(h, 5, "X"), 0u);
 
   Fill(list, 3);
   Ex_List::SelectRow(h, 2);
@@ -161,15 +161,15 @@ TEST_F(ListTest, ColumnsAndRowsAsTheOperationsLeaveThem) {
   EXPECT_EQ(Ex_List::DeleteRow(h, 9), 0u);
 
   // Finding: whole texts, parts, every column.
-  EXPECT_EQ(Ex_List::FindRowByText(h, "needle", EX_NONE, EX_NONE, Ex_Given(-1)), 3);
-  EXPECT_EQ(Ex_List::FindRowByText(h, "needle", EX_NONE, EX_NONE, EX_NONE), 0);
+  EXPECT_EQ(Ex_FindListRow(h, "needle", {.column = -1}), 3);
+  EXPECT_EQ(Ex_FindListRow(h, "needle"), 0);
   EXPECT_EQ(Ex_List::FindRowByText(h, "ow", EX_NONE, Ex_Given(0), EX_NONE), 1);
   EXPECT_EQ(Ex_List::FindRowByText(h, "ow", Ex_Given(2), Ex_Given(0), EX_NONE), 3);
   Ex_List::SetRowData(h, 2, 77);
   EXPECT_EQ(Ex_List::FindRowByData(h, EX_NONE, 77), 2);
 
   // An inserted column gives the existing rows empty cells without an image.
-  EXPECT_EQ(Ex_List::InsertColumn(h, 1, "Z", EX_NONE, EX_NONE, EX_NONE), 1u);
+  EXPECT_EQ(Ex_InsertListColumn(h, 1, "Z"), 1u);
   EXPECT_EQ(Ex_List::GetCellImage(h, 2, 1), -1);
   EXPECT_EQ(TextOf(Ex_List::GetCellText(h, 2, Ex_Given(1))), "");
   EXPECT_EQ(TextOf(Ex_List::GetCellText(h, 2, Ex_Given(2))), "new");
@@ -299,11 +299,11 @@ TEST_F(ListTest, RowHeightsFollowTheFontAndTheRowIcons) {
     if (c.fontSize) args.fontSize = c.fontSize;
     ASSERT_NE(Make(list, 300, 200, {100}, args), 0u);
     HIMAGELIST images = c.icon ? ImageList_Create(c.icon, c.icon, ILC_COLOR32, 1, 1) : nullptr;
-    if (images) Ex_List::SetImageLists(list.handle(), EX_NONE, EX_NONE, Ex_Given(images));
+    if (images) Ex_SetListImageLists(list.handle(), {.rows = images});
     Fill(list, 3);
     EXPECT_EQ(list.object->rowHeight, c.rowHeight) << c.icon << "/" << c.fontSize;
     EXPECT_EQ(list.object->contentHeight, 3 * c.rowHeight);
-    Ex_List::SetImageLists(list.handle(), EX_NONE, EX_NONE, Ex_Given(0));
+    Ex_SetListImageLists(list.handle(), {.rows = nullptr});
     if (images) ImageList_Destroy(images);
   }
 }
@@ -355,7 +355,7 @@ TEST_F(ListTest, HiddenHeaderTakesNoRoomAndStillDecidesTheBar) {
 
 TEST_F(ListTest, SelectedRowsAreFilledWithTheHostColour) {
   Close();
-  Open(420, 320, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFF0000));  // blue (BGR)
+  Open(420, 320, {.color = 0xFF0000, .style = 0});  // blue (BGR)
   Owned<Ex_ListFields> list(&Ex_NewList);
   ASSERT_NE(Make(list, 300, 200, {80, 80}), 0u);
   Fill(list, 4);

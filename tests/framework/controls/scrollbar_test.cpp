@@ -100,7 +100,7 @@ TEST_F(ScrollBarTest, ThumbLengthAndItsAbsence) {
     Owned<Ex_ScrollBarFields> bar(&Ex_NewScrollBar);
     ASSERT_NE(MakeHorizontal(bar, {.maximum = maximum}), 0u);
     EXPECT_EQ(bar.object->thumbLength, 0) << maximum;
-    Ex_Control::Move(bar.handle(), EX_NONE, EX_NONE, Ex_Given(300), EX_NONE, EX_NONE);
+    Ex_MoveControl(bar.handle(), {.width = 300});
     EXPECT_EQ(bar.object->thumbLength, 0) << maximum;
     EXPECT_EQ(Alpha(BitmapPixel(bar.handle(), 60, 5)), 0) << maximum;
     // With no thumb the change event never fires.

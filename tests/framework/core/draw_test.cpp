@@ -228,8 +228,7 @@ TEST(DrawString, TruncatesTheCallersRectInPlace) {
   Surface surface(100, 50);
   ByteArray text = Ex_TextToWide("A");
   Ex_RectF rect = {10.7f, 5.2f, 50.9f, -20.5f};
-  Ex_DrawString(surface.graphics, &rect, text, Ex_GetDefaultFont(), 0xFE000000, nullptr, EX_NONE,
-                EX_NONE);
+  Ex_DrawString(surface.graphics, &rect, text, Ex_GetDefaultFont(), 0xFE000000, nullptr);
   EXPECT_EQ(10.0f, rect.x);
   EXPECT_EQ(5.0f, rect.y);
   EXPECT_EQ(50.0f, rect.width);
@@ -248,8 +247,7 @@ TEST(DrawString, GlowAndHaloPaintAroundTheText) {
   int left[5], top[5];
   Surface plain(200, 60);
   Ex_RectF rect = at;
-  Ex_DrawString(plain.graphics, &rect, text, Ex_GetDefaultFont(), 0xFE000000, nullptr, EX_NONE,
-                EX_NONE);
+  Ex_DrawString(plain.graphics, &rect, text, Ex_GetDefaultFont(), 0xFE000000, nullptr);
   ASSERT_GT(plain.Painted(0, 0, 200, 60), 0);
   for (uint32_t effect : {EX_EFFECT_NONE, EX_EFFECT_GLOW, EX_EFFECT_HALO}) {
     Surface surface(200, 60);

@@ -14,7 +14,7 @@ class ButtonTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    Open(400, 300, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFFFFFF));
+    Open(400, 300, {.color = 0xFFFFFF, .style = 0});
     Pump();
   }
   uintptr_t win() { return reinterpret_cast<uintptr_t>(window_); }

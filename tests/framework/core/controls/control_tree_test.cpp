@@ -44,10 +44,10 @@ TEST_F(ControlTree, LinksSiblingsAndChildrenInDrawingOrder) {
   // Creating again changes nothing; z-order moves within the sibling list.
   EXPECT_EQ(a.Create(win(), 9, 9, 9, 9), a.handle());
   EXPECT_EQ(Ex_ControlOf(a.handle())->bounds->x, 0.0f);
-  Ex_Control::SetZOrder(a.handle(), EX_NONE, EX_NONE);
+  Ex_Control::SetZOrder(a.handle());
   EXPECT_EQ(fields()->lastControl, a.handle());
   EXPECT_EQ(fields()->firstControl, b.handle());
-  Ex_Control::SetZOrder(a.handle(), Ex_Given(2), EX_NONE);
+  Ex_Control::SetZOrder(a.handle(), Ex_Given(2));
   EXPECT_EQ(fields()->firstControl, a.handle());
   EXPECT_EQ(Next(a.handle()), b.handle());
   EXPECT_EQ(Ex_ControlOf(b.handle())->prevSibling, a.handle());
@@ -55,7 +55,7 @@ TEST_F(ControlTree, LinksSiblingsAndChildrenInDrawingOrder) {
   // The only child stays first and last.
   Probe only;
   ASSERT_NE(only.Create(b.handle(), 61, 1, 5, 5), 0u);
-  Ex_Control::SetZOrder(only.handle(), Ex_Given(2), EX_NONE);
+  Ex_Control::SetZOrder(only.handle(), Ex_Given(2));
   EXPECT_EQ(Ex_ControlOf(b.handle())->firstChild, only.handle());
   EXPECT_EQ(Ex_ControlOf(b.handle())->lastChild, only.handle());
 }
@@ -164,13 +164,9 @@ TEST_F(ControlTree, DestroyClearsHostReferencesAndGoesChildrenFirst) {
   child->id = 2;
   grandchild->id = 3;
   Ex_RectF r = {0, 0, 50, 50};
-  ASSERT_NE(
-      Ex_Control::Create(Ex_AddressOf(parent), win(), &r, EXT_BUTTON, 1, EX_NONE, EX_NONE, 0, 0, 0),
-      0u);
-  Ex_Control::Create(Ex_AddressOf(child), Ex_AddressOf(parent), &r, EXT_BUTTON, 1, EX_NONE, EX_NONE,
-                     0, 0, 0);
-  Ex_Control::Create(Ex_AddressOf(grandchild), Ex_AddressOf(child), &r, EXT_BUTTON, 1, EX_NONE,
-                     EX_NONE, 0, 0, 0);
+  ASSERT_NE(Ex_CreateControl(Ex_AddressOf(parent), win(), r, EXT_BUTTON), 0u);
+  Ex_CreateControl(Ex_AddressOf(child), Ex_AddressOf(parent), r, EXT_BUTTON);
+  Ex_CreateControl(Ex_AddressOf(grandchild), Ex_AddressOf(child), r, EXT_BUTTON);
   fields()->focused = Ex_AddressOf(child);
   fields()->hovered = Ex_AddressOf(grandchild);
   fields()->pressed = Ex_AddressOf(parent);
@@ -324,7 +320,7 @@ TEST_F(ControlTree, VisibilityOpacityAndFocusMessages) {
   static const Ex_SlotTable slots = Ex_SlotTable(Ex_ControlSlots(), 41).Set(40, &Denier::Handler);
   ProbeFields* denier = Ex_NewObject<ProbeFields>(slots);
   Ex_RectF r = {0, 0, 5, 5};
-  Ex_Control::Create(Ex_AddressOf(denier), win(), &r, EXT_BUTTON, 1, EX_NONE, EX_NONE, 0, 0, 0);
+  Ex_CreateControl(Ex_AddressOf(denier), win(), r, EXT_BUTTON);
   fields()->focused = Ex_AddressOf(denier);
   EXPECT_EQ(Ex_Control::HasFocus(Ex_AddressOf(denier)), 0u);
   Ex_Control::Destroy(Ex_AddressOf(denier));

@@ -130,7 +130,7 @@ TEST_F(LabelTest, FormatAccessorsRepaintWithTheNewFormat) {
 }
 
 TEST_F(LabelTest, AutoContrastFollowsWhatLiesBehind) {
-  Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0x202020));  // dark
+  Open(300, 200, {.color = 0x202020, .style = 0});  // dark
   ASSERT_NE(
       Create("██", EX_NONE, Ex_Given(1), 30, Ex_Given(Ex_ArgbFromColor(0x0000FF, Ex_Given(200)))),
       0u);
@@ -148,7 +148,7 @@ TEST_F(LabelTest, AutoContrastReadsTheBackgroundAsDrawnNotThePictureFile) {
   // A 10 x 10 dark picture stretched over the window: at the label's place
   // (far outside the picture's own pixels) the window is dark.
   ByteArray dark = MakeBmp(10, 10, 0x101010);
-  Open(300, 200, Ex_Given(0), EX_NONE, EX_NONE, Ex_Given(0xFFFFFF), EX_NONE, &dark, Ex_Given(1));
+  Open(300, 200, {.picture = &dark, .color = 0xFFFFFF, .style = 0, .layout = 1});
   Ex_FreeBytes(dark);
   ASSERT_NE(Ex_CreateLabel(
                 h(), reinterpret_cast<uintptr_t>(window_), {120, 120, 150, 30},
@@ -176,7 +176,7 @@ TEST_F(LabelTest, SameTextRepaintsNothingAndAnEffectRunsAOneShotTransition) {
   Ex_FreeText(t);
   EXPECT_EQ(paints, 0);
 
-  t = Ex_Label::SetText(h(), "abc", Ex_Given(EX_EFFECT_SLIDE_LEFT), EX_NONE, EX_NONE);
+  t = Ex_SetLabelText(h(), "abc", {.effect = EX_EFFECT_SLIDE_LEFT});
   Ex_FreeText(t);
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(label_->base.animFrames, 5u);
@@ -188,7 +188,7 @@ TEST_F(LabelTest, SameTextRepaintsNothingAndAnEffectRunsAOneShotTransition) {
 
   // A transition asked for on a hidden label cannot run: it does not stay pending.
   Ex_Control::SetVisible(h(), Ex_Given(0));
-  t = Ex_Label::SetText(h(), "xyz", Ex_Given(0), EX_NONE, EX_NONE);
+  t = Ex_SetLabelText(h(), "xyz", {.effect = 0});
   Ex_FreeText(t);
   EXPECT_EQ(label_->pendingTransition, 0u);
   EXPECT_EQ(label_->base.animFrames, 0u);

@@ -63,8 +63,8 @@ struct Painter {
                        uint32_t frames = 0, uint32_t interval = 0, uint32_t effect = 0) {
     object->color = color;
     const Ex_RectF r = {x, y, w, h};
-    return Ex_Control::Create(handle(), parent, &r, EXT_BUTTON, 1, EX_NONE, EX_NONE, interval,
-                              frames, effect);
+    return Ex_CreateControl(handle(), parent, r, EXT_BUTTON,
+                            {.interval = interval, .frames = frames, .effect = effect});
   }
   void Repaint(ARGB color) {
     object->color = color;
@@ -317,17 +317,17 @@ TEST(DrawingOperations, NineGridKeepsCornersAndStretchesTheMiddle) {
 TEST(DrawingOperations, BordersByStyle) {
   Scratch s(20, 10);
   const Ex_RectF r = {0, 0, 20, 10};
-  EXPECT_EQ(Ex_DrawBorder(s.g, &r, EX_BORDER_NONE, EX_NONE, EX_NONE), 0u);
+  EXPECT_EQ(Ex_DrawBorder(s.g, &r, EX_BORDER_NONE), 0u);
   EXPECT_EQ(s.At(0, 0), 0u);
   // Any other value is the pen colour: the outline (x, y, width - 1, height - 1).
-  EXPECT_EQ(Ex_DrawBorder(s.g, &r, 0xFF00FF00, EX_NONE, EX_NONE), 1u);
+  EXPECT_EQ(Ex_DrawBorder(s.g, &r, 0xFF00FF00), 1u);
   EXPECT_EQ(s.At(0, 0), 0xFF00FF00);
   EXPECT_EQ(s.At(19, 9), 0xFF00FF00);
   EXPECT_EQ(s.At(10, 9), 0xFF00FF00);
   EXPECT_EQ(s.At(5, 5), 0u);
 
   Scratch sunken(20, 10);
-  Ex_DrawBorder(sunken.g, &r, EX_BORDER_SUNKEN, EX_NONE, EX_NONE);
+  Ex_DrawBorder(sunken.g, &r, EX_BORDER_SUNKEN);
   EXPECT_EQ(Alpha(sunken.At(5, 0)), 160);  // black top line
   EXPECT_EQ(Red(sunken.At(5, 0)), 0);
 }

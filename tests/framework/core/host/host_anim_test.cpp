@@ -24,7 +24,7 @@ BOOL RecordBlend(HDC dest, int x, int y, int w, int h, HDC source, int sx, int s
   if (g_moveDuring) {
     const ControlHandle c = g_moveDuring;
     g_moveDuring = 0;
-    Ex_Control::Move(c, Ex_Given(50), Ex_Given(40), EX_NONE, EX_NONE, EX_NONE);
+    Ex_MoveControl(c, {.x = 50, .y = 40});
     g_moveReturned = true;
   }
   return GdiAlphaBlend(dest, x, y, w, h, source, sx, sy, sw, sh, blend);

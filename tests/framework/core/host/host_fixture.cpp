@@ -37,8 +37,7 @@ ControlHandle Probe::Create(uintptr_t parent, float x, float y, float w, float h
   }
   object->id = id;
   Ex_RectF bounds = {x, y, w, h};
-  return Ex_Control::Create(handle(), parent, &bounds, type, 1, Ex_Given(focusable ? 1 : 0),
-                            EX_NONE, 0, 0, 0);
+  return Ex_CreateControl(handle(), parent, bounds, type, {.focusable = focusable ? 1u : 0u});
 }
 
 Probe::~Probe() {

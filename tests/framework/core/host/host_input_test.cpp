@@ -277,7 +277,7 @@ TEST_F(HostTest, InvalidateCarriesACopyThatOutlivesAMove) {
   Open(300, 200, Ex_Given(0), Ex_Given(255));
   Probe probe;
   probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
-  Ex_Control::Move(probe.handle(), Ex_Given(12), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_MoveControl(probe.handle(), {.x = 12});
   Pump();
   const uint32_t live = Ex_LiveAllocations();
   Ex_Control::Invalidate(probe.handle());

@@ -217,7 +217,7 @@ TEST_F(HostTest, MovedAnswersByRedrawRequestAndBusyFlag) {
   Open(300, 200, Ex_Given(0), Ex_Given(255));
   Probe probe;
   probe.Create(reinterpret_cast<uintptr_t>(window_), 10, 10, 40, 20);
-  Ex_Control::Move(probe.handle(), Ex_Given(30), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_MoveControl(probe.handle(), {.x = 30});
   Pump();
   const struct {
     uint32_t lParam;
@@ -323,8 +323,8 @@ TEST_F(HostTest, QueueDrawsInOrderAndTakesPrependsDuringADrain) {
     probes[i] = Ex_NewObject<ProbeFields>(OrderSlots());
     probes[i]->id = i + 1;
     Ex_RectF b = {20.0f + 80 * i, 20, 60, 40};
-    Ex_Control::Create(Ex_AddressOf(probes[i]), reinterpret_cast<uintptr_t>(window_), &b,
-                       EXT_BUTTON, 1, Ex_Given(1), EX_NONE, 0, 0, 0);
+    Ex_CreateControl(Ex_AddressOf(probes[i]), reinterpret_cast<uintptr_t>(window_), b, EXT_BUTTON,
+                     {.focusable = 1});
     Ex_Control::SetDisabled(Ex_AddressOf(probes[i]), Ex_Given(1));
   }
   Pump();

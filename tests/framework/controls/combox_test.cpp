@@ -4,6 +4,7 @@
 // the drop-down is open.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,6 +270,64 @@ TEST_F(ComboxTest, QuitWhileOpenEndsTheLoopAndReachesTheOuterLoop) {
   ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 7u);
   EXPECT_EQ(comboVar_->dropped, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// How much bluer than red the bluest pixel of the owner's canvas in the
+// rectangle is: the highlighted edge and the open arrow are blue.
+int Blueness(HWND window, int x0, int y0, int x1, int y1) {
+  int best = -255;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = WindowPixel(window, x, y);
+      best = std::max(best, static_cast<int>(p & 0xFF) - static_cast<int>((p >> 16) & 0xFF));
+    }
+  }
+  return best;
+}
+
+TEST_F(ComboxTest, FrameAndArrowShowTheState) {
+  Make(3);
+  MoveTo(window_, 400, 300);  // the pointer away from the combo
+  Pump();
+  const int left = at_.x, top = at_.y, right = at_.x + at_.width;
+  auto edge = [&] { return Blueness(window_, left, top + 8, left + 2, top + 18); };
+  auto arrow = [&] { return Blueness(window_, right - 20, top + 4, right - 4, top + 22); };
+  EXPECT_LT(edge(), 100) << "normal: the grey-blue edge";
+  EXPECT_LT(arrow(), 100) << "closed: the dark arrow";
+  MoveTo(window_, left + 20, top + 10);
+  Pump();
+  EXPECT_GT(edge(), 100) << "under the pointer: the blue edge";
+  int openArrow = 0, openEdge = 0;
+  HWND capture = window_;
+  Open({{50, [&] {
+           openArrow = arrow();
+           openEdge = edge();
+           capture = GetCapture();
+           PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
+         }}});
+  EXPECT_GT(openArrow, 100) << "open: the arrow's open cell";
+  EXPECT_GT(openEdge, 100);
+  EXPECT_NE(capture, window_) << "the owner keeps no capture while the drop-down is open";
+}
+
+TEST_F(ComboxTest, RealPointerInputReachesTheList) {
+  Make(5);
+  Open({{50,
+         [this] {
+           const POINT p = RowCentre(3);
+           SetCursorPos(openRect_.left + p.x, openRect_.top + p.y);
+           mouse_event(MOUSEEVENTF_MOVE, 0, 0, 0, 0);
+           mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+           mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+         }},
+        {1500, [this] {
+           if (IsWindow(open_)) PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
+         }}});
+  EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close", "sel 3"}));
 }
 
 }  // namespace

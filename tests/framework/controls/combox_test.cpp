@@ -303,15 +303,18 @@ TEST_F(ComboxTest, FrameAndArrowShowTheState) {
   EXPECT_GT(edge(), 100) << "under the pointer: the blue edge";
   int openArrow = 0, openEdge = 0;
   HWND capture = window_;
+  uint32_t held = 1;
   Open({{50, [&] {
            openArrow = arrow();
            openEdge = edge();
            capture = GetCapture();
+           held = fields()->capture || fields()->pressed;
            PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
          }}});
   EXPECT_GT(openArrow, 100) << "open: the arrow's open cell";
   EXPECT_GT(openEdge, 100);
   EXPECT_NE(capture, window_) << "the owner keeps no capture while the drop-down is open";
+  EXPECT_EQ(held, 0u) << "nor does its host route the pointer to the combo";
 }
 
 TEST_F(ComboxTest, RealPointerInputReachesTheList) {

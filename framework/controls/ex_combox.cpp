@@ -9,6 +9,7 @@
 #include "ex_compose.h"
 #include "ex_control_text.h"
 #include "ex_draw.h"
+#include "ex_edit.h"
 #include "ex_host.h"
 #include "ex_imagelist.h"
 #include "ex_list.h"
@@ -107,6 +108,8 @@ const Ex_SlotTable& Ex_ComboxSlots() {
                                         .Set(0, &Ex_Combox::Release)
                                         .Set(1, &Ex_Combox::Clone)
                                         .Set(40, &Ex_Combox::HandleMessage)
+                                        .Set(41, &Ex_Combox::SyncTextFromEdit)
+                                        .Set(42, &Ex_Combox::RefreshHover)
                                         .Set(43, &Ex_Combox::Paint)
                                         .Set(44, &Ex_Combox::Create)
                                         .Set(45, &Ex_Combox::SetText)
@@ -121,9 +124,12 @@ const Ex_SlotTable& Ex_ComboxSlots() {
                                         .Set(54, &Ex_Combox::InsertItem)
                                         .Set(55, &Ex_Combox::DeleteItem)
                                         .Set(56, &Ex_Combox::ClearItems)
+                                        .Set(57, &Ex_Combox::SetInputMode)
                                         .Set(58, &Ex_Combox::SetSelChangeEvent)
                                         .Set(59, &Ex_Combox::SetDropDownEvent)
                                         .Set(60, &Ex_Combox::SetCloseUpEvent)
+                                        .Set(61, &Ex_Combox::SetEditChangeEvent)
+                                        .Set(62, &Ex_Combox::GetEditHandle)
                                         .Set(63, &Ex_Combox::IsValidIndex);
   return table;
 }
@@ -149,6 +155,20 @@ void ShowText(ControlHandle combo, const char* text) {
       Ex_CallSlot(combo, EX_COMBOX_SLOT_SETTEXT, reinterpret_cast<uintptr_t>(text), 1));
   Ex_FreeText(copy);
 }
+ControlHandle EditOf(const Ex_ComboxFields* c) {
+  return c && c->editable && c->edit ? Ex_AddressOf(c->edit) : 0;
+}
+// The inner box's place: inside the frame, left of the arrow.
+void PlaceEdit(ControlHandle combo) {
+  const Ex_ComboxFields* c = ComboOf(combo);
+  const ControlHandle box = EditOf(c);
+  if (!box || !c->base.bounds) return;
+  const Ex_RectF& b = *c->base.bounds;
+  Ex_Control::Move(box, Ex_Given(static_cast<int32_t>(b.x) + 2),
+                   Ex_Given(static_cast<int32_t>(b.y) + 4),
+                   Ex_Given(static_cast<int32_t>(b.width) - 24),
+                   Ex_Given(static_cast<int32_t>(b.height) - 8), EX_NONE);
+}
 void Repaint(ControlHandle combo, uint32_t state) {
   Ex_CallSlot(combo, EX_COMBOX_SLOT_PAINT, state, 1);
 }
@@ -158,6 +178,10 @@ uint32_t __stdcall Release(ControlHandle combo) {
   Ex_ComboxFields* c = ComboOf(combo);
   if (!c) return 0;
   FreeData(c);
+  if (c->edit) {
+    Ex_DeleteObject(Ex_AddressOf(c->edit));
+    c->edit = nullptr;
+  }
   return Ex_Control::Release(combo);
 }
 
@@ -223,18 +247,49 @@ uint32_t __stdcall HandleMessage(ControlHandle combo, uint32_t message, uint32_t
         if (c->onSelChange) Ex_CallSubroutine(c->onSelChange, chosen);
         c = ComboOf(combo);
         if (!c) break;
+        if (const ControlHandle box = EditOf(c)) {
+          Ex_FreeText(Ex_Edit::SetText(box, Ex_Given(c->text), 1));
+          c = ComboOf(combo);
+          if (!c) break;
+        }
       }
       c->dropped = 0;
       Repaint(combo, 1);
       break;
     }
     case EXM_FOCUSGAINED:
+      if (const ControlHandle box = EditOf(c)) {
+        SendMessageW(c->base.window, EXM_FOCUSGAINED, 0, static_cast<LPARAM>(box));
+      } else {
+        Repaint(combo, 1);
+      }
+      break;
+    case EXM_FOCUSLOST:
+      Repaint(combo, EditOf(c) && lParam == EditOf(c) ? 1 : 0);
+      break;
     case EXM_MOUSEENTER:
       Repaint(combo, 1);
       break;
-    case EXM_FOCUSLOST:
     case EXM_MOUSELEAVE:
+      if (EditOf(c) && lParam == EditOf(c)) return 0;
       Repaint(combo, 0);
+      break;
+    case EXM_RESIZED:
+      PlaceEdit(combo);
+      break;
+    case EXM_DIMQUERY:
+      if (const ControlHandle box = EditOf(c)) Ex_Control::SetDisabled(box, Ex_Given(lParam == 1));
+      break;
+    case EXM_FOCUSQUERY: {
+      const ControlHandle box = EditOf(c);
+      const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(c->base.window));
+      if (box && h && h->focused == box) return 1;
+      break;
+    }
+    case EXM_OPACITYCHANGED:
+      if (const ControlHandle box = EditOf(c)) {
+        Ex_Control::SetOpacity(box, Ex_Given(Ex_GetOpacity(combo)), EX_NONE);
+      }
       break;
     default:
       break;
@@ -307,6 +362,21 @@ uint32_t __stdcall Create(ControlHandle combo, uintptr_t parent, int32_t x, int3
       FreeData(c);
       Ex_DeleteControlFormat(c->format);
     }
+    return result;
+  }
+  c = ComboOf(combo);
+  if (c && c->editable) {
+    Ex_NewEdit(c->edit);
+    const ControlHandle box = Ex_AddressOf(c->edit);
+    Ex_CreateEdit(box, combo, {x + 2, y + 4, width - 24, height - 8},
+                  {.text = c->text,
+                   .textColor = c->textColor,
+                   .backColor = 0u,
+                   .borderColor = 0u,
+                   .visible = visible.Or(1)});
+    Ex_Edit::SetChangeEvent(box, Ex_SubroutineOf(&SyncTextFromEdit));
+    Ex_Control::BindEvent(box, EXM_MOUSELEAVE, Ex_SubroutineOf(&RefreshHover));
+    Ex_Control::BindEvent(box, EXM_FOCUSLOST, Ex_SubroutineOf(&RefreshHover));
   }
   return result;
 }
@@ -318,7 +388,11 @@ char* __stdcall SetText(ControlHandle combo, Ex_Opt text) {
   if (text.given && (!c->text || std::string(c->text) != (t ? t : ""))) {
     Ex_FreeText(c->text);
     c->text = Ex_NewText(t);
-    Ex_Control::Redraw(combo);
+    if (const ControlHandle box = EditOf(c)) {
+      Ex_FreeText(Ex_Edit::SetText(box, Ex_Given(t ? t : ""), 1));
+    } else {
+      Ex_Control::Redraw(combo);
+    }
     c = ComboOf(combo);
     if (!c) return Ex_NewText("");
   }
@@ -373,7 +447,11 @@ uint32_t __stdcall SetTextColor(ControlHandle combo, Ex_Opt color) {
   if (!c) return 0;
   if (color.given) {
     c->textColor = color.value;
-    Ex_Control::Redraw(combo);
+    if (const ControlHandle box = EditOf(c)) {
+      Ex_Edit::SetTextColor(box, color.value);
+    } else {
+      Ex_Control::Redraw(combo);
+    }
     c = ComboOf(combo);
     if (!c) return 0;
   }
@@ -443,6 +521,36 @@ uint32_t __stdcall SetCloseUpEvent(ControlHandle combo, SubroutinePtr handler) {
   c->onCloseUp = handler;
   return 1;
 }
+
+uint32_t __stdcall SyncTextFromEdit(ControlHandle combo, ControlHandle box) {
+  Ex_ComboxFields* c = ComboOf(combo);
+  if (!c) return 0;
+  char* text = Ex_Edit::SetText(box, EX_NONE, 0);
+  Ex_FreeText(c->text);
+  c->text = text;
+  return 1;
+}
+
+uint32_t __stdcall RefreshHover(ControlHandle combo, ControlHandle, uint32_t, uint32_t, uint32_t) {
+  const Ex_ComboxFields* c = ComboOf(combo);
+  if (!c) return 0;
+  const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(c->base.window));
+  if (h && h->hovered == combo) return combo;
+  Repaint(combo, 0);
+  return 0;
+}
+
+uint32_t __stdcall SetInputMode(ControlHandle combo, Ex_Opt mode) {
+  const ControlHandle box = EditOf(ComboOf(combo));
+  return box ? Ex_Edit::SetInputMode(box, mode) : 0;
+}
+
+uint32_t __stdcall SetEditChangeEvent(ControlHandle combo, SubroutinePtr handler) {
+  const ControlHandle box = EditOf(ComboOf(combo));
+  return box ? Ex_Edit::SetChangeEvent(box, handler) : 0;
+}
+
+ControlHandle __stdcall GetEditHandle(ControlHandle combo) { return EditOf(ComboOf(combo)); }
 
 uint32_t __stdcall IsValidIndex(ControlHandle combo, int32_t item) {
   return Valid(ComboOf(combo), item) ? 1 : 0;

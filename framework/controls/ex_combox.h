@@ -10,6 +10,8 @@
 #include "ex_args.h"
 #include "ex_control.h"
 
+struct Ex_EditFields;
+
 struct Ex_ComboxFields {
   Ex_ControlFields base;            // 0..28
   std::vector<std::string>* items;  // 29 owned
@@ -58,8 +60,14 @@ namespace Ex_Combox {
 uint32_t __stdcall Release(ControlHandle combo);  // 0
 uint32_t __stdcall Clone(ControlHandle combo);    // 1
 uint32_t __stdcall HandleMessage(ControlHandle combo, uint32_t message, uint32_t wParam,
-                                 uint32_t lParam);            // 40
-uint32_t __stdcall Paint(ControlHandle combo, Ex_Opt state);  // 43
+                                 uint32_t lParam);  // 40
+// The inner box's change event: the current text becomes the box's text.
+uint32_t __stdcall SyncTextFromEdit(ControlHandle combo, ControlHandle box);  // 41
+// Bound to the inner box's pointer leaving and focus loss: the combo's handle
+// while the host's hover control is the combo, else it is painted normal.
+uint32_t __stdcall RefreshHover(ControlHandle combo, ControlHandle box, uint32_t message,
+                                uint32_t wParam, uint32_t lParam);  // 42
+uint32_t __stdcall Paint(ControlHandle combo, Ex_Opt state);        // 43
 // items: count code-page texts; values: count integers (not given: all 0).
 uint32_t __stdcall Create(ControlHandle combo, uintptr_t parent, int32_t x, int32_t y,
                           int32_t width, int32_t height, Ex_Opt ignored1, Ex_Opt selected,
@@ -76,13 +84,17 @@ uint32_t __stdcall SetItemText(ControlHandle combo, int32_t item, const char* te
 uint32_t __stdcall SetTextColor(ControlHandle combo, Ex_Opt color);                   // 52
 uint32_t __stdcall AddItem(ControlHandle combo, const char* text, uint32_t value);    // 53
 uint32_t __stdcall InsertItem(ControlHandle combo, int32_t position, const char* text,
-                              uint32_t value);                                     // 54
-uint32_t __stdcall DeleteItem(ControlHandle combo, int32_t item);                  // 55
-uint32_t __stdcall ClearItems(ControlHandle combo);                                // 56
+                              uint32_t value);                      // 54
+uint32_t __stdcall DeleteItem(ControlHandle combo, int32_t item);   // 55
+uint32_t __stdcall ClearItems(ControlHandle combo);                 // 56
+uint32_t __stdcall SetInputMode(ControlHandle combo, Ex_Opt mode);  // 57 editable only
 uint32_t __stdcall SetSelChangeEvent(ControlHandle combo, SubroutinePtr handler);  // 58
 uint32_t __stdcall SetDropDownEvent(ControlHandle combo, SubroutinePtr handler);   // 59
 uint32_t __stdcall SetCloseUpEvent(ControlHandle combo, SubroutinePtr handler);    // 60
-uint32_t __stdcall IsValidIndex(ControlHandle combo, int32_t item);                // 63
+// Editable only: the inner box's change event, in place of SyncTextFromEdit.
+uint32_t __stdcall SetEditChangeEvent(ControlHandle combo, SubroutinePtr handler);  // 61
+ControlHandle __stdcall GetEditHandle(ControlHandle combo);          // 62, 0 when not editable
+uint32_t __stdcall IsValidIndex(ControlHandle combo, int32_t item);  // 63
 
 // Opens the drop-down for the combo on its owner window and returns the chosen
 // item number when its window is gone, 0 when nothing was chosen.

@@ -7,14 +7,6 @@
 
 namespace {
 
-// Character-count field widths: [mode][version group]
-constexpr int kCountWidth[4][3] = {
-    {10, 12, 14},  // numeric
-    {9, 11, 13},   // alphanumeric
-    {8, 16, 16},   // byte
-    {8, 10, 12},   // Kanji
-};
-
 constexpr int kFirstVersion[3] = {1, 10, 27};
 constexpr int kLastVersion[3] = {9, 26, 40};
 
@@ -157,7 +149,7 @@ void MergeNumericAlphanumeric(SegmentTable& t) {
 
 // Lets neighbours go into byte mode where one byte segment costs fewer bits.
 void MergeIntoBytes(SegmentTable& t) {
-  const int header = 4 + kCountWidth[ENC_MODE_BYTE][t.Group()];
+  const int header = 4 + Enc_CountWidth(ENC_MODE_BYTE, t.Group());
   int i = 0;
   while (i < t.Count() - 1) {
     t.MoveTo(i);
@@ -203,7 +195,7 @@ int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group) {
     const int mode = e.segmentModes[s];
     const int n = e.segmentLengths[s];
     pos = Enc_AppendBits(e, pos, 1u << mode, 4);
-    pos = Enc_AppendBits(e, pos, mode == ENC_MODE_KANJI ? n / 2 : n, kCountWidth[mode][group]);
+    pos = Enc_AppendBits(e, pos, mode == ENC_MODE_KANJI ? n / 2 : n, Enc_CountWidth(mode, group));
     switch (mode) {
       case ENC_MODE_NUMERIC: {
         int i = 0;
@@ -240,33 +232,6 @@ int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group) {
 }  // namespace
 
 bool Enc_IsNumericChar(uint8_t c) { return c >= '0' && c <= '9'; }
-
-int Enc_AlphanumericValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  switch (c) {
-    case ' ':
-      return 36;
-    case '$':
-      return 37;
-    case '%':
-      return 38;
-    case '*':
-      return 39;
-    case '+':
-      return 40;
-    case '-':
-      return 41;
-    case '.':
-      return 42;
-    case '/':
-      return 43;
-    case ':':
-      return 44;
-    default:
-      return -1;
-  }
-}
 
 bool Enc_IsAlphanumericChar(uint8_t c) { return Enc_AlphanumericValue(c) >= 0; }
 
@@ -317,10 +282,8 @@ bool Enc_IsWellFormedUtf8(const uint8_t* s, int length) {
   return true;
 }
 
-int Enc_CountWidth(int mode, int group) { return kCountWidth[mode][group]; }
-
 int Enc_SegmentBitCost(int mode, int n, int group) {
-  const int head = 4 + kCountWidth[mode][group];
+  const int head = 4 + Enc_CountWidth(mode, group);
   switch (mode) {
     case ENC_MODE_NUMERIC:
       return head + 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);

@@ -5,22 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "enc_tables.h"
+
 enum {
-  ENC_MAX_VERSION = 40,
-  ENC_MAX_MODULES = 177,          // module count of version 40
   ENC_MAX_DATA_CODEWORDS = 2956,  // 40-L
   ENC_MAX_CODEWORDS = 3706,
   ENC_MAX_BLOCK = 153,  // longest block (data + error correction)
   ENC_MAX_BITS = ENC_MAX_DATA_CODEWORDS * 8,
   ENC_MAX_TEXT = 7089,             // most characters any symbol holds (numeric, 40-L)
   ENC_MAX_SEGMENTS = ENC_MAX_TEXT  // the first split makes at most one segment per byte
-};
-
-enum Enc_Mode {
-  ENC_MODE_NUMERIC = 0,
-  ENC_MODE_ALPHANUMERIC = 1,
-  ENC_MODE_BYTE = 2,
-  ENC_MODE_KANJI = 3
 };
 
 // Module flags while the symbol is built.
@@ -73,7 +66,6 @@ int Enc_ChooseVersion(Enc_Encoder& e, int requestedVersion, const uint8_t* data,
 // 2 (27-40); false when the stream passes ENC_MAX_BITS.
 bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group);
 int Enc_SegmentBitCost(int mode, int length, int group);
-int Enc_CountWidth(int mode, int group);
 // Writes the lowest `count` bits of value at bit position pos; the new position, or -1.
 int Enc_AppendBits(Enc_Encoder& e, int pos, uint32_t value, int count);
 
@@ -82,7 +74,6 @@ bool Enc_IsAlphanumericChar(uint8_t c);
 // A Shift-JIS double-byte code of the Kanji-mode ranges.
 bool Enc_IsKanjiPair(uint8_t first, uint8_t second);
 bool Enc_IsWellFormedUtf8(const uint8_t* data, int length);
-int Enc_AlphanumericValue(uint8_t c);
 int Enc_KanjiValue(int pair);
 
 // Reed-Solomon: work holds d data codewords followed by room for e (d + e <= 153);
@@ -101,10 +92,6 @@ void Enc_ApplyMask(Enc_Encoder& e, int mask);
 void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask);
 // Penalty of the current matrix, module by module.
 int Enc_ScorePenalty(const Enc_Encoder& e);
-
-uint32_t Enc_FormatWord(int level, int mask);  // 15 bits, XOR 0x5412 applied
-uint32_t Enc_VersionWord(int version);         // 18 bits
-bool Enc_MaskCondition(int mask, int row, int column);
 
 // Packed form of a dark/light matrix for fast penalty scoring: rows[4 + y] holds row y
 // (bit x&63 of word x>>6 is module (x, y)), cols[4 + x] holds column x (bit y of word y>>6).

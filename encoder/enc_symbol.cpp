@@ -11,29 +11,7 @@ namespace {
 constexpr uint8_t kFinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 constexpr uint8_t kAlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-constexpr bool MaskConditionOf(int mask, int i, int j) {
-  switch (mask) {
-    case 0:
-      return (i + j) % 2 == 0;
-    case 1:
-      return i % 2 == 0;
-    case 2:
-      return j % 3 == 0;
-    case 3:
-      return (i + j) % 3 == 0;
-    case 4:
-      return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-      return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-      return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-      return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
-  }
-}
-
-// Every mask condition repeats every 12 rows and every 12 columns.
-constexpr int kPeriod = 12;
+constexpr int kPeriod = ENC_MASK_PERIOD;
 
 struct MaskTables {
   bool cell[8][kPeriod][kPeriod];            // [mask][row % 12][column % 12]
@@ -45,10 +23,10 @@ constexpr MaskTables MakeMaskTables() {
   MaskTables t{};
   for (int m = 0; m < 8; ++m)
     for (int r = 0; r < kPeriod; ++r) {
-      for (int c = 0; c < kPeriod; ++c) t.cell[m][r][c] = MaskConditionOf(m, r, c);
+      for (int c = 0; c < kPeriod; ++c) t.cell[m][r][c] = Enc_MaskCondition(m, r, c);
       for (int b = 0; b < 64 * ENC_PACK_WORDS; ++b) {
-        if (MaskConditionOf(m, r, b % kPeriod)) t.row[m][r][b / 64] |= uint64_t(1) << (b % 64);
-        if (MaskConditionOf(m, b % kPeriod, r)) t.col[m][r][b / 64] |= uint64_t(1) << (b % 64);
+        if (Enc_MaskCondition(m, r, b % kPeriod)) t.row[m][r][b / 64] |= uint64_t(1) << (b % 64);
+        if (Enc_MaskCondition(m, b % kPeriod, r)) t.col[m][r][b / 64] |= uint64_t(1) << (b % 64);
       }
     }
   return t;
@@ -66,7 +44,7 @@ constexpr ColumnPatterns MakeColumnPatterns() {
   for (int m = 0; m < 8; ++m)
     for (int c = 0; c < kPeriod; ++c)
       for (int y = 0; y < ENC_MAX_MODULES; ++y)
-        t.cell[m][c][y] = MaskConditionOf(m, y % kPeriod, c);
+        t.cell[m][c][y] = Enc_MaskCondition(m, y % kPeriod, c);
   return t;
 }
 
@@ -184,25 +162,6 @@ inline uint64_t ShiftDown1(const uint64_t* r, int w, int words) {
 }
 
 }  // namespace
-
-bool Enc_MaskCondition(int mask, int row, int column) {
-  return kMasks.cell[mask < 0 || mask > 7 ? 7 : mask][row % kPeriod][column % kPeriod];
-}
-
-uint32_t Enc_FormatWord(int level, int mask) {
-  const uint32_t data = static_cast<uint32_t>(((level ^ 1) & 3) << 3 | (mask & 7));
-  uint32_t rem = data << 10;
-  for (int bit = 14; bit >= 10; --bit)
-    if (rem & (1u << bit)) rem ^= 0x537u << (bit - 10);
-  return ((data << 10) | rem) ^ 0x5412;
-}
-
-uint32_t Enc_VersionWord(int version) {
-  uint32_t rem = static_cast<uint32_t>(version) << 12;
-  for (int bit = 17; bit >= 12; --bit)
-    if (rem & (1u << bit)) rem ^= 0x1F25u << (bit - 12);
-  return (static_cast<uint32_t>(version) << 12) | rem;
-}
 
 void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y) {
   for (int r = 0; r < 7; ++r)

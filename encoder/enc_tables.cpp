@@ -1,4 +1,5 @@
-// Version table, GF(256) tables and generator polynomials of the QR Code encoder.
+// The shared QR Code tables: version table, information words, count widths, the
+// alphanumeric set, mask conditions, GF(256) tables and generator polynomials.
 #include "enc_tables.h"
 
 // ISO/IEC 18004 error-correction characteristics and alignment-pattern positions.
@@ -92,6 +93,15 @@ const int32_t Enc_VersionTable[41][37] = {
 
 namespace {
 
+constexpr Enc_AlphanumericTable MakeAlphanumeric() {
+  Enc_AlphanumericTable t{};
+  for (int c = 0; c < 256; ++c) t.value[c] = -1;
+  for (int v = 0; v < 45; ++v)
+    t.value[static_cast<uint8_t>("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:"[v])] =
+        static_cast<int8_t>(v);
+  return t;
+}
+
 constexpr Enc_GfTables MakeGf() {
   Enc_GfTables t{};
   unsigned x = 1;
@@ -142,4 +152,30 @@ const Enc_GfTables& Enc_Gf() { return kGf; }
 const uint8_t* Enc_GeneratorExponents(int e) {
   if (e < 1 || e > kMaxDegree) return nullptr;
   return kGenerators.exps[e];
+}
+
+const uint8_t Enc_CountWidths[4][3] = {
+    {10, 12, 14},  // numeric
+    {9, 11, 13},   // alphanumeric
+    {8, 16, 16},   // byte
+    {8, 10, 12},   // Kanji
+};
+
+const char Enc_AlphanumericChars[46] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+
+constexpr Enc_AlphanumericTable Enc_Alphanumeric = MakeAlphanumeric();
+
+uint32_t Enc_FormatWord(int level, int mask) {
+  const uint32_t data = static_cast<uint32_t>(((level ^ 1) & 3) << 3 | (mask & 7));
+  uint32_t rem = data << 10;
+  for (int bit = 14; bit >= 10; --bit)
+    if (rem & (1u << bit)) rem ^= 0x537u << (bit - 10);
+  return ((data << 10) | rem) ^ 0x5412;
+}
+
+uint32_t Enc_VersionWord(int version) {
+  uint32_t rem = static_cast<uint32_t>(version) << 12;
+  for (int bit = 17; bit >= 12; --bit)
+    if (rem & (1u << bit)) rem ^= 0x1F25u << (bit - 12);
+  return (static_cast<uint32_t>(version) << 12) | rem;
 }

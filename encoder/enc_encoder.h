@@ -93,17 +93,25 @@ void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask);
 // Penalty of the current matrix, module by module.
 int Enc_ScorePenalty(const Enc_Encoder& e);
 
-// Packed form of a dark/light matrix for fast penalty scoring: rows[4 + y] holds row y
-// (bit x&63 of word x>>6 is module (x, y)), cols[4 + x] holds column x (bit y of word y>>6).
-// Four light lines on each side stand for "outside the symbol"; bits past N are 0.
+// Packed form of a dark/light matrix for fast penalty scoring, in words of the machine's
+// width (64 bits on 64-bit targets, 32 bits on 32-bit ones, where 64-bit arithmetic takes
+// pairs of registers): rows[4 + y] holds row y (bit x % B of word x / B is module (x, y),
+// B = ENC_PACK_BITS), cols[4 + x] holds column x (bit y % B of word y / B). Four light
+// lines on each side stand for "outside the symbol"; bits past N are 0.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+typedef uint64_t Enc_PackWord;
+#else
+typedef uint32_t Enc_PackWord;
+#endif
 enum {
-  ENC_PACK_WORDS = 3,
+  ENC_PACK_BITS = int(8 * sizeof(Enc_PackWord)),
+  ENC_PACK_WORDS = (ENC_MAX_MODULES + ENC_PACK_BITS - 1) / ENC_PACK_BITS,
   ENC_PACK_MARGIN = 4,
   ENC_PACK_LINES = ENC_MAX_MODULES + 2 * ENC_PACK_MARGIN
 };
 struct Enc_PackedMatrix {
-  uint64_t rows[ENC_PACK_LINES][ENC_PACK_WORDS];
-  uint64_t cols[ENC_PACK_LINES][ENC_PACK_WORDS];
+  Enc_PackWord rows[ENC_PACK_LINES][ENC_PACK_WORDS];
+  Enc_PackWord cols[ENC_PACK_LINES][ENC_PACK_WORDS];
 };
 // Packs the record's N x N matrix (dark as Enc_IsDark).
 void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p);

@@ -2,6 +2,8 @@
 // alphanumeric set, mask conditions, GF(256) tables and generator polynomials.
 #include "enc_tables.h"
 
+#include "enc_gf_build.h"
+
 // ISO/IEC 18004 error-correction characteristics and alignment-pattern positions.
 // Columns: version, total codewords, data codewords L M Q H, alignment count,
 // alignment coordinates (6 left out), then per level L M Q H the first block group
@@ -102,55 +104,15 @@ constexpr Enc_AlphanumericTable MakeAlphanumeric() {
   return t;
 }
 
-constexpr Enc_GfTables MakeGf() {
-  Enc_GfTables t{};
-  unsigned x = 1;
-  for (int i = 0; i < 255; ++i) {
-    t.exp[i] = static_cast<uint8_t>(x);
-    t.log[x] = static_cast<uint8_t>(i);
-    x <<= 1;
-    if (x & 0x100) x ^= 0x11D;
-  }
-  t.exp[255] = 1;
-  return t;
-}
-
-constexpr Enc_GfTables kGf = MakeGf();
-
-constexpr int kMaxDegree = 68;
-
-struct GeneratorTable {
-  uint8_t exps[kMaxDegree + 1][kMaxDegree];
-};
-
-// Multiplies out (x - a^0)(x - a^1)...(x - a^(e-1)) for every e and keeps the
-// coefficients below the leading one as logarithms.
-constexpr GeneratorTable MakeGenerators() {
-  GeneratorTable g{};
-  uint8_t poly[kMaxDegree + 1] = {1};  // poly[k]: coefficient of x^(deg - k)
-  int degree = 0;
-  for (int e = 1; e <= kMaxDegree; ++e) {
-    const int root = e - 1;  // multiply by (x + alpha^root)
-    uint8_t next[kMaxDegree + 1] = {};
-    for (int k = 0; k <= degree; ++k) {
-      next[k] ^= poly[k];
-      if (poly[k]) next[k + 1] ^= kGf.exp[(kGf.log[poly[k]] + root) % 255];
-    }
-    ++degree;
-    for (int k = 0; k <= degree; ++k) poly[k] = next[k];
-    for (int k = 0; k < e; ++k) g.exps[e][k] = kGf.log[poly[k + 1]];
-  }
-  return g;
-}
-
-constexpr GeneratorTable kGenerators = MakeGenerators();
+constexpr Enc_GfTables kGf = Enc_MakeGf();
+constexpr Enc_GeneratorTable kGenerators = Enc_MakeGenerators();
 
 }  // namespace
 
 const Enc_GfTables& Enc_Gf() { return kGf; }
 
 const uint8_t* Enc_GeneratorExponents(int e) {
-  if (e < 1 || e > kMaxDegree) return nullptr;
+  if (e < 1 || e > ENC_MAX_GENERATOR_DEGREE) return nullptr;
   return kGenerators.exps[e];
 }
 

@@ -329,11 +329,31 @@ bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int gro
   return e.bitCount != -1;
 }
 
+namespace {
+
+// Fewest data codewords any segmentation can fill with the text: per byte at least 10/3
+// bits for a digit, 11/2 for an alphanumeric character, 13/2 for a byte of a possible
+// Kanji pair and 8 for any other byte (counted in sixths of a bit), headers left out.
+int LeastDataCodewords(const uint8_t* data, int length) {
+  int sixths = 0;
+  for (int i = 0; i < length; ++i) {
+    const uint8_t c = data[i];
+    int cost = Enc_IsNumericChar(c) ? 20 : Enc_IsAlphanumericChar(c) ? 33 : 48;
+    if (cost == 48 && ((i + 1 < length && Enc_IsKanjiPair(c, data[i + 1])) ||
+                       (i > 0 && Enc_IsKanjiPair(data[i - 1], c))))
+      cost = 39;
+    sixths += cost;
+  }
+  return (sixths / 6 + 7) / 8;
+}
+
+}  // namespace
+
 int Enc_ChooseVersion(Enc_Encoder& e, int requested, const uint8_t* data, int length) {
   const int start = requested >= 27 ? 2 : requested >= 10 ? 1 : 0;
-  // No mode takes fewer than 10 bits for 3 bytes: a group whose largest version cannot
-  // hold that many would build its stream for nothing.
-  const int leastCodewords = (10 * length / 3 + 7) / 8;
+  // A group whose largest version cannot hold even the cheapest encoding of the text
+  // would build its stream for nothing.
+  const int leastCodewords = LeastDataCodewords(data, length);
   for (int g = start; g < 3; ++g) {
     if (Enc_VersionTable[kLastVersion[g]][ENC_VT_DATA + e.level] < leastCodewords) continue;
     if (!Enc_BuildBitStream(e, data, length, g)) continue;

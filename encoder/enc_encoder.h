@@ -25,7 +25,12 @@ enum {
 };
 
 // The working record of one encoding. Construction does no work; every field is
-// written before it is read.
+// written before it is read. sizeof(Enc_Encoder) is about 74 KB (the segment table alone
+// takes 35 KB: one entry per byte of the longest text). TavenorEcd keeps it on the heap,
+// allocated and freed by each call, so that the call itself needs only the small frames
+// of the functions below (the mask search's packed planes, about 27 KB, are the largest);
+// tests and benchmarks allocate it as they like. Nothing is shared between records, so
+// calls on different records may run on several threads at once.
 struct Enc_Encoder {
   int32_t level;                                      // 0 L, 1 M, 2 Q, 3 H
   int32_t version;                                    // 1 to 40
@@ -53,20 +58,28 @@ inline bool Enc_IsDark(uint8_t module) {
 }
 
 // ---- data encoding -------------------------------------------------------------------
+//
+// Production runs Enc_EncodeData only; it calls the others in this order:
+// Enc_ChooseVersion (which runs Enc_BuildBitStream per version group), then error
+// correction and interleaving, then Enc_BuildSymbol. Each function below says which
+// record fields it reads ("needs") and which it writes ("sets").
 
 // The whole encoding: arguments as TavenorEcd. Refuses (false) arguments outside the
 // contract (level 0-3, version 0-40, mask -1..7, data not NULL), an empty text, a text
-// longer than ENC_MAX_TEXT bytes and data that does not fit. On success the matrix holds
-// 1 (dark) or 0 (light) per module.
+// longer than ENC_MAX_TEXT bytes and data that does not fit. Needs nothing; sets every
+// field. On success the matrix holds 1 (dark) or 0 (light) per module.
 bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int mask,
                     const uint8_t* data, int length);
-// The version to use for the record's level, 0 when the data fits no version.
+// The version to use for the record's level, 0 when the data fits no version. Needs
+// level; sets what Enc_BuildBitStream sets, for the group that gave the version.
 int Enc_ChooseVersion(Enc_Encoder& e, int requestedVersion, const uint8_t* data, int length);
 // Segments and bit stream with the count widths of version group 0 (1-9), 1 (10-26) or
-// 2 (27-40); false when the stream passes ENC_MAX_BITS.
+// 2 (27-40); false when the stream passes ENC_MAX_BITS. Needs nothing; sets
+// segmentCount, segmentModes, segmentLengths, dataCodewords (cleared first) and bitCount.
 bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group);
 int Enc_SegmentBitCost(int mode, int length, int group);
-// Writes the lowest `count` bits of value at bit position pos; the new position, or -1.
+// Writes the lowest `count` bits of value at bit position pos (ORed into dataCodewords,
+// which the caller has cleared); the new position, or -1.
 int Enc_AppendBits(Enc_Encoder& e, int pos, uint32_t value, int count);
 
 bool Enc_IsNumericChar(uint8_t c);
@@ -76,21 +89,38 @@ bool Enc_IsKanjiPair(uint8_t first, uint8_t second);
 bool Enc_IsWellFormedUtf8(const uint8_t* data, int length);
 int Enc_KanjiValue(int pair);
 
-// Reed-Solomon: work holds d data codewords followed by room for e (d + e <= 153);
-// afterwards its first e bytes are the error-correction codewords.
+// Reed-Solomon by long division in place: work holds d data codewords followed by room
+// for e (d + e <= 153); afterwards its first e bytes are the error-correction codewords.
+// The reference for tests: production divides by compile-time product tables, a machine
+// word at a time, with the same result.
 void Enc_ComputeEcc(uint8_t* work, int d, int e);
 
 // ---- symbol construction -------------------------------------------------------------
+//
+// Production: Enc_BuildSymbol, which places the function patterns and the codewords,
+// picks the mask with Enc_ChooseMask (packed scoring) when the record's mask is -1, and
+// masks, adds the format information and turns the flags into 1/0 in one pass of its own.
+// Enc_ApplyMask, Enc_PlaceFormatInfo on a flagged matrix and Enc_ScorePenalty are the
+// module-by-module references that tests compare the fast paths with.
 
+// Needs version, level, mask, moduleCount, codewordCount and finalCodewords; sets matrix
+// (1 dark, 0 light per module of the N x N part) and mask (the chosen one when it was -1).
 void Enc_BuildSymbol(Enc_Encoder& e);
+// Need version and moduleCount; set matrix flags (the matrix cleared beforehand).
 void Enc_PlaceFunctionPatterns(Enc_Encoder& e);
 void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y);
 void Enc_PlaceAlignmentPattern(Enc_Encoder& e, int x, int y);
 void Enc_PlaceVersionInfo(Enc_Encoder& e);
+// Needs moduleCount, codewordCount, finalCodewords and the function flags of the matrix;
+// sets the data bits (ENC_DATA_BIT) of the other modules.
 void Enc_PlaceCodewords(Enc_Encoder& e);
+// Needs moduleCount and a flagged matrix; sets ENC_DATA_DARK of every data module.
 void Enc_ApplyMask(Enc_Encoder& e, int mask);
+// Needs level and moduleCount; sets the format modules and the dark module as function
+// modules of the flagged matrix.
 void Enc_PlaceFormatInfo(Enc_Encoder& e, int mask);
-// Penalty of the current matrix, module by module.
+// Penalty of the current matrix, module by module (dark as Enc_IsDark). Needs
+// moduleCount and matrix, flagged or 1/0.
 int Enc_ScorePenalty(const Enc_Encoder& e);
 
 // Packed form of a dark/light matrix for fast penalty scoring, in words of the machine's
@@ -117,5 +147,7 @@ struct Enc_PackedMatrix {
 void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p);
 // The same penalty as Enc_ScorePenalty, computed on packed lines.
 int Enc_ScorePacked(const Enc_PackedMatrix& p, int n);
-// The mask of lowest penalty for the record's placed codewords (ties keep the lower mask).
+// The mask of lowest penalty for the record's placed codewords (ties keep the lower mask),
+// scored on packed planes: what production uses. Needs level, moduleCount and the matrix
+// after Enc_PlaceFunctionPatterns and Enc_PlaceCodewords; sets nothing.
 int Enc_ChooseMask(const Enc_Encoder& e);

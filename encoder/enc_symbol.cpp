@@ -22,6 +22,7 @@ struct MaskTables {
   bool cell[8][kPeriod][kPeriod];        // [mask][row % 12][column % 12]
   Word row[8][kPeriod][ENC_PACK_WORDS];  // bits over x for a row y (y % 12)
   Word col[8][kPeriod][ENC_PACK_WORDS];  // bits over y for a column x (x % 12)
+  Word folded[8][kPeriod];               // col low, row high: see FoldedLines
 };
 
 constexpr MaskTables MakeMaskTables() {
@@ -33,6 +34,8 @@ constexpr MaskTables MakeMaskTables() {
         if (Enc_MaskCondition(m, r, b % kPeriod)) t.row[m][r][b / kBits] |= Word(1) << (b % kBits);
         if (Enc_MaskCondition(m, b % kPeriod, r)) t.col[m][r][b / kBits] |= Word(1) << (b % kBits);
       }
+      t.folded[m][r] = (t.col[m][r][0] & ((Word(1) << (kBits / 2)) - 1)) | t.row[m][r][0]
+                                                                               << (kBits / 2);
     }
   return t;
 }
@@ -341,6 +344,38 @@ int Enc_ScorePenalty(const Enc_Encoder& e) {
   return score;
 }
 
+namespace {
+
+// A symbol of at most kBits / 2 modules a side folded into one word per line: line t holds
+// column t in the low half and row t in the high half, so that one pass scores the lines
+// of both directions. The 2 x 2 blocks and the dark modules of the two halves are those of
+// the matrix and of its transpose, which count the same: each half of the sum.
+typedef Word FoldedLines[ENC_PACK_LINES][ENC_PACK_WORDS];  // [t][0], t = 0 is line -4
+
+int ScoreFolded(const FoldedLines& both, int n) {
+  constexpr int kHalf = kBits / 2;
+  const Word valid = (Word(1) << n) - 1, validBlock = (Word(1) << (n - 1)) - 1;
+  const Word v[1] = {valid | valid << kHalf};
+  int score = ScoreLines(both, n, 1, v);
+  const Word blockCorners = validBlock | validBlock << kHalf;
+  BitTally blocks;
+  BitTally darkTally;
+  const Word(*lines)[ENC_PACK_WORDS] = both + ENC_PACK_MARGIN;
+  darkTally.Add(lines[n - 1][0]);
+  for (int y = 0; y + 1 < n; ++y) {
+    const Word r = lines[y][0];
+    const Word vertical = ~(r ^ lines[y + 1][0]);
+    darkTally.Add(r);
+    blocks.Add(vertical & (vertical >> 1) & ~(r ^ (r >> 1)) & blockCorners);
+  }
+  const int dark = darkTally.Sum() / 2;
+  score += 3 * (blocks.Sum() / 2);
+  const int q = 100 * (n * n - dark) / (n * n);
+  return score + std::abs(50 - q) / 5 * 10;
+}
+
+}  // namespace
+
 void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
   std::memset(&p, 0, sizeof p);
   const int n = e.moduleCount;
@@ -364,18 +399,14 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
     valid[w] = upTo(n);
     validBlock[w] = upTo(n - 1);
   }
-  int score;
   if (2 * n <= kBits) {
-    // both directions side by side in one word: rows' lines low, columns' lines high
-    Word both[ENC_PACK_LINES][ENC_PACK_WORDS];
+    FoldedLines both;
     for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
       both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
-    const Word v[1] = {valid[0] | (valid[0] << (kBits / 2))};
-    score = ScoreLines(both, n, 1, v);
-  } else {
-    score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
-            + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
+    return ScoreFolded(both, n);
   }
+  int score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
+              + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
   BitTally blocks;
   BitTally darkTally;
   const Word(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
@@ -417,7 +448,13 @@ struct Plane {
 struct MaskSearch {
   Plane baseRows, baseCols;  // data bits and dark function modules, before masking
   Plane freeRows, freeCols;  // data modules: the ones a mask changes
-  Enc_PackedMatrix packed;
+  union {
+    Enc_PackedMatrix packed;  // the masked matrix
+    struct {                  // the same for a symbol of at most kBits / 2 modules a side
+      Word base[ENC_MAX_MODULES], free[ENC_MAX_MODULES];  // the planes folded
+      FoldedLines lines;
+    } folded;
+  };
 };
 
 // Bit k of the result (k = 0 to 7) is bit `bit` of byte k of the 8 bytes at p.
@@ -523,16 +560,48 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
   });
 }
 
+// The planes of a small symbol folded as FoldedLines, and its margins cleared.
+void FoldPlanes(MaskSearch& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    s.folded.base[i] = s.baseCols.line[i][0] | s.baseRows.line[i][0] << (kBits / 2);
+    s.folded.free[i] = s.freeCols.line[i][0] | s.freeRows.line[i][0] << (kBits / 2);
+  }
+  for (int i = 0; i < ENC_PACK_MARGIN; ++i)
+    s.folded.lines[i][0] = s.folded.lines[ENC_PACK_MARGIN + n + i][0] = 0;
+}
+
+void ApplyFoldedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
+  const int n = e.moduleCount;
+  Word(*lines)[ENC_PACK_WORDS] = s.folded.lines + ENC_PACK_MARGIN;
+  for (int i = 0, r = 0; i < n; ++i, r = r + 1 == kPeriod ? 0 : r + 1)
+    lines[i][0] = s.folded.base[i] ^ (kMasks.folded[mask][r] & s.folded.free[i]);
+  ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
+    if (dark) {
+      lines[y][0] |= Word(1) << (x + kBits / 2);
+      lines[x][0] |= Word(1) << y;
+    }
+  });
+}
+
 }  // namespace
 
 int Enc_ChooseMask(const Enc_Encoder& e) {
   MaskSearch s;
   Pack(e, s);
+  const int n = e.moduleCount;
+  const bool folded = 2 * n <= kBits;
+  if (folded) FoldPlanes(s, n);
   int best = 0;
   int bestScore = 0;
   for (int m = 0; m < 8; ++m) {
-    ApplyPackedMask(e, s, m);
-    const int score = Enc_ScorePacked(s.packed, e.moduleCount);
+    int score;
+    if (folded) {
+      ApplyFoldedMask(e, s, m);
+      score = ScoreFolded(s.folded.lines, n);
+    } else {
+      ApplyPackedMask(e, s, m);
+      score = Enc_ScorePacked(s.packed, n);
+    }
     if (m == 0 || score < bestScore) {
       best = m;
       bestScore = score;

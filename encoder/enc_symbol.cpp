@@ -474,12 +474,13 @@ inline Word GatherBits(const uint8_t* p, int bit) {
   }
 }
 
-// kBits x kBits bit transpose: bit j of a[i] becomes bit i of a[j]. At each step the
-// off-diagonal j x j blocks of every 2j x 2j block swap places.
-void TransposeBlock(Word a[kBits]) {
-  Word m = (Word(1) << (kBits / 2)) - 1;
-  for (int j = kBits / 2; j != 0; j >>= 1, m ^= m << j)
-    for (int base = 0; base < kBits; base += 2 * j)
+// size x size bit transpose (size a power of two up to kBits) over the low bits of the
+// first `size` words: bit j of a[i] becomes bit i of a[j]. At each step the off-diagonal
+// j x j blocks of every 2j x 2j block swap places.
+void TransposeBlock(Word* a, int size) {
+  Word m = (Word(1) << (size / 2)) - 1;
+  for (int j = size / 2; j != 0; j >>= 1, m ^= m << j)
+    for (int base = 0; base < size; base += 2 * j)
       for (int k = base; k < base + j; ++k) {
         const Word t = ((a[k] >> j) ^ a[k + j]) & m;
         a[k] ^= t << j;
@@ -487,14 +488,15 @@ void TransposeBlock(Word a[kBits]) {
       }
 }
 
-// rows = transpose of cols, over the first `words` x `words` blocks of kBits x kBits.
-void TransposePlane(const Plane* cols, Plane* rows, int words) {
+// rows = transpose of cols, over the first `words` x `words` blocks of kBits x kBits; a
+// symbol of one word holds at most `size` modules a side and needs only that block.
+void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
   Word block[kBits];
   for (int bx = 0; bx < words; ++bx)
     for (int by = 0; by < words; ++by) {
-      for (int i = 0; i < kBits; ++i) block[i] = cols->line[kBits * bx + i][by];
-      TransposeBlock(block);
-      for (int j = 0; j < kBits; ++j) rows->line[kBits * by + j][bx] = block[j];
+      for (int i = 0; i < size; ++i) block[i] = cols->line[kBits * bx + i][by];
+      TransposeBlock(block, size);
+      for (int j = 0; j < size; ++j) rows->line[kBits * by + j][bx] = block[j];
     }
 }
 
@@ -527,10 +529,11 @@ void Pack(const Enc_Encoder& e, MaskSearch& s) {
     }
   }
   // the transposes read whole blocks: the columns past N are empty
-  for (int x = n; x < kBits * words; ++x)
+  const int size = words == 1 && n <= kBits / 2 ? kBits / 2 : kBits;
+  for (int x = n; x < (words - 1) * kBits + size; ++x)
     for (int w = 0; w < words; ++w) s.baseCols.line[x][w] = s.freeCols.line[x][w] = 0;
-  TransposePlane(&s.baseCols, &s.baseRows, words);
-  TransposePlane(&s.freeCols, &s.freeRows, words);
+  TransposePlane(&s.baseCols, &s.baseRows, words, size);
+  TransposePlane(&s.freeCols, &s.freeRows, words, size);
   // the light lines around the symbol
   for (int i = 0; i < ENC_PACK_MARGIN; ++i)
     for (int w = 0; w < ENC_PACK_WORDS; ++w) {
@@ -612,8 +615,8 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
 
 void Enc_BuildSymbol(Enc_Encoder& e) {
   const int n = e.moduleCount;
-  // Only the columns of the N x N part are ever read.
-  std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
+  // Only the N x N part is ever read.
+  for (int x = 0; x < n; ++x) std::memset(e.matrix + x * ENC_MAX_MODULES, 0, n);
   Enc_PlaceFunctionPatterns(e);
   Enc_PlaceCodewords(e);
   if (e.mask < 0) e.mask = Enc_ChooseMask(e);

@@ -615,8 +615,8 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
 
 void Enc_BuildSymbol(Enc_Encoder& e) {
   const int n = e.moduleCount;
-  // Only the N x N part is ever read.
-  for (int x = 0; x < n; ++x) std::memset(e.matrix + x * ENC_MAX_MODULES, 0, n);
+  // Only the columns of the N x N part are ever read.
+  std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
   Enc_PlaceFunctionPatterns(e);
   Enc_PlaceCodewords(e);
   if (e.mask < 0) e.mask = Enc_ChooseMask(e);

@@ -16,7 +16,15 @@ bash "$src/tools/build.sh" win
 echo "== bench_encoder_dll (TavenorEcd.dll under Wine)"
 dll_times="$dir/encoder_dll_times.txt"
 mkdir -p "$dir"
-"$src/tools/wine-run" "$root/win" "$root/win/bench/bench_encoder_dll.exe" | tr -d '\r' >"$dll_times"
+# In a Wine session of its own, so that Wine's start-up (services, display) is over
+# before anything is timed.
+(
+  . "$src/tools/wine-env.sh"
+  wine_env "$root/win"
+  trap wine_session_stop EXIT
+  wine_session_start
+  "$src/tools/wine-run" "$root/win" "$root/win/bench/bench_encoder_dll.exe" | tr -d '\r' >"$dll_times"
+)
 cat "$dll_times"
 export TAVENOR_DLL_TIMES="$dll_times"
 

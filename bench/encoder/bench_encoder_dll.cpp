@@ -38,6 +38,18 @@ int main() {
   }
   LARGE_INTEGER freq;
   QueryPerformanceFrequency(&freq);
+  // half a second of calls before the first timing: the processor at speed, the heap and
+  // the caches settled
+  {
+    const BenchCase warm = BenchCases()[1];
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
+    do {
+      for (int i = 0; i < 100; ++i)
+        release(encode(warm.level, 0, 1, -1, warm.text.data(), static_cast<int>(warm.text.size())));
+      QueryPerformanceCounter(&b);
+    } while (Seconds(a, b, freq) < 0.5);
+  }
   constexpr double kBatchSeconds = 0.1;
   constexpr int kBatches = 9;
   for (const BenchCase& c : BenchCases()) {

@@ -67,20 +67,21 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
 
 // floor(x / n) for the small sums and counts of the threshold cells, through a multiply
 // (a division per cell costs more than the rest of the cell's work): with
-// m = ceil(2^32 / n) it is (x * m) >> 32, exact while x * n < 2^32 (here x is at most
-// 25 * 255 and n at most 25).
+// m = ceil(2^20 / n), (x * m) >> 20 is exact and fits 32 bits for every x below
+// 256 * n, n up to 25 (checked for all of them); here x is a sum of n values of 255 at
+// most, plus n / 2. 32-bit products let the per-cell loops run in vector registers.
 class SmallDivide {
  public:
+  static constexpr int kShift = 20;
   SmallDivide() {
-    for (uint32_t n = 1; n <= kMost; ++n) m_[n] = ((uint64_t{1} << 32) + n - 1) / n;
+    for (uint32_t n = 1; n <= kMost; ++n) m_[n] = ((uint32_t{1} << kShift) + n - 1) / n;
   }
-  uint32_t operator()(uint32_t x, uint32_t n) const {
-    return static_cast<uint32_t>((x * m_[n]) >> 32);
-  }
+  uint32_t Multiplier(uint32_t n) const { return m_[n]; }
+  uint32_t operator()(uint32_t x, uint32_t n) const { return (x * m_[n]) >> kShift; }
 
  private:
   static constexpr uint32_t kMost = 25;
-  uint64_t m_[kMost + 1] = {};
+  uint32_t m_[kMost + 1] = {};
 };
 
 void Histogram(const GreyImage& img, uint32_t hist[256]) {
@@ -128,7 +129,14 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
           hi[x] = std::max(hi[x], row[x]);
         }
       }
-      for (int c = 0; c < cx; ++c) {
+      int c = 0;
+      if (cell == 2)  // the finest cells: pairs of columns, a loop the compiler vectorises
+        for (uint8_t *a = &mn[static_cast<size_t>(j) * cx], *z = &mx[static_cast<size_t>(j) * cx];
+             c < img.width / 2; ++c) {
+          a[c] = std::min(lo[2 * c], lo[2 * c + 1]);
+          z[c] = std::max(hi[2 * c], hi[2 * c + 1]);
+        }
+      for (; c < cx; ++c) {
         uint8_t l = 255, h = 0;
         for (int x = c * cell, x1 = std::min(img.width, x + cell); x < x1; ++x) {
           l = std::min(l, lo[x]);
@@ -170,6 +178,10 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   std::vector<uint8_t> con(cells, 0);
   size_t withContrast = 0;
   {
+    // The divisor's multiplier for each column, per count of rows in the window.
+    std::vector<uint32_t> rowMul(static_cast<size_t>(6) * cx);
+    for (uint32_t rows = 1; rows <= 5; ++rows)
+      for (int i = 0; i < cx; ++i) rowMul[rows * cx + i] = divide.Multiplier(rows * across5[i]);
     std::vector<uint16_t> winMn(cx, 0), winMx(cx, 0);
     auto add = [&](int row, int sign) {
       const uint16_t* rn = &rowMn[static_cast<size_t>(row) * cx];
@@ -186,16 +198,19 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
       const uint32_t rows = static_cast<uint32_t>(std::min(cy, j + 3) - std::max(0, j - 2));
       int16_t* tr = &t[static_cast<size_t>(j) * cx];
       uint8_t* cr = &con[static_cast<size_t>(j) * cx];
+      const uint32_t* mul = &rowMul[static_cast<size_t>(rows) * cx];
+      const uint16_t* wn = winMn.data();
+      const uint16_t* wx = winMx.data();
+      size_t here = 0;
       for (int i = 0; i < cx; ++i) {
-        const uint32_t n = rows * across5[i];
-        const int lo = static_cast<int>(divide(winMn[i], n)),
-                  hi = static_cast<int>(divide(winMx[i], n));
-        if (hi - lo >= minContrast) {
-          tr[i] = static_cast<int16_t>((lo + hi + 1) / 2);
-          cr[i] = static_cast<uint8_t>(hi - lo);
-          ++withContrast;
-        }
+        const int lo = static_cast<int>((wn[i] * mul[i]) >> SmallDivide::kShift),
+                  hi = static_cast<int>((wx[i] * mul[i]) >> SmallDivide::kShift);
+        const bool enough = hi - lo >= minContrast;
+        tr[i] = static_cast<int16_t>(enough ? (lo + hi + 1) / 2 : -1);
+        cr[i] = static_cast<uint8_t>(enough ? hi - lo : 0);
+        here += enough;
       }
+      withContrast += here;
     }
   }
   if (withContrast == 0) return GlobalBinary(img);

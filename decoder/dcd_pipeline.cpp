@@ -33,9 +33,11 @@ constexpr double kRoughMapModuleRatio = 1.4;
 constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // The small threshold cells refine finders that the larger cells already show in
 // part: a dark finder confirmed on at least this many scan rows (or, for the 4-pixel
-// cells, any dark triple) must have been seen before they are tried. A picture
-// without such evidence holds no printed symbol that they would read, and they are
-// the dearest passes.
+// cells, a dark triple scoring better than kUnresolvedScore) must have been seen
+// before they are tried. A picture without such evidence holds no printed symbol
+// that they would read, and they are the dearest passes. The 2-pixel cells are
+// skipped, too, where the 4-pixel ones showed only triples poorer in geometry:
+// finder-like clutter that the finer cells show the same way.
 constexpr int kSmallCellEvidence = 10;
 // Long side above which a reduced copy is searched first.
 constexpr int kReduceAbove = 1400;
@@ -224,9 +226,12 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
                                       Binariser::LocalFine, Binariser::LocalFinest};
     if (fi > 0) methods = {Binariser::Local};
     int darkConfirmations = 0;  // most scan rows through one dark finder so far
-    bool darkTriple = false;
+    bool darkTriple = false;    // a dark triple of good geometry
+    bool fineClutter = false;   // the 4-pixel cells showed only poor triples
     for (Binariser method : methods) {
-      if (method == Binariser::LocalFinest && darkConfirmations < kSmallCellEvidence) continue;
+      if (method == Binariser::LocalFinest &&
+          (darkConfirmations < kSmallCellEvidence || fineClutter))
+        continue;
       if (method == Binariser::LocalFine && darkConfirmations < kSmallCellEvidence && !darkTriple)
         continue;
       const BinaryImage bin = Binarise(work, method);
@@ -244,7 +249,9 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
         if (!view.inverted) {
           for (const FinderCandidate& c : finders)
             darkConfirmations = std::max(darkConfirmations, c.count);
-          darkTriple = darkTriple || !triples.empty();
+          darkTriple = darkTriple || (!triples.empty() && triples.front().score < kUnresolvedScore);
+          if (method == Binariser::LocalFine)
+            fineClutter = !triples.empty() && triples.front().score >= kUnresolvedScore;
         }
         std::vector<uint8_t> used(finders.size(), 0);
         std::vector<const FinderTriple*> failed;  // good triples that read nothing

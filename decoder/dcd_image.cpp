@@ -84,9 +84,20 @@ class SmallDivide {
   uint32_t m_[kMost + 1] = {};
 };
 
+// Four partial histograms, one per pixel of each group of four: runs of equal pixels
+// (flat backgrounds) would otherwise wait on the previous increment of the same bin.
 void Histogram(const GreyImage& img, uint32_t hist[256]) {
-  std::fill(hist, hist + 256, 0);
-  for (uint8_t p : img.pixels) ++hist[p];
+  uint32_t part[4][256] = {};
+  const uint8_t* p = img.pixels.data();
+  const size_t n = img.pixels.size(), whole = n & ~size_t{3};
+  for (size_t i = 0; i < whole; i += 4) {
+    ++part[0][p[i]];
+    ++part[1][p[i + 1]];
+    ++part[2][p[i + 2]];
+    ++part[3][p[i + 3]];
+  }
+  for (size_t i = whole; i < n; ++i) ++part[0][p[i]];
+  for (int v = 0; v < 256; ++v) hist[v] = part[0][v] + part[1][v] + part[2][v] + part[3][v];
 }
 
 BinaryImage GlobalBinary(const GreyImage& img) {

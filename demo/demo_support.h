@@ -73,7 +73,7 @@ inline uint32_t __stdcall QuitOnDestroy(HWND, uint32_t message, uint32_t, uint32
   return EX_UNHANDLED;
 }
 
-// The demo window as both demos show it: a framework window of the given
+// The demo window as the demos show it: a framework window of the given
 // size with its caption, taken over by the host as a layered window at full
 // alpha over the picture (stretched into the frame, rounded frame, not
 // resizable), with the background colour (BGR; -1: the picture's average).

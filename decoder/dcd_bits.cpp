@@ -1,6 +1,8 @@
 // Bit stream parser of the decoder.
 #include "dcd_bits.h"
 
+#include "enc_tables.h"
+
 namespace dcd {
 namespace {
 
@@ -35,20 +37,20 @@ enum Mode {
 };
 
 int CountBits(int mode, int version) {
-  const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
+  const int group = Enc_VersionGroup(version);
   switch (mode) {
     case kNumeric:
-      return (const int[]){10, 12, 14}[group];
+      return Enc_CountWidth(ENC_MODE_NUMERIC, group);
     case kAlnum:
-      return (const int[]){9, 11, 13}[group];
+      return Enc_CountWidth(ENC_MODE_ALPHANUMERIC, group);
     case kByte:
-      return (const int[]){8, 16, 16}[group];
+      return Enc_CountWidth(ENC_MODE_BYTE, group);
     default:
-      return (const int[]){8, 10, 12}[group];  // Kanji and Hanzi
+      return Enc_CountWidth(ENC_MODE_KANJI, group);  // Hanzi counts as Kanji does
   }
 }
 
-const char kAlnumChars[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+const char* const kAlnumChars = Enc_AlphanumericChars;
 
 // Appends bytes to the current piece, opening a new one when the kind or ECI changes.
 void Emit(ParsedStream* ps, PieceKind kind, int eci, const uint8_t* b, size_t n) {

@@ -7,7 +7,6 @@
 #include "dcd_bits.h"
 #include "dcd_charset.h"
 #include "dcd_rs.h"
-#include "enc_encoder.h"
 #include "enc_tables.h"
 
 namespace dcd {
@@ -16,19 +15,8 @@ namespace {
 // Check codewords an erasure-assisted correction leaves unused, to verify it.
 constexpr int kErasureSpare = 2;
 
-uint32_t FormatWord(int data) {
-  uint32_t rem = static_cast<uint32_t>(data) << 10;
-  for (int b = 14; b >= 10; --b)
-    if (rem & (1u << b)) rem ^= 0x537u << (b - 10);
-  return ((static_cast<uint32_t>(data) << 10) | rem) ^ 0x5412u;
-}
-
-uint32_t VersionWord(int version) {
-  uint32_t rem = static_cast<uint32_t>(version) << 12;
-  for (int b = 17; b >= 12; --b)
-    if (rem & (1u << b)) rem ^= 0x1F25u << (b - 12);
-  return (static_cast<uint32_t>(version) << 12) | rem;
-}
+// The format word of 5 data bits (level bits, then the mask).
+uint32_t FormatWord(int data) { return Enc_FormatWord(LevelFromFormatBits(data >> 3), data & 7); }
 
 int Popcount(uint32_t v) {
   int n = 0;
@@ -152,7 +140,7 @@ int NearestFormat(uint32_t raw, int* distance) {
 int NearestVersion(uint32_t raw, int* distance) {
   int best = 7, bestDist = 99;
   for (int v = 7; v <= 40; ++v) {
-    const int dist = Popcount(VersionWord(v) ^ (raw & 0x3FFFF));
+    const int dist = Popcount(Enc_VersionWord(v) ^ (raw & 0x3FFFF));
     if (dist < bestDist) bestDist = dist, best = v;
   }
   if (distance) *distance = bestDist;

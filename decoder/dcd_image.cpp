@@ -67,25 +67,37 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
 
 // floor(x / n) for the small sums and counts of the threshold cells, through a multiply
 // (a division per cell costs more than the rest of the cell's work): with
-// m = ceil(2^32 / n) it is (x * m) >> 32, exact while x * n < 2^32 (here x is at most
-// 25 * 255 and n at most 25).
+// m = ceil(2^20 / n), (x * m) >> 20 is exact and fits 32 bits for every x below
+// 256 * n, n up to 25 (checked for all of them); here x is a sum of n values of 255 at
+// most, plus n / 2. 32-bit products let the per-cell loops run in vector registers.
 class SmallDivide {
  public:
+  static constexpr int kShift = 20;
   SmallDivide() {
-    for (uint32_t n = 1; n <= kMost; ++n) m_[n] = ((uint64_t{1} << 32) + n - 1) / n;
+    for (uint32_t n = 1; n <= kMost; ++n) m_[n] = ((uint32_t{1} << kShift) + n - 1) / n;
   }
-  uint32_t operator()(uint32_t x, uint32_t n) const {
-    return static_cast<uint32_t>((x * m_[n]) >> 32);
-  }
+  uint32_t Multiplier(uint32_t n) const { return m_[n]; }
+  uint32_t operator()(uint32_t x, uint32_t n) const { return (x * m_[n]) >> kShift; }
 
  private:
   static constexpr uint32_t kMost = 25;
-  uint64_t m_[kMost + 1] = {};
+  uint32_t m_[kMost + 1] = {};
 };
 
+// Four partial histograms, one per pixel of each group of four: runs of equal pixels
+// (flat backgrounds) would otherwise wait on the previous increment of the same bin.
 void Histogram(const GreyImage& img, uint32_t hist[256]) {
-  std::fill(hist, hist + 256, 0);
-  for (uint8_t p : img.pixels) ++hist[p];
+  uint32_t part[4][256] = {};
+  const uint8_t* p = img.pixels.data();
+  const size_t n = img.pixels.size(), whole = n & ~size_t{3};
+  for (size_t i = 0; i < whole; i += 4) {
+    ++part[0][p[i]];
+    ++part[1][p[i + 1]];
+    ++part[2][p[i + 2]];
+    ++part[3][p[i + 3]];
+  }
+  for (size_t i = whole; i < n; ++i) ++part[0][p[i]];
+  for (int v = 0; v < 256; ++v) hist[v] = part[0][v] + part[1][v] + part[2][v] + part[3][v];
 }
 
 BinaryImage GlobalBinary(const GreyImage& img) {
@@ -128,7 +140,14 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
           hi[x] = std::max(hi[x], row[x]);
         }
       }
-      for (int c = 0; c < cx; ++c) {
+      int c = 0;
+      if (cell == 2)  // the finest cells: pairs of columns, a loop the compiler vectorises
+        for (uint8_t *a = &mn[static_cast<size_t>(j) * cx], *z = &mx[static_cast<size_t>(j) * cx];
+             c < img.width / 2; ++c) {
+          a[c] = std::min(lo[2 * c], lo[2 * c + 1]);
+          z[c] = std::max(hi[2 * c], hi[2 * c + 1]);
+        }
+      for (; c < cx; ++c) {
         uint8_t l = 255, h = 0;
         for (int x = c * cell, x1 = std::min(img.width, x + cell); x < x1; ++x) {
           l = std::min(l, lo[x]);
@@ -139,86 +158,130 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
       }
     }
   }
-  // Summed-area tables of the cell minima and maxima for the 5 x 5 neighbourhoods.
-  const int sw = cx + 1;
-  std::vector<uint32_t> smn(static_cast<size_t>(sw) * (cy + 1), 0), smx(smn.size(), 0);
-  for (int j = 0; j < cy; ++j)
-    for (int i = 0; i < cx; ++i) {
-      size_t o = static_cast<size_t>(j + 1) * sw + i + 1;
-      smn[o] = mn[static_cast<size_t>(j) * cx + i] + smn[o - 1] + smn[o - sw] - smn[o - sw - 1];
-      smx[o] = mx[static_cast<size_t>(j) * cx + i] + smx[o - 1] + smx[o - sw] - smx[o - sw - 1];
-    }
-  auto box = [&](const std::vector<uint32_t>& s, int i0, int j0, int i1, int j1) {
-    return s[static_cast<size_t>(j1) * sw + i1] - s[static_cast<size_t>(j0) * sw + i1] -
-           s[static_cast<size_t>(j1) * sw + i0] + s[static_cast<size_t>(j0) * sw + i0];
-  };
-  static const SmallDivide divide;
-  std::vector<int> t(cells, -1);
-  std::vector<uint8_t> con(cells, 0);
-  // Every cell enters the queue once: a vector read from the front serves as the
-  // queue. Entries hold a cell's column and row, j << 32 | i.
-  std::vector<uint64_t> queue;
-  queue.reserve(cells);
-  for (int j = 0; j < cy; ++j)
-    for (int i = 0; i < cx; ++i) {
-      int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3), j0 = std::max(0, j - 2),
-          j1 = std::min(cy, j + 3);
-      uint32_t n = static_cast<uint32_t>((i1 - i0) * (j1 - j0));
-      int lo = static_cast<int>(divide(box(smn, i0, j0, i1, j1), n)),
-          hi = static_cast<int>(divide(box(smx, i0, j0, i1, j1), n));
-      if (hi - lo >= minContrast) {
-        int k = j * cx + i;
-        t[k] = (lo + hi + 1) / 2;
-        con[k] = static_cast<uint8_t>(hi - lo);
-        queue.push_back(static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i));
+  // Sums of the cell minima and maxima over the 5 x 5 neighbourhoods (clipped at the
+  // edges): sums of five along each row, then a window of five such rows carried
+  // down the picture (every inner loop runs along a row).
+  std::vector<uint16_t> rowMn(cells), rowMx(cells);
+  std::vector<uint8_t> across5(cx);  // cells in each row's window
+  for (int i = 0; i < cx; ++i)
+    across5[i] = static_cast<uint8_t>(std::min(cx, i + 3) - std::max(0, i - 2));
+  {
+    std::vector<uint32_t> pmn(cx + 1), pmx(cx + 1);
+    for (int j = 0; j < cy; ++j) {
+      const uint8_t* a = &mn[static_cast<size_t>(j) * cx];
+      const uint8_t* c = &mx[static_cast<size_t>(j) * cx];
+      for (int i = 0; i < cx; ++i) {
+        pmn[i + 1] = pmn[i] + a[i];
+        pmx[i + 1] = pmx[i] + c[i];
+      }
+      uint16_t* rn = &rowMn[static_cast<size_t>(j) * cx];
+      uint16_t* rx = &rowMx[static_cast<size_t>(j) * cx];
+      for (int i = 0; i < cx; ++i) {
+        const int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3);
+        rn[i] = static_cast<uint16_t>(pmn[i1] - pmn[i0]);
+        rx[i] = static_cast<uint16_t>(pmx[i1] - pmx[i0]);
       }
     }
-  if (queue.empty()) return GlobalBinary(img);
-  // Flat cells take the threshold of the nearest cell with contrast (breadth first).
-  for (size_t head = 0; head < queue.size(); ++head) {
-    const int i = static_cast<int>(queue[head] & 0xffffffffu),
-              j = static_cast<int>(queue[head] >> 32);
-    const int k = j * cx + i;
-    const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (auto& d : nb) {
-      int ni = i + d[0], nj = j + d[1];
-      if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
-      int nk = nj * cx + ni;
-      if (t[nk] >= 0) continue;
-      t[nk] = t[k];
-      con[nk] = con[k];
-      queue.push_back(static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni));
+  }
+  static const SmallDivide divide;
+  // Thresholds of cells with contrast; -1 marks a flat cell.
+  std::vector<int16_t> t(cells, -1);
+  std::vector<uint8_t> con(cells, 0);
+  size_t withContrast = 0;
+  {
+    // The divisor's multiplier for each column, per count of rows in the window.
+    std::vector<uint32_t> rowMul(static_cast<size_t>(6) * cx);
+    for (uint32_t rows = 1; rows <= 5; ++rows)
+      for (int i = 0; i < cx; ++i) rowMul[rows * cx + i] = divide.Multiplier(rows * across5[i]);
+    std::vector<uint16_t> winMn(cx, 0), winMx(cx, 0);
+    auto add = [&](int row, int sign) {
+      const uint16_t* rn = &rowMn[static_cast<size_t>(row) * cx];
+      const uint16_t* rx = &rowMx[static_cast<size_t>(row) * cx];
+      for (int i = 0; i < cx; ++i) {
+        winMn[i] = static_cast<uint16_t>(winMn[i] + sign * rn[i]);
+        winMx[i] = static_cast<uint16_t>(winMx[i] + sign * rx[i]);
+      }
+    };
+    for (int j = 0; j < std::min(cy, 2); ++j) add(j, 1);
+    for (int j = 0; j < cy; ++j) {
+      if (j + 2 < cy) add(j + 2, 1);
+      if (j - 3 >= 0) add(j - 3, -1);
+      const uint32_t rows = static_cast<uint32_t>(std::min(cy, j + 3) - std::max(0, j - 2));
+      int16_t* tr = &t[static_cast<size_t>(j) * cx];
+      uint8_t* cr = &con[static_cast<size_t>(j) * cx];
+      const uint32_t* mul = &rowMul[static_cast<size_t>(rows) * cx];
+      const uint16_t* wn = winMn.data();
+      const uint16_t* wx = winMx.data();
+      size_t here = 0;
+      for (int i = 0; i < cx; ++i) {
+        const int lo = static_cast<int>((wn[i] * mul[i]) >> SmallDivide::kShift),
+                  hi = static_cast<int>((wx[i] * mul[i]) >> SmallDivide::kShift);
+        const bool enough = hi - lo >= minContrast;
+        tr[i] = static_cast<int16_t>(enough ? (lo + hi + 1) / 2 : -1);
+        cr[i] = static_cast<uint8_t>(enough ? hi - lo : 0);
+        here += enough;
+      }
+      withContrast += here;
+    }
+  }
+  if (withContrast == 0) return GlobalBinary(img);
+  // Flat cells take the threshold of the nearest cell with contrast (breadth first,
+  // from the cells with contrast in row order). A cell with contrast and no flat
+  // neighbour would hand nothing on, so only the others start in the queue; every
+  // cell enters it at most once, and a vector read from the front serves as the
+  // queue. Entries hold a cell's column and row, j << 32 | i.
+  if (withContrast < cells) {
+    std::vector<uint64_t> queue;
+    queue.reserve(cells - withContrast + std::min(cells, 4 * (cells - withContrast)));
+    for (int j = 0; j < cy; ++j)
+      for (int i = 0; i < cx; ++i) {
+        const size_t k = static_cast<size_t>(j) * cx + i;
+        if (t[k] < 0) continue;
+        if ((i > 0 && t[k - 1] < 0) || (i + 1 < cx && t[k + 1] < 0) || (j > 0 && t[k - cx] < 0) ||
+            (j + 1 < cy && t[k + cx] < 0))
+          queue.push_back(static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i));
+      }
+    for (size_t head = 0; head < queue.size(); ++head) {
+      const int i = static_cast<int>(queue[head] & 0xffffffffu),
+                j = static_cast<int>(queue[head] >> 32);
+      const int k = j * cx + i;
+      const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+      for (auto& d : nb) {
+        int ni = i + d[0], nj = j + d[1];
+        if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
+        int nk = nj * cx + ni;
+        if (t[nk] >= 0) continue;
+        t[nk] = t[k];
+        con[nk] = con[k];
+        queue.push_back(static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni));
+      }
     }
   }
   // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump: sums of
   // three along each row first, then of three such sums down the columns.
   b.threshold.resize(cells);
-  b.contrast = con;
-  std::vector<int> rowSum(cells), rowCount(cells);
+  b.contrast = std::move(con);
+  std::vector<uint16_t> rowSum(cells);
+  std::vector<uint8_t> rowCount(cx);
+  for (int i = 0; i < cx; ++i) rowCount[i] = static_cast<uint8_t>(1 + (i > 0) + (i + 1 < cx));
   for (int j = 0; j < cy; ++j) {
-    const int* tr = &t[static_cast<size_t>(j) * cx];
-    int* rs = &rowSum[static_cast<size_t>(j) * cx];
-    int* rc = &rowCount[static_cast<size_t>(j) * cx];
+    const int16_t* tr = &t[static_cast<size_t>(j) * cx];
+    uint16_t* rs = &rowSum[static_cast<size_t>(j) * cx];
+    for (int i = 0; i < cx; ++i)
+      rs[i] = static_cast<uint16_t>(tr[i] + (i > 0 ? tr[i - 1] : 0) + (i + 1 < cx ? tr[i + 1] : 0));
+  }
+  for (int j = 0; j < cy; ++j) {
+    const uint32_t rows = 1 + (j > 0) + (j + 1 < cy);
+    const uint16_t* rs = &rowSum[static_cast<size_t>(j) * cx];
+    const uint16_t* up = j > 0 ? rs - cx : nullptr;
+    const uint16_t* down = j + 1 < cy ? rs + cx : nullptr;
+    uint8_t* out = &b.threshold[static_cast<size_t>(j) * cx];
     for (int i = 0; i < cx; ++i) {
-      rs[i] = tr[i] + (i > 0 ? tr[i - 1] : 0) + (i + 1 < cx ? tr[i + 1] : 0);
-      rc[i] = 1 + (i > 0) + (i + 1 < cx);
+      const uint32_t sum = rs[i] + (up ? up[i] : 0) + (down ? down[i] : 0);
+      const uint32_t n = rows * rowCount[i];
+      out[i] = static_cast<uint8_t>(divide(sum + n / 2, n));
     }
   }
-  for (int j = 0; j < cy; ++j)
-    for (int i = 0; i < cx; ++i) {
-      const size_t k = static_cast<size_t>(j) * cx + i;
-      int sum = rowSum[k], n = rowCount[k];
-      if (j > 0) {
-        sum += rowSum[k - cx];
-        n += rowCount[k - cx];
-      }
-      if (j + 1 < cy) {
-        sum += rowSum[k + cx];
-        n += rowCount[k + cx];
-      }
-      b.threshold[k] = static_cast<uint8_t>(
-          divide(static_cast<uint32_t>(sum + n / 2), static_cast<uint32_t>(n)));
-    }
   // Per pixel: bilinear threshold between cell centres, in fixed point (8 bits of
   // fraction per axis). Every cell row is first interpolated along x to full width;
   // each pixel row then blends two of those rows.
@@ -239,9 +302,11 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     const uint16_t* __restrict a1 = &across[static_cast<size_t>(y1) * img.width];
     const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * img.width];
     uint8_t* __restrict out = &b.dark[static_cast<size_t>(y) * img.width];
-    const uint32_t w1 = static_cast<uint32_t>(wy), w0 = 256 - w1;
+    // Weights of at most 256 and thresholds of 16 bits: 16 x 16-bit products.
+    const uint16_t w1 = static_cast<uint16_t>(wy), w0 = static_cast<uint16_t>(256 - wy);
     for (int x = 0, w = img.width; x < w; ++x) {
-      const uint32_t th = (a0[x] * w0 + a1[x] * w1 + 32768) >> 16;
+      const uint32_t th =
+          (static_cast<uint32_t>(a0[x] * w0) + static_cast<uint32_t>(a1[x] * w1) + 32768) >> 16;
       out[x] = row[x] < th;
     }
   }

@@ -31,6 +31,14 @@ constexpr double kFinderAreaShare = 0.8, kRoughFinderAreaShare = 0.6;
 constexpr double kRoughMapModuleRatio = 1.4;
 // Least share of timing-pattern modules that must match (the worse line, both lines).
 constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
+// The small threshold cells refine finders that the larger cells already show in
+// part: a dark finder confirmed on at least this many scan rows (or, for the 4-pixel
+// cells, a dark triple scoring better than kUnresolvedScore) must have been seen
+// before they are tried. A picture without such evidence holds no printed symbol
+// that they would read, and they are the dearest passes. The 2-pixel cells are
+// skipped, too, where the 4-pixel ones showed only triples poorer in geometry:
+// finder-like clutter that the finer cells show the same way.
+constexpr int kSmallCellEvidence = 10;
 // Long side above which a reduced copy is searched first.
 constexpr int kReduceAbove = 1400;
 constexpr int kReducedSide = 1000;
@@ -217,7 +225,15 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse,
                                       Binariser::LocalFine, Binariser::LocalFinest};
     if (fi > 0) methods = {Binariser::Local};
+    int darkConfirmations = 0;  // most scan rows through one dark finder so far
+    bool darkTriple = false;    // a dark triple of good geometry
+    bool fineClutter = false;   // the 4-pixel cells showed only poor triples
     for (Binariser method : methods) {
+      if (method == Binariser::LocalFinest &&
+          (darkConfirmations < kSmallCellEvidence || fineClutter))
+        continue;
+      if (method == Binariser::LocalFine && darkConfirmations < kSmallCellEvidence && !darkTriple)
+        continue;
       const BinaryImage bin = Binarise(work, method);
       // The small threshold cells are for camera pictures of printed symbols (shadow
       // edges, small far modules): dark on light only, which spares them the search
@@ -230,6 +246,13 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
         view.inverted = inverted != 0;
         const std::vector<FinderCandidate> finders = FindFinders(bin, view.inverted);
         const std::vector<FinderTriple> triples = GroupFinders(finders);
+        if (!view.inverted) {
+          for (const FinderCandidate& c : finders)
+            darkConfirmations = std::max(darkConfirmations, c.count);
+          darkTriple = darkTriple || (!triples.empty() && triples.front().score < kUnresolvedScore);
+          if (method == Binariser::LocalFine)
+            fineClutter = !triples.empty() && triples.front().score >= kUnresolvedScore;
+        }
         std::vector<uint8_t> used(finders.size(), 0);
         std::vector<const FinderTriple*> failed;  // good triples that read nothing
         int tried = 0, readInPass = 0;

@@ -73,19 +73,20 @@ inline uint32_t __stdcall QuitOnDestroy(HWND, uint32_t message, uint32_t, uint32
   return EX_UNHANDLED;
 }
 
-// The demo window as both demos show it: a framework window of the given
+// The demo window as the demos show it: a framework window of the given
 // size with its caption, taken over by the host as a layered window at full
 // alpha over the picture (stretched into the frame, rounded frame, not
-// resizable). The host quits the program when the window goes and reports
-// clicks to onClick. The picture is freed.
+// resizable), with the background colour (BGR; -1: the picture's average).
+// The host quits the program when the window goes and reports clicks to
+// onClick. The picture is freed.
 inline HWND OpenWindow(ControlHandle host, const char* caption, int width, int height,
-                       ByteArray picture, SubroutinePtr onClick) {
+                       ByteArray picture, SubroutinePtr onClick, int32_t color = -1) {
   HWND window = Ex_CreateHostWindow({.caption = caption, .width = width, .height = height});
   Ex_Host::SetOnMessage(host, Ex_SubroutineOf(&QuitOnDestroy));
   Ex_Host::SetOnClick(host, onClick);
   Ex_AttachHost(host, window,
                 {.picture = &picture,
-                 .color = -1,
+                 .color = color,
                  .alpha = 255,
                  .layout = 1,
                  .frameStyle = 7,

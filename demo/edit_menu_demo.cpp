@@ -9,7 +9,6 @@
 // closes the window after MS milliseconds (for screenshots).
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -34,17 +33,12 @@ Ex_EditFields* g_readOnly = nullptr;
 Ex_MenuFields* g_menu = nullptr;
 Ex_MenuFields* g_sizes = nullptr;
 HWND g_window = nullptr;
-int g_failures = 0;
 uint32_t g_chosen = 0;
 int g_changes = 0;
 
 ControlHandle H(void* variable) { return reinterpret_cast<ControlHandle>(variable); }
 
-void Check(bool ok, const char* what) {
-  if (ok) return;
-  ++g_failures;
-  std::fprintf(stderr, "edit_menu_demo: check failed: %s\n", what);
-}
+using demo::Check;
 
 std::string TextOf(ControlHandle box) {
   char* t = Ex_Edit::SetText(box, EX_NONE, 0);
@@ -55,10 +49,9 @@ std::string TextOf(ControlHandle box) {
 
 uint32_t __stdcall OnChange(ControlHandle) { return ++g_changes; }
 
-uint32_t __stdcall OnMessage(HWND, uint32_t message, uint32_t wParam, uint32_t) {
-  if (message == WM_DESTROY) PostQuitMessage(0);
+uint32_t __stdcall OnMessage(HWND window, uint32_t message, uint32_t wParam, uint32_t lParam) {
   if (message == WM_COMMAND && wParam >= 100 && wParam < 200) g_chosen = wParam;
-  return EX_UNHANDLED;
+  return demo::QuitOnDestroy(window, message, wParam, lParam);
 }
 
 void AddItem(ControlHandle menu, const char* text, Ex_MenuItemArgs a) {
@@ -192,6 +185,7 @@ void CALLBACK ShowMenu(HWND window, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  demo::g_name = "edit_menu_demo";
   const demo::Options options = demo::ParseOptions();
   Ex_NewHost(g_host);
   Ex_NewEdit(g_single);
@@ -204,18 +198,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Ex_Startup();
   BuildMenus();
 
-  g_window = Ex_CreateHostWindow(EX_NONE, Ex_Given("Tavenor 编辑框与菜单"), EX_NONE, EX_NONE,
-                                 Ex_Given(560), Ex_Given(380), EX_NONE, EX_NONE, EX_NONE, EX_NONE);
   ByteArray picture = MakeBmp(550, 370, [](int x, int y, uint8_t* p) {
     p[0] = static_cast<uint8_t>(246 - y / 8);  // blue
     p[1] = static_cast<uint8_t>(238 - x / 20);
     p[2] = static_cast<uint8_t>(230 - x / 16);
   });
+  // The menus' highlighted rows and icon strip take the window's blue.
+  g_window = demo::OpenWindow(H(&g_host), "Tavenor 编辑框与菜单", 560, 380, picture, 0, 0xB4763A);
   Ex_Host::SetOnMessage(H(&g_host), Ex_SubroutineOf(&OnMessage));
-  Ex_Host::Attach(H(&g_host), g_window, Ex_Given(&picture), Ex_Given(0xB4763A), EX_NONE,
-                  Ex_Given(255), Ex_Given(1), Ex_Given(7), EX_NONE, Ex_Given(0), EX_NONE, EX_NONE,
-                  EX_NONE, EX_NONE, EX_NONE);
-  Ex_FreeBytes(picture);
   const uintptr_t parent = reinterpret_cast<uintptr_t>(g_window);
 
   Ex_EditArgs single;
@@ -244,15 +234,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   readOnly.backColor = Ex_ArgbFromColor(0xEEEEEE, Ex_Given(200));
   Ex_CreateEdit(H(&g_readOnly), parent, {30, 276, 300, 24}, readOnly);
 
-  Ex_Host::ShowAnimated(H(&g_host), 0, EX_NONE);
-  if (options.selftest) SetTimer(g_window, 1, 400, &SelfTest);
-  if (options.hold > 0) {
-    SetTimer(g_window, 3, 500, &ShowMenu);
-    SetTimer(g_window, 2, static_cast<UINT>(options.hold), &demo::CloseLater);
-  }
-  Ex_RunMessageLoop();
-
-  Check(!IsWindow(g_window), "the close button closed the window");
-  if (options.selftest) std::printf("edit_menu_demo: %d failed checks\n", g_failures);
-  return options.selftest ? g_failures : 0;
+  if (options.hold > 0) SetTimer(g_window, 3, 500, &ShowMenu);
+  return demo::Run(g_window, H(&g_host), options, 400, &SelfTest);
 }

@@ -3,17 +3,10 @@
 #include <cstring>
 
 #include "enc_encoder.h"
+#include "enc_gf_build.h"
 #include "enc_tables.h"
 
 namespace {
-
-// Character-count field widths: [mode][version group]
-constexpr int kCountWidth[4][3] = {
-    {10, 12, 14},  // numeric
-    {9, 11, 13},   // alphanumeric
-    {8, 16, 16},   // byte
-    {8, 10, 12},   // Kanji
-};
 
 constexpr int kFirstVersion[3] = {1, 10, 27};
 constexpr int kLastVersion[3] = {9, 26, 40};
@@ -157,7 +150,7 @@ void MergeNumericAlphanumeric(SegmentTable& t) {
 
 // Lets neighbours go into byte mode where one byte segment costs fewer bits.
 void MergeIntoBytes(SegmentTable& t) {
-  const int header = 4 + kCountWidth[ENC_MODE_BYTE][t.Group()];
+  const int header = 4 + Enc_CountWidth(ENC_MODE_BYTE, t.Group());
   int i = 0;
   while (i < t.Count() - 1) {
     t.MoveTo(i);
@@ -203,7 +196,7 @@ int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group) {
     const int mode = e.segmentModes[s];
     const int n = e.segmentLengths[s];
     pos = Enc_AppendBits(e, pos, 1u << mode, 4);
-    pos = Enc_AppendBits(e, pos, mode == ENC_MODE_KANJI ? n / 2 : n, kCountWidth[mode][group]);
+    pos = Enc_AppendBits(e, pos, mode == ENC_MODE_KANJI ? n / 2 : n, Enc_CountWidth(mode, group));
     switch (mode) {
       case ENC_MODE_NUMERIC: {
         int i = 0;
@@ -240,33 +233,6 @@ int WriteSegments(Enc_Encoder& e, const uint8_t* data, int group) {
 }  // namespace
 
 bool Enc_IsNumericChar(uint8_t c) { return c >= '0' && c <= '9'; }
-
-int Enc_AlphanumericValue(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  switch (c) {
-    case ' ':
-      return 36;
-    case '$':
-      return 37;
-    case '%':
-      return 38;
-    case '*':
-      return 39;
-    case '+':
-      return 40;
-    case '-':
-      return 41;
-    case '.':
-      return 42;
-    case '/':
-      return 43;
-    case ':':
-      return 44;
-    default:
-      return -1;
-  }
-}
 
 bool Enc_IsAlphanumericChar(uint8_t c) { return Enc_AlphanumericValue(c) >= 0; }
 
@@ -317,10 +283,8 @@ bool Enc_IsWellFormedUtf8(const uint8_t* s, int length) {
   return true;
 }
 
-int Enc_CountWidth(int mode, int group) { return kCountWidth[mode][group]; }
-
 int Enc_SegmentBitCost(int mode, int n, int group) {
-  const int head = 4 + kCountWidth[mode][group];
+  const int head = 4 + Enc_CountWidth(mode, group);
   switch (mode) {
     case ENC_MODE_NUMERIC:
       return head + 10 * (n / 3) + (n % 3 == 1 ? 4 : n % 3 == 2 ? 7 : 0);
@@ -365,11 +329,31 @@ bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int gro
   return e.bitCount != -1;
 }
 
+namespace {
+
+// Fewest data codewords any segmentation can fill with the text: per byte at least 10/3
+// bits for a digit, 11/2 for an alphanumeric character, 13/2 for a byte of a possible
+// Kanji pair and 8 for any other byte (counted in sixths of a bit), headers left out.
+int LeastDataCodewords(const uint8_t* data, int length) {
+  int sixths = 0;
+  for (int i = 0; i < length; ++i) {
+    const uint8_t c = data[i];
+    int cost = Enc_IsNumericChar(c) ? 20 : Enc_IsAlphanumericChar(c) ? 33 : 48;
+    if (cost == 48 && ((i + 1 < length && Enc_IsKanjiPair(c, data[i + 1])) ||
+                       (i > 0 && Enc_IsKanjiPair(data[i - 1], c))))
+      cost = 39;
+    sixths += cost;
+  }
+  return (sixths / 6 + 7) / 8;
+}
+
+}  // namespace
+
 int Enc_ChooseVersion(Enc_Encoder& e, int requested, const uint8_t* data, int length) {
   const int start = requested >= 27 ? 2 : requested >= 10 ? 1 : 0;
-  // No mode takes fewer than 10 bits for 3 bytes: a group whose largest version cannot
-  // hold that many would build its stream for nothing.
-  const int leastCodewords = (10 * length / 3 + 7) / 8;
+  // A group whose largest version cannot hold even the cheapest encoding of the text
+  // would build its stream for nothing.
+  const int leastCodewords = LeastDataCodewords(data, length);
   for (int g = start; g < 3; ++g) {
     if (Enc_VersionTable[kLastVersion[g]][ENC_VT_DATA + e.level] < leastCodewords) continue;
     if (!Enc_BuildBitStream(e, data, length, g)) continue;
@@ -408,35 +392,66 @@ void Enc_ComputeEcc(uint8_t* work, int d, int e) {
 
 namespace {
 
-// Error correction of many blocks with one generator: a product table per call makes each
-// division step a row of XORs. Same codewords as Enc_ComputeEcc.
-struct EccTable {
-  uint8_t product[256][32];
+// Error correction by product tables: row f of the table of e holds f times each
+// coefficient of the generator of degree e (the coefficients after the leading one), so
+// that each division step is one row of XORs. Same codewords as Enc_ComputeEcc. The
+// tables are made at compile time for every block length of the version table.
+constexpr int kEccCounts[] = {7, 10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30};
+constexpr int kEccTables = sizeof kEccCounts / sizeof *kEccCounts;
+constexpr int kEccRow = 32;  // bytes per row: the longest remainder, 30, rounded up
 
-  explicit EccTable(int e) {
-    const Enc_GfTables& gf = Enc_Gf();
-    const uint8_t* g = Enc_GeneratorExponents(e);
-    std::memset(product[0], 0, sizeof product[0]);
-    for (int f = 1; f < 256; ++f) {
-      const int z = gf.log[f];
-      for (int j = 0; j < e; ++j) product[f][j] = gf.exp[MulExponent(z, g[j])];
-      for (int j = e; j < 32; ++j) product[f][j] = 0;
-    }
-  }
-
-  void Remainder(const uint8_t* data, int d, int e, uint8_t* out) const {
-    uint8_t rem[33] = {};
-    for (int i = 0; i < d; ++i) {
-      const uint8_t* row = product[data[i] ^ rem[0]];
-      for (int j = 0; j < 32; ++j) rem[j] = rem[j + 1] ^ row[j];
-    }
-    std::memcpy(out, rem, e);
-  }
+struct EccProducts {
+  int8_t slot[kEccRow + 1];  // table index of each e, -1 when no block uses it
+  uint8_t product[kEccTables][256][kEccRow];
 };
+
+constexpr EccProducts MakeEccProducts() {
+  const Enc_GfTables gf = Enc_MakeGf();
+  const Enc_GeneratorTable generators = Enc_MakeGenerators();
+  EccProducts t{};
+  for (int e = 0; e <= kEccRow; ++e) t.slot[e] = -1;
+  for (int s = 0; s < kEccTables; ++s) {
+    const int e = kEccCounts[s];
+    t.slot[e] = static_cast<int8_t>(s);
+    for (int f = 1; f < 256; ++f)
+      for (int j = 0; j < e; ++j)
+        t.product[s][f][j] = gf.exp[(gf.log[f] + generators.exps[e][j]) % 255];
+  }
+  return t;
+}
+
+constexpr EccProducts kEcc = MakeEccProducts();
+
+// The remainder of one block: `rem` holds the kEccRow bytes of the remainder, its first
+// byte the leading coefficient; each step shifts it by one byte and adds a product row.
+// On a little-endian machine the shift and the addition go a machine word at a time.
+void EccRemainder(const uint8_t (*products)[kEccRow], const uint8_t* data, int d, int e,
+                  uint8_t* out) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  typedef uintptr_t Word;
+  constexpr int kWords = kEccRow / sizeof(Word);
+  constexpr int kShift = 8 * (sizeof(Word) - 1);
+  Word rem[kWords] = {};
+  for (int i = 0; i < d; ++i) {
+    Word row[kWords];
+    std::memcpy(row, products[data[i] ^ static_cast<uint8_t>(rem[0])], sizeof row);
+    for (int w = 0; w + 1 < kWords; ++w) rem[w] = ((rem[w] >> 8) | (rem[w + 1] << kShift)) ^ row[w];
+    rem[kWords - 1] = (rem[kWords - 1] >> 8) ^ row[kWords - 1];
+  }
+  std::memcpy(out, rem, e);
+#else
+  uint8_t rem[kEccRow + 1] = {};
+  for (int i = 0; i < d; ++i) {
+    const uint8_t* row = products[data[i] ^ rem[0]];
+    for (int j = 0; j < kEccRow; ++j) rem[j] = rem[j + 1] ^ row[j];
+  }
+  std::memcpy(out, rem, e);
+#endif
+}
 
 // Deals the data codewords out to the blocks, computes each block's error correction and
 // interleaves both into the final codewords.
-void InterleaveBlocks(Enc_Encoder& e, const int32_t* row, const EccTable* table) {
+void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
   const int level = e.level;
   const int dataCount = row[ENC_VT_DATA + level];
   const int b1 = row[ENC_VT_GROUP1 + 3 * level];
@@ -445,14 +460,15 @@ void InterleaveBlocks(Enc_Encoder& e, const int32_t* row, const EccTable* table)
   const int b2 = row[ENC_VT_GROUP2 + 3 * level];
   const int blocks = b1 + b2;
   const int eccCount = n1 - d1;
+  const int slot = eccCount <= kEccRow ? kEcc.slot[eccCount] : -1;
   const uint8_t* block = e.dataCodewords;
   for (int k = 0; k < blocks; ++k) {
     const int dk = k < b1 ? d1 : d1 + 1;
     for (int j = 0; j < d1; ++j) e.finalCodewords[j * blocks + k] = block[j];
     if (k >= b1) e.finalCodewords[d1 * blocks + (k - b1)] = block[d1];
-    if (table) {
-      table->Remainder(block, dk, eccCount, e.workArea);
-    } else {
+    if (slot >= 0) {
+      EccRemainder(kEcc.product[slot], block, dk, eccCount, e.workArea);
+    } else {  // no such block length in the version table
       std::memset(e.workArea, 0, sizeof e.workArea);
       std::memcpy(e.workArea, block, dk);
       Enc_ComputeEcc(e.workArea, dk, eccCount);
@@ -493,12 +509,7 @@ bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int 
   for (int i = (e.bitCount + 7) / 8, k = 0; i < dataCount; ++i, ++k)
     e.dataCodewords[i] = (k & 1) ? 0x11 : 0xEC;
 
-  if (dataCount >= 512) {  // the product table pays for itself only on longer data
-    const EccTable table(row[ENC_VT_GROUP1 + 3 * level + 1] - row[ENC_VT_GROUP1 + 3 * level + 2]);
-    InterleaveBlocks(e, row, &table);
-  } else {
-    InterleaveBlocks(e, row, nullptr);
-  }
+  InterleaveBlocks(e, row);
   e.codewordCount = row[ENC_VT_TOTAL];
   e.moduleCount = 4 * version + 17;
   Enc_BuildSymbol(e);

@@ -11,45 +11,31 @@ namespace {
 constexpr uint8_t kFinderRows[7] = {0x7F, 0x41, 0x5D, 0x5D, 0x5D, 0x41, 0x7F};
 constexpr uint8_t kAlignmentRows[5] = {0x1F, 0x11, 0x15, 0x11, 0x1F};
 
-constexpr bool MaskConditionOf(int mask, int i, int j) {
-  switch (mask) {
-    case 0:
-      return (i + j) % 2 == 0;
-    case 1:
-      return i % 2 == 0;
-    case 2:
-      return j % 3 == 0;
-    case 3:
-      return (i + j) % 3 == 0;
-    case 4:
-      return (i / 2 + j / 3) % 2 == 0;
-    case 5:
-      return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6:
-      return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    default:
-      return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
-  }
-}
+constexpr int kPeriod = ENC_MASK_PERIOD;
 
-// Every mask condition repeats every 12 rows and every 12 columns.
-constexpr int kPeriod = 12;
+typedef Enc_PackWord Word;
+constexpr int kBits = ENC_PACK_BITS;
+constexpr Word kOnes = ~Word(0);
+constexpr Word kLowBytes = kOnes / 0xFF;  // 0x0101...01
 
 struct MaskTables {
-  bool cell[8][kPeriod][kPeriod];            // [mask][row % 12][column % 12]
-  uint64_t row[8][kPeriod][ENC_PACK_WORDS];  // bits over x for a row y (y % 12)
-  uint64_t col[8][kPeriod][ENC_PACK_WORDS];  // bits over y for a column x (x % 12)
+  bool cell[8][kPeriod][kPeriod];        // [mask][row % 12][column % 12]
+  Word row[8][kPeriod][ENC_PACK_WORDS];  // bits over x for a row y (y % 12)
+  Word col[8][kPeriod][ENC_PACK_WORDS];  // bits over y for a column x (x % 12)
+  Word folded[8][kPeriod];               // col low, row high: see FoldedLines
 };
 
 constexpr MaskTables MakeMaskTables() {
   MaskTables t{};
   for (int m = 0; m < 8; ++m)
     for (int r = 0; r < kPeriod; ++r) {
-      for (int c = 0; c < kPeriod; ++c) t.cell[m][r][c] = MaskConditionOf(m, r, c);
-      for (int b = 0; b < 64 * ENC_PACK_WORDS; ++b) {
-        if (MaskConditionOf(m, r, b % kPeriod)) t.row[m][r][b / 64] |= uint64_t(1) << (b % 64);
-        if (MaskConditionOf(m, b % kPeriod, r)) t.col[m][r][b / 64] |= uint64_t(1) << (b % 64);
+      for (int c = 0; c < kPeriod; ++c) t.cell[m][r][c] = Enc_MaskCondition(m, r, c);
+      for (int b = 0; b < kBits * ENC_PACK_WORDS; ++b) {
+        if (Enc_MaskCondition(m, r, b % kPeriod)) t.row[m][r][b / kBits] |= Word(1) << (b % kBits);
+        if (Enc_MaskCondition(m, b % kPeriod, r)) t.col[m][r][b / kBits] |= Word(1) << (b % kBits);
       }
+      t.folded[m][r] = (t.col[m][r][0] & ((Word(1) << (kBits / 2)) - 1)) | t.row[m][r][0]
+                                                                               << (kBits / 2);
     }
   return t;
 }
@@ -66,7 +52,7 @@ constexpr ColumnPatterns MakeColumnPatterns() {
   for (int m = 0; m < 8; ++m)
     for (int c = 0; c < kPeriod; ++c)
       for (int y = 0; y < ENC_MAX_MODULES; ++y)
-        t.cell[m][c][y] = MaskConditionOf(m, y % kPeriod, c);
+        t.cell[m][c][y] = Enc_MaskCondition(m, y % kPeriod, c);
   return t;
 }
 
@@ -111,20 +97,31 @@ inline int Popcount(uint64_t v) {
 #endif
 }
 
+inline int Popcount(uint32_t v) {
+#if defined(__POPCNT__)
+  return __builtin_popcount(v);
+#else
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  v = (v + (v >> 4)) & 0x0F0F0F0Fu;
+  return static_cast<int>((v * 0x01010101u) >> 24);
+#endif
+}
+
 // Counts the set bits of many words: per-bit counters up to 7 (carry-save), so that only
 // every eighth hit of a bit position costs a popcount.
 class BitTally {
  public:
-  void Add(uint64_t x) {
-    const uint64_t c1 = ones_ & x;
+  void Add(Word x) {
+    const Word c1 = ones_ & x;
     ones_ ^= x;
     AddTwos(c1);
   }
-  void AddTwos(uint64_t x)  // each bit of x counts 2
+  void AddTwos(Word x)  // each bit of x counts 2
   {
-    const uint64_t c2 = twos_ & x;
+    const Word c2 = twos_ & x;
     twos_ ^= x;
-    const uint64_t c4 = fours_ & c2;
+    const Word c4 = fours_ & c2;
     fours_ ^= c2;
     if (c4) eights_ += Popcount(c4);
   }
@@ -133,29 +130,29 @@ class BitTally {
   }
 
  private:
-  uint64_t ones_ = 0, twos_ = 0, fours_ = 0;
+  Word ones_ = 0, twos_ = 0, fours_ = 0;
   int eights_ = 0;
 };
 
 // Run (rule 1) and finder-like (rule 3) penalties of the lines that run along the index
-// of `a`; each word holds 64 such lines side by side.
-int ScoreLines(const uint64_t (*a)[ENC_PACK_WORDS], int n, int words, const uint64_t* valid) {
+// of `a`; each word holds kBits such lines side by side.
+int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
   BitTally runs;
   int finders = 0;
-  uint64_t lines[ENC_PACK_LINES];
   for (int w = 0; w < words; ++w) {
-    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t) lines[t] = a[t][w];
-    const uint64_t* d = lines + ENC_PACK_MARGIN;  // d[-4..-1] and d[n..n+3] are light
-    const uint64_t v = valid[w];
+    const Word* line = &a[ENC_PACK_MARGIN][w];
+    // module t of every line; d(-4..-1) and d(n..n+3) are light
+    auto d = [line](int t) { return line[t * ENC_PACK_WORDS]; };
+    const Word v = valid[w];
     // eq[t]: module t equals module t + 1
-    uint64_t eq0 = ~(d[0] ^ d[1]) & v;
-    uint64_t eq1 = ~(d[1] ^ d[2]) & v;
-    uint64_t eq2 = ~(d[2] ^ d[3]) & v;
-    uint64_t before = v;  // t = 0 starts a run on every line
+    Word eq0 = ~(d(0) ^ d(1)) & v;
+    Word eq1 = ~(d(1) ^ d(2)) & v;
+    Word eq2 = ~(d(2) ^ d(3)) & v;
+    Word before = v;  // t = 0 starts a run on every line
     for (int t = 0; t + 5 <= n; ++t) {
-      const uint64_t eq3 = ~(d[t + 3] ^ d[t + 4]) & v;
+      const Word eq3 = ~(d(t + 3) ^ d(t + 4)) & v;
       // five equal modules from t; a run of k >= 5 has k - 4 such windows
-      const uint64_t window = eq0 & eq1 & eq2 & eq3;
+      const Word window = eq0 & eq1 & eq2 & eq3;
       if (window) {
         runs.Add(window);
         runs.AddTwos(window & before);
@@ -167,42 +164,23 @@ int ScoreLines(const uint64_t (*a)[ENC_PACK_WORDS], int n, int words, const uint
     }
     // dark, light, dark, dark, dark, light, dark with a light module on both sides
     for (int p = 0; p + 7 <= n; ++p) {
-      const uint64_t core = d[p] & d[p + 2] & d[p + 3] & d[p + 4] & d[p + 6] &
-                            ~(d[p - 1] | d[p + 1] | d[p + 5] | d[p + 7]);
+      const Word core = d(p) & d(p + 2) & d(p + 3) & d(p + 4) & d(p + 6) &
+                        ~(d(p - 1) | d(p + 1) | d(p + 5) | d(p + 7));
       if (!core) continue;
-      const uint64_t nearLight = ~(d[p - 4] | d[p - 3] | d[p - 2]);
-      const uint64_t farLight = ~(d[p + 8] | d[p + 9] | d[p + 10]);
+      const Word nearLight = ~(d(p - 4) | d(p - 3) | d(p - 2));
+      const Word farLight = ~(d(p + 8) | d(p + 9) | d(p + 10));
       finders += Popcount(core & (nearLight | farLight));
     }
   }
   return runs.Sum() + 40 * finders;
 }
 
-inline uint64_t ShiftDown1(const uint64_t* r, int w, int words) {
+inline Word ShiftDown1(const Word* r, int w, int words) {
   // bit x of the result is bit x + 1 of the line
-  return (r[w] >> 1) | (w + 1 < words ? r[w + 1] << 63 : 0);
+  return (r[w] >> 1) | (w + 1 < words ? r[w + 1] << (kBits - 1) : 0);
 }
 
 }  // namespace
-
-bool Enc_MaskCondition(int mask, int row, int column) {
-  return kMasks.cell[mask < 0 || mask > 7 ? 7 : mask][row % kPeriod][column % kPeriod];
-}
-
-uint32_t Enc_FormatWord(int level, int mask) {
-  const uint32_t data = static_cast<uint32_t>(((level ^ 1) & 3) << 3 | (mask & 7));
-  uint32_t rem = data << 10;
-  for (int bit = 14; bit >= 10; --bit)
-    if (rem & (1u << bit)) rem ^= 0x537u << (bit - 10);
-  return ((data << 10) | rem) ^ 0x5412;
-}
-
-uint32_t Enc_VersionWord(int version) {
-  uint32_t rem = static_cast<uint32_t>(version) << 12;
-  for (int bit = 17; bit >= 12; --bit)
-    if (rem & (1u << bit)) rem ^= 0x1F25u << (bit - 12);
-  return (static_cast<uint32_t>(version) << 12) | rem;
-}
 
 void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y) {
   for (int r = 0; r < 7; ++r)
@@ -366,61 +344,89 @@ int Enc_ScorePenalty(const Enc_Encoder& e) {
   return score;
 }
 
+namespace {
+
+// A symbol of at most kBits / 2 modules a side folded into one word per line: line t holds
+// column t in the low half and row t in the high half, so that one pass scores the lines
+// of both directions. The 2 x 2 blocks and the dark modules of the two halves are those of
+// the matrix and of its transpose, which count the same: each half of the sum.
+typedef Word FoldedLines[ENC_PACK_LINES][ENC_PACK_WORDS];  // [t][0], t = 0 is line -4
+
+int ScoreFolded(const FoldedLines& both, int n) {
+  constexpr int kHalf = kBits / 2;
+  const Word valid = (Word(1) << n) - 1, validBlock = (Word(1) << (n - 1)) - 1;
+  const Word v[1] = {valid | valid << kHalf};
+  int score = ScoreLines(both, n, 1, v);
+  const Word blockCorners = validBlock | validBlock << kHalf;
+  BitTally blocks;
+  BitTally darkTally;
+  const Word(*lines)[ENC_PACK_WORDS] = both + ENC_PACK_MARGIN;
+  darkTally.Add(lines[n - 1][0]);
+  for (int y = 0; y + 1 < n; ++y) {
+    const Word r = lines[y][0];
+    const Word vertical = ~(r ^ lines[y + 1][0]);
+    darkTally.Add(r);
+    blocks.Add(vertical & (vertical >> 1) & ~(r ^ (r >> 1)) & blockCorners);
+  }
+  const int dark = darkTally.Sum() / 2;
+  score += 3 * (blocks.Sum() / 2);
+  const int q = 100 * (n * n - dark) / (n * n);
+  return score + std::abs(50 - q) / 5 * 10;
+}
+
+}  // namespace
+
 void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
   std::memset(&p, 0, sizeof p);
   const int n = e.moduleCount;
   for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y)
       if (Enc_IsDark(Enc_Module(e, x, y))) {
-        p.rows[ENC_PACK_MARGIN + y][x >> 6] |= uint64_t(1) << (x & 63);
-        p.cols[ENC_PACK_MARGIN + x][y >> 6] |= uint64_t(1) << (y & 63);
+        p.rows[ENC_PACK_MARGIN + y][x / kBits] |= Word(1) << (x % kBits);
+        p.cols[ENC_PACK_MARGIN + x][y / kBits] |= Word(1) << (y % kBits);
       }
 }
 
 int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
-  const int words = (n + 63) / 64;
-  uint64_t valid[ENC_PACK_WORDS];
-  uint64_t validBlock[ENC_PACK_WORDS];  // top-left corners of 2 x 2 blocks: x <= n - 2
+  const int words = (n + kBits - 1) / kBits;
+  Word valid[ENC_PACK_WORDS];
+  Word validBlock[ENC_PACK_WORDS];  // top-left corners of 2 x 2 blocks: x <= n - 2
   for (int w = 0; w < ENC_PACK_WORDS; ++w) {
     auto upTo = [&](int limit) {
-      const int bits = limit - 64 * w;
-      return bits >= 64 ? ~uint64_t(0) : bits <= 0 ? 0 : (uint64_t(1) << bits) - 1;
+      const int bits = limit - kBits * w;
+      return bits >= kBits ? kOnes : bits <= 0 ? 0 : (Word(1) << bits) - 1;
     };
     valid[w] = upTo(n);
     validBlock[w] = upTo(n - 1);
   }
-  int score;
-  if (2 * n <= 64) {
-    // both directions side by side in one word: rows' lines low, columns' lines high
-    uint64_t both[ENC_PACK_LINES][ENC_PACK_WORDS];
+  if (2 * n <= kBits) {
+    FoldedLines both;
     for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
-      both[t][0] = p.cols[t][0] | (p.rows[t][0] << 32);
-    const uint64_t v[1] = {valid[0] | (valid[0] << 32)};
-    score = ScoreLines(both, n, 1, v);
-  } else {
-    score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
-            + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
+      both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
+    return ScoreFolded(both, n);
   }
+  int score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
+              + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
   BitTally blocks;
   BitTally darkTally;
-  const uint64_t(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
+  const Word(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
   for (int w = 0; w < words; ++w) darkTally.Add(rows[n - 1][w]);
-  if (words == 1) {  // versions 1 to 11: one word per row
+  if (words == 1) {  // one word per row
     for (int y = 0; y + 1 < n; ++y) {
-      const uint64_t r = rows[y][0];
-      const uint64_t vertical = ~(r ^ rows[y + 1][0]);
+      const Word r = rows[y][0];
+      const Word vertical = ~(r ^ rows[y + 1][0]);
       darkTally.Add(r);
       blocks.Add(vertical & (vertical >> 1) & ~(r ^ (r >> 1)) & validBlock[0]);
     }
   }
   for (int y = 0; words > 1 && y + 1 < n; ++y) {
-    uint64_t vertical[ENC_PACK_WORDS];
+    Word vertical[ENC_PACK_WORDS];
     for (int w = 0; w < words; ++w) {
       darkTally.Add(rows[y][w]);
       vertical[w] = ~(rows[y][w] ^ rows[y + 1][w]);
     }
     for (int w = 0; w < words; ++w) {
-      const uint64_t horizontal = ~(rows[y][w] ^ ShiftDown1(rows[y], w, words));
+      const Word horizontal = ~(rows[y][w] ^ ShiftDown1(rows[y], w, words));
       blocks.Add(vertical[w] & ShiftDown1(vertical, w, words) & horizontal & validBlock[w]);
     }
   }
@@ -435,83 +441,99 @@ namespace {
 
 // The placed codewords and function patterns in packed form, once per symbol; each mask
 // is then one XOR per line and word: masked = base ^ (pattern & free).
-enum { kPlaneLines = 64 * ENC_PACK_WORDS };
+enum { kPlaneLines = kBits * ENC_PACK_WORDS };
 struct Plane {
-  uint64_t line[kPlaneLines][ENC_PACK_WORDS];
+  Word line[kPlaneLines][ENC_PACK_WORDS];
 };
 struct MaskSearch {
   Plane baseRows, baseCols;  // data bits and dark function modules, before masking
   Plane freeRows, freeCols;  // data modules: the ones a mask changes
-  Enc_PackedMatrix packed;
+  union {
+    Enc_PackedMatrix packed;  // the masked matrix
+    struct {                  // the same for a symbol of at most kBits / 2 modules a side
+      Word base[ENC_MAX_MODULES], free[ENC_MAX_MODULES];  // the planes folded
+      FoldedLines lines;
+    } folded;
+  };
 };
 
-// Bit k of the result is bit `bit` of byte k of v.
-inline uint64_t GatherBits(uint64_t v, int bit) {
-  return (((v >> bit) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+// Bit k of the result (k = 0 to 7) is bit `bit` of byte k of the 8 bytes at p.
+inline Word GatherBits(const uint8_t* p, int bit) {
+  if constexpr (sizeof(Word) == 8) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return (((v >> bit) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+  } else {
+    // four bytes per 32-bit multiply: the wide one costs three on a 32-bit machine
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + 4, 4);
+    lo = (((lo >> bit) & 0x01010101u) * 0x01020408u) >> 24;
+    hi = (((hi >> bit) & 0x01010101u) * 0x01020408u) >> 24;
+    return (lo & 0xF) | (hi & 0xF) << 4;
+  }
 }
 
-// 64 x 64 bit transpose: bit j of a[i] becomes bit i of a[j]. At each step the
-// off-diagonal j x j blocks of every 2j x 2j block swap places.
-void Transpose64(uint64_t a[64]) {
-  uint64_t m = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, m ^= m << j)
-    for (int base = 0; base < 64; base += 2 * j)
+// size x size bit transpose (size a power of two up to kBits) over the low bits of the
+// first `size` words: bit j of a[i] becomes bit i of a[j]. At each step the off-diagonal
+// j x j blocks of every 2j x 2j block swap places.
+void TransposeBlock(Word* a, int size) {
+  Word m = (Word(1) << (size / 2)) - 1;
+  for (int j = size / 2; j != 0; j >>= 1, m ^= m << j)
+    for (int base = 0; base < size; base += 2 * j)
       for (int k = base; k < base + j; ++k) {
-        const uint64_t t = ((a[k] >> j) ^ a[k + j]) & m;
+        const Word t = ((a[k] >> j) ^ a[k + j]) & m;
         a[k] ^= t << j;
         a[k + j] ^= t;
       }
 }
 
-// rows = transpose of cols, over the first `words` x `words` blocks of 64 x 64.
-void TransposePlane(const Plane* cols, Plane* rows, int words) {
-  uint64_t block[64];
+// rows = transpose of cols, over the first `words` x `words` blocks of kBits x kBits; a
+// symbol of one word holds at most `size` modules a side and needs only that block.
+void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
+  Word block[kBits];
   for (int bx = 0; bx < words; ++bx)
     for (int by = 0; by < words; ++by) {
-      for (int i = 0; i < 64; ++i) block[i] = cols->line[64 * bx + i][by];
-      Transpose64(block);
-      for (int j = 0; j < 64; ++j) rows->line[64 * by + j][bx] = block[j];
+      for (int i = 0; i < size; ++i) block[i] = cols->line[kBits * bx + i][by];
+      TransposeBlock(block, size);
+      for (int j = 0; j < size; ++j) rows->line[kBits * by + j][bx] = block[j];
     }
 }
 
 void Pack(const Enc_Encoder& e, MaskSearch& s) {
   const int n = e.moduleCount;
-  const int words = (n + 63) / 64;
-  for (int x = 0; x < 64 * words; ++x) {
-    uint64_t* base = s.baseCols.line[x];
-    uint64_t* free = s.freeCols.line[x];
-    for (int w = 0; w < ENC_PACK_WORDS; ++w) base[w] = free[w] = 0;
-    if (x >= n) continue;
+  const int words = (n + kBits - 1) / kBits;
+  for (int x = 0; x < n; ++x) {
+    Word* base = s.baseCols.line[x];
+    Word* free = s.freeCols.line[x];
     const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-    uint64_t d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
+    Word d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
     int y = 0;
     for (; y + 8 <= n; y += 8) {  // eight modules at a time
-      uint64_t v;
-      std::memcpy(&v, col + y, 8);
-      const int shift = y & 63;
-      d[y >> 6] |= GatherBits(v, 1) << shift;
-      f[y >> 6] |= GatherBits(v, 5) << shift;
-      k[y >> 6] |= GatherBits(v, 4) << shift;
+      const int shift = y % kBits;
+      d[y / kBits] |= GatherBits(col + y, 1) << shift;
+      f[y / kBits] |= GatherBits(col + y, 5) << shift;
+      k[y / kBits] |= GatherBits(col + y, 4) << shift;
     }
     for (; y < n; ++y) {
-      const uint64_t bit = uint64_t(1) << (y & 63);
-      if (col[y] & ENC_DATA_BIT) d[y >> 6] |= bit;
-      if (col[y] & ENC_FUNCTION) f[y >> 6] |= bit;
-      if (col[y] & ENC_FUNCTION_DARK) k[y >> 6] |= bit;
+      const Word bit = Word(1) << (y % kBits);
+      if (col[y] & ENC_DATA_BIT) d[y / kBits] |= bit;
+      if (col[y] & ENC_FUNCTION) f[y / kBits] |= bit;
+      if (col[y] & ENC_FUNCTION_DARK) k[y / kBits] |= bit;
     }
     for (int w = 0; w < words; ++w) {
-      const int bits = n - 64 * w;
-      const uint64_t valid = bits >= 64 ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+      const int bits = n - kBits * w;
+      const Word valid = bits >= kBits ? kOnes : (Word(1) << bits) - 1;
       base[w] = (d[w] & ~f[w]) | k[w];
       free[w] = ~f[w] & valid;
     }
   }
-  // Every line the transposes read was written above; GCC cannot see that.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-  TransposePlane(&s.baseCols, &s.baseRows, words);
-  TransposePlane(&s.freeCols, &s.freeRows, words);
-#pragma GCC diagnostic pop
+  // the transposes read whole blocks: the columns past N are empty
+  const int size = words == 1 && n <= kBits / 2 ? kBits / 2 : kBits;
+  for (int x = n; x < (words - 1) * kBits + size; ++x)
+    for (int w = 0; w < words; ++w) s.baseCols.line[x][w] = s.freeCols.line[x][w] = 0;
+  TransposePlane(&s.baseCols, &s.baseRows, words, size);
+  TransposePlane(&s.freeCols, &s.freeRows, words, size);
   // the light lines around the symbol
   for (int i = 0; i < ENC_PACK_MARGIN; ++i)
     for (int w = 0; w < ENC_PACK_WORDS; ++w) {
@@ -522,22 +544,44 @@ void Pack(const Enc_Encoder& e, MaskSearch& s) {
 
 void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
   const int n = e.moduleCount;
-  const int words = (n + 63) / 64;
-  uint64_t(*rows)[ENC_PACK_WORDS] = s.packed.rows + ENC_PACK_MARGIN;
-  uint64_t(*cols)[ENC_PACK_WORDS] = s.packed.cols + ENC_PACK_MARGIN;
+  const int words = (n + kBits - 1) / kBits;
+  Word(*rows)[ENC_PACK_WORDS] = s.packed.rows + ENC_PACK_MARGIN;
+  Word(*cols)[ENC_PACK_WORDS] = s.packed.cols + ENC_PACK_MARGIN;
   for (int i = 0, r = 0; i < n; ++i, r = r + 1 == kPeriod ? 0 : r + 1) {
-    const uint64_t* rp = kMasks.row[mask][r];
-    const uint64_t* cp = kMasks.col[mask][r];
+    const Word* rp = kMasks.row[mask][r];
+    const Word* cp = kMasks.col[mask][r];
     for (int w = 0; w < words; ++w) {
       rows[i][w] = s.baseRows.line[i][w] ^ (rp[w] & s.freeRows.line[i][w]);
       cols[i][w] = s.baseCols.line[i][w] ^ (cp[w] & s.freeCols.line[i][w]);
     }
   }
   ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
-    const uint64_t xb = uint64_t(1) << (x & 63), yb = uint64_t(1) << (y & 63);
     if (dark) {
-      rows[y][x >> 6] |= xb;
-      cols[x][y >> 6] |= yb;
+      rows[y][x / kBits] |= Word(1) << (x % kBits);
+      cols[x][y / kBits] |= Word(1) << (y % kBits);
+    }
+  });
+}
+
+// The planes of a small symbol folded as FoldedLines, and its margins cleared.
+void FoldPlanes(MaskSearch& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    s.folded.base[i] = s.baseCols.line[i][0] | s.baseRows.line[i][0] << (kBits / 2);
+    s.folded.free[i] = s.freeCols.line[i][0] | s.freeRows.line[i][0] << (kBits / 2);
+  }
+  for (int i = 0; i < ENC_PACK_MARGIN; ++i)
+    s.folded.lines[i][0] = s.folded.lines[ENC_PACK_MARGIN + n + i][0] = 0;
+}
+
+void ApplyFoldedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
+  const int n = e.moduleCount;
+  Word(*lines)[ENC_PACK_WORDS] = s.folded.lines + ENC_PACK_MARGIN;
+  for (int i = 0, r = 0; i < n; ++i, r = r + 1 == kPeriod ? 0 : r + 1)
+    lines[i][0] = s.folded.base[i] ^ (kMasks.folded[mask][r] & s.folded.free[i]);
+  ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
+    if (dark) {
+      lines[y][0] |= Word(1) << (x + kBits / 2);
+      lines[x][0] |= Word(1) << y;
     }
   });
 }
@@ -547,11 +591,20 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
 int Enc_ChooseMask(const Enc_Encoder& e) {
   MaskSearch s;
   Pack(e, s);
+  const int n = e.moduleCount;
+  const bool folded = 2 * n <= kBits;
+  if (folded) FoldPlanes(s, n);
   int best = 0;
   int bestScore = 0;
   for (int m = 0; m < 8; ++m) {
-    ApplyPackedMask(e, s, m);
-    const int score = Enc_ScorePacked(s.packed, e.moduleCount);
+    int score;
+    if (folded) {
+      ApplyFoldedMask(e, s, m);
+      score = ScoreFolded(s.folded.lines, n);
+    } else {
+      ApplyPackedMask(e, s, m);
+      score = Enc_ScorePacked(s.packed, n);
+    }
     if (m == 0 || score < bestScore) {
       best = m;
       bestScore = score;
@@ -572,15 +625,14 @@ void Enc_BuildSymbol(Enc_Encoder& e) {
   for (int x = 0; x < n; ++x) {
     uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
-    constexpr uint64_t kLow = 0x0101010101010101ull;
     int y = 0;
-    for (; y + 8 <= n; y += 8) {  // eight modules at a time, one per byte
-      uint64_t v, p;
-      std::memcpy(&v, col + y, 8);
-      std::memcpy(&p, pattern + y, 8);
-      const uint64_t function = ((v >> 5) & kLow) * 0xFF;
-      v = (((v >> 4) & function) | (((v >> 1) ^ p) & ~function)) & kLow;
-      std::memcpy(col + y, &v, 8);
+    for (; y + int(sizeof(Word)) <= n; y += sizeof(Word)) {  // a word of modules at a time
+      Word v, p;
+      std::memcpy(&v, col + y, sizeof v);
+      std::memcpy(&p, pattern + y, sizeof p);
+      const Word function = ((v >> 5) & kLowBytes) * 0xFF;
+      v = (((v >> 4) & function) | (((v >> 1) ^ p) & ~function)) & kLowBytes;
+      std::memcpy(col + y, &v, sizeof v);
     }
     for (; y < n; ++y) {
       const uint8_t v = col[y];

@@ -1,5 +1,8 @@
-// Version table, GF(256) tables and generator polynomials of the QR Code encoder.
+// The shared QR Code tables: version table, information words, count widths, the
+// alphanumeric set, mask conditions, GF(256) tables and generator polynomials.
 #include "enc_tables.h"
+
+#include "enc_gf_build.h"
 
 // ISO/IEC 18004 error-correction characteristics and alignment-pattern positions.
 // Columns: version, total codewords, data codewords L M Q H, alignment count,
@@ -92,54 +95,49 @@ const int32_t Enc_VersionTable[41][37] = {
 
 namespace {
 
-constexpr Enc_GfTables MakeGf() {
-  Enc_GfTables t{};
-  unsigned x = 1;
-  for (int i = 0; i < 255; ++i) {
-    t.exp[i] = static_cast<uint8_t>(x);
-    t.log[x] = static_cast<uint8_t>(i);
-    x <<= 1;
-    if (x & 0x100) x ^= 0x11D;
-  }
-  t.exp[255] = 1;
+constexpr Enc_AlphanumericTable MakeAlphanumeric() {
+  Enc_AlphanumericTable t{};
+  for (int c = 0; c < 256; ++c) t.value[c] = -1;
+  for (int v = 0; v < 45; ++v)
+    t.value[static_cast<uint8_t>("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:"[v])] =
+        static_cast<int8_t>(v);
   return t;
 }
 
-constexpr Enc_GfTables kGf = MakeGf();
-
-constexpr int kMaxDegree = 68;
-
-struct GeneratorTable {
-  uint8_t exps[kMaxDegree + 1][kMaxDegree];
-};
-
-// Multiplies out (x - a^0)(x - a^1)...(x - a^(e-1)) for every e and keeps the
-// coefficients below the leading one as logarithms.
-constexpr GeneratorTable MakeGenerators() {
-  GeneratorTable g{};
-  uint8_t poly[kMaxDegree + 1] = {1};  // poly[k]: coefficient of x^(deg - k)
-  int degree = 0;
-  for (int e = 1; e <= kMaxDegree; ++e) {
-    const int root = e - 1;  // multiply by (x + alpha^root)
-    uint8_t next[kMaxDegree + 1] = {};
-    for (int k = 0; k <= degree; ++k) {
-      next[k] ^= poly[k];
-      if (poly[k]) next[k + 1] ^= kGf.exp[(kGf.log[poly[k]] + root) % 255];
-    }
-    ++degree;
-    for (int k = 0; k <= degree; ++k) poly[k] = next[k];
-    for (int k = 0; k < e; ++k) g.exps[e][k] = kGf.log[poly[k + 1]];
-  }
-  return g;
-}
-
-constexpr GeneratorTable kGenerators = MakeGenerators();
+constexpr Enc_GfTables kGf = Enc_MakeGf();
+constexpr Enc_GeneratorTable kGenerators = Enc_MakeGenerators();
 
 }  // namespace
 
 const Enc_GfTables& Enc_Gf() { return kGf; }
 
 const uint8_t* Enc_GeneratorExponents(int e) {
-  if (e < 1 || e > kMaxDegree) return nullptr;
+  if (e < 1 || e > ENC_MAX_GENERATOR_DEGREE) return nullptr;
   return kGenerators.exps[e];
+}
+
+const uint8_t Enc_CountWidths[4][3] = {
+    {10, 12, 14},  // numeric
+    {9, 11, 13},   // alphanumeric
+    {8, 16, 16},   // byte
+    {8, 10, 12},   // Kanji
+};
+
+const char Enc_AlphanumericChars[46] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+
+constexpr Enc_AlphanumericTable Enc_Alphanumeric = MakeAlphanumeric();
+
+uint32_t Enc_FormatWord(int level, int mask) {
+  const uint32_t data = static_cast<uint32_t>(((level ^ 1) & 3) << 3 | (mask & 7));
+  uint32_t rem = data << 10;
+  for (int bit = 14; bit >= 10; --bit)
+    if (rem & (1u << bit)) rem ^= 0x537u << (bit - 10);
+  return ((data << 10) | rem) ^ 0x5412;
+}
+
+uint32_t Enc_VersionWord(int version) {
+  uint32_t rem = static_cast<uint32_t>(version) << 12;
+  for (int bit = 17; bit >= 12; --bit)
+    if (rem & (1u << bit)) rem ^= 0x1F25u << (bit - 12);
+  return (static_cast<uint32_t>(version) << 12) | rem;
 }

@@ -1,52 +1,28 @@
-// Encoding time of this encoder, libqrencode and qrcodegen on the same texts, automatic
-// mask; prints the three side by side with this encoder's lead over the faster peer.
+// Encoding time of this encoder's core, libqrencode and qrcodegen on the same texts,
+// automatic mask; prints them side by side with the core's lead over the faster peer.
+// With TAVENOR_DLL_TIMES naming the output of bench_encoder_dll (the DLL's exports timed
+// under Wine), the summary also shows the DLL path, its cost over the core and its lead
+// over libqrencode.
 #include <benchmark/benchmark.h>
 #include <qrencode.h>
 #include <qrcodegen/qrcodegen.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench_cases.h"
 #include "enc_encoder.h"
 
 namespace {
 
-struct Case {
-  const char* name;
-  std::string text;
-  int level;  // 0 L, 1 M, 2 Q, 3 H
-};
-
-std::string Prose(size_t bytes, unsigned seed) {
-  static const char* words[] = {"the",     "quick", "brown", "fox",  "jumps", "over",
-                                "lazy",    "dog,",  "and",   "runs", "far",   "away.",
-                                "tavenor", "makes", "codes", "for",  "you"};
-  std::mt19937 rng(seed);
-  std::string s;
-  while (s.size() < bytes) {
-    if (!s.empty()) s += ' ';
-    s += words[rng() % (sizeof words / sizeof *words)];
-  }
-  s.resize(bytes);
-  return s;
-}
-
-std::vector<Case> Cases() {
-  return {
-      {"url30_M", "https://www.example.com/q?id=4", 1},
-      {"text300_M", Prose(300, 1), 1},
-      {"text1200_Q", Prose(1200, 2), 2},
-      {"text2900_L", Prose(2900, 3), 0},
-  };
-}
-
 const char* kEncoders[] = {"tavenor", "libqrencode", "qrcodegen"};
 
-void RunTavenor(benchmark::State& state, const Case& c) {
+void RunTavenor(benchmark::State& state, const BenchCase& c) {
   auto e = std::make_unique<Enc_Encoder>();
   const uint8_t* data = reinterpret_cast<const uint8_t*>(c.text.data());
   for (auto _ : state) {
@@ -56,7 +32,7 @@ void RunTavenor(benchmark::State& state, const Case& c) {
   }
 }
 
-void RunQrencode(benchmark::State& state, const Case& c) {
+void RunQrencode(benchmark::State& state, const BenchCase& c) {
   const QRecLevel levels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
   for (auto _ : state) {
     QRcode* q = QRcode_encodeString(c.text.c_str(), 0, levels[c.level], QR_MODE_8, 1);
@@ -65,7 +41,7 @@ void RunQrencode(benchmark::State& state, const Case& c) {
   }
 }
 
-void RunQrcodegen(benchmark::State& state, const Case& c) {
+void RunQrcodegen(benchmark::State& state, const BenchCase& c) {
   using qrcodegen::QrCode;
   const QrCode::Ecc levels[4] = {QrCode::Ecc::LOW, QrCode::Ecc::MEDIUM, QrCode::Ecc::QUARTILE,
                                  QrCode::Ecc::HIGH};
@@ -123,8 +99,8 @@ class Reporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const std::vector<Case> cases = Cases();
-  for (const Case& c : cases) {
+  static const std::vector<BenchCase> cases = BenchCases();
+  for (const BenchCase& c : cases) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/tavenor").c_str(), RunTavenor, c)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string(c.name) + "/libqrencode").c_str(), RunQrencode, c)
@@ -137,9 +113,20 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%-12s %12s %12s %12s %10s\n", "case (us)", kEncoders[0], kEncoders[1],
-              kEncoders[2], "lead");
-  for (const Case& c : cases) {
+  // microseconds per call through the DLL, by case, when the Wine run left them
+  std::map<std::string, double> dll;
+  if (const char* path = std::getenv("TAVENOR_DLL_TIMES")) {
+    std::ifstream in(path);
+    std::string name;
+    double us;
+    while (in >> name >> us) dll[name] = us;
+  }
+
+  std::printf("\n%-12s %12s %12s %12s %10s", "case (us)", kEncoders[0], kEncoders[1], kEncoders[2],
+              "lead");
+  if (!dll.empty()) std::printf(" %12s %10s %10s", "dll (wine)", "dll/core", "dll lead");
+  std::printf("\n");
+  for (const BenchCase& c : cases) {
     double t[3];
     bool all = true;
     for (int k = 0; k < 3; ++k) {
@@ -148,7 +135,11 @@ int main(int argc, char** argv) {
     }
     if (!all) continue;
     const double peer = t[1] < t[2] ? t[1] : t[2];
-    std::printf("%-12s %12.2f %12.2f %12.2f %9.1fx\n", c.name, t[0], t[1], t[2], peer / t[0]);
+    std::printf("%-12s %12.2f %12.2f %12.2f %9.1fx", c.name, t[0], t[1], t[2], peer / t[0]);
+    auto d = dll.find(c.name);
+    if (d != dll.end() && d->second > 0)
+      std::printf(" %12.2f %9.2fx %9.1fx", d->second, d->second / t[0], t[1] / d->second);
+    std::printf("\n");
   }
   return 0;
 }

@@ -240,7 +240,7 @@ void PaintLine(Ex_EditFields* e, GpGraphics* g, int32_t line) {
   ByteArray wide = Wide(display);
   Ex_RectF at = Layout(e, v.x + e->offsetX, v.y + e->offsetY + lr.top);
   Ex_RectF draw = at;
-  Ex_DrawString(g, &draw, wide, e->font, e->textColor, e->format, EX_NONE, EX_NONE);
+  Ex_DrawString(g, &draw, wide, e->font, e->textColor, e->format);
   // The selected columns of this line.
   int32_t l0 = e->anchorLine, c0 = e->anchorColumn, l1 = e->caretLine, c1 = e->caretColumn;
   if (l0 > l1 || (l0 == l1 && c0 > c1)) {
@@ -281,13 +281,12 @@ void PaintLine(Ex_EditFields* e, GpGraphics* g, int32_t line) {
         Ex_RectF r = {rows[i].X, rows[i].Y - (e->multiLine ? 2 : 3), rows[i].Width,
                       rows[i].Height + (wrapped ? 3 : 4)};
         Ex_FillRect(g, &r, blue);
-        Ex_DrawBorder(g, &r, blue, EX_NONE, EX_NONE);
+        Ex_DrawBorder(g, &r, blue);
         GdipCombineRegionRect(clip.Get(), Ex_GpRect(&r), Gdiplus::CombineModeUnion);
       }
       GdipSetClipRegion(g, clip.Get(), Gdiplus::CombineModeIntersect);
       draw = at;
-      Ex_DrawString(g, &draw, wide, e->font, Ex_ArgbFromColor(0xFFFFFF, EX_NONE), e->format,
-                    EX_NONE, EX_NONE);
+      Ex_DrawString(g, &draw, wide, e->font, Ex_ArgbFromColor(0xFFFFFF, EX_NONE), e->format);
       Ex_SetClipRect(g, &v, Gdiplus::CombineModeReplace);
     }
   }
@@ -378,7 +377,7 @@ void ShowContextMenu(ControlHandle box) {
   const bool canPaste = e->mode != EX_EDIT_READONLY && IsClipboardFormatAvailable(CF_TEXT);
   Ex_Menu::SetItemState(menu, 3, Ex_Given(canPaste ? 0 : -1));
   Ex_Menu::SetItemState(menu, 5, Ex_Given(e->document->GetLength() > 0 ? 1 : -1));
-  Ex_Menu::PopupAt(menu, Ex_Given(e->base.window), EX_NONE, EX_NONE);
+  Ex_Menu::PopupAt(menu, Ex_Given(e->base.window));
 }
 
 bool Accepts(const Ex_EditFields* e, uint32_t c) {
@@ -750,7 +749,7 @@ uint32_t __stdcall Paint(ControlHandle box, uint32_t measure) {
   const float W = context.clip.width, H = context.clip.height;
   const Ex_RectF whole = {0, 0, W, H};
   Ex_FillRect(g, &whole, e->backColor);
-  Ex_DrawBorder(g, &whole, e->borderColor, EX_NONE, EX_NONE);
+  Ex_DrawBorder(g, &whole, e->borderColor);
   Ex_RectF text = {2, 2, W - 4, H - 4};
   if (!e->multiLine) {
     const float lineHeight = static_cast<float>(Trunc(Ex_GetFontHeight(g, e->font) + 3));
@@ -769,7 +768,7 @@ uint32_t __stdcall Paint(ControlHandle box, uint32_t measure) {
     e = BoxOf(box);
   }
   PaintLines(e, g);
-  if (Ex_IsFocusCue(box)) Ex_DrawBorder(g, e->textRect, EX_BORDER_FOCUS, EX_NONE, EX_NONE);
+  if (Ex_IsFocusCue(box)) Ex_DrawBorder(g, e->textRect, EX_BORDER_FOCUS);
   return Ex_EndControlPaint(box, &context);
 }
 

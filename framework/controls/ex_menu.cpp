@@ -339,9 +339,14 @@ void Ex_TrackPopupMenu(HWND owner, int32_t x, int32_t y, int32_t width,
   const ControlHandle host = Ex_AddressOf(hostVar);
   Ex_Host::SetOnPaint(host,
                       paintEvent ? paintEvent : Ex_SubroutineOf(&Ex_PaintMenuBackgroundThunk));
-  Ex_Host::Attach(host, window, EX_NONE, Ex_Given(Ex_ArgbToColor(color)), Ex_Given(0),
-                  Ex_Given(240), EX_NONE, Ex_Given(1), Ex_Given(0), Ex_Given(0), Ex_Given(0),
-                  EX_NONE, EX_NONE, EX_NONE, EX_NONE);
+  Ex_AttachHost(host, window,
+                {.color = static_cast<int32_t>(Ex_ArgbToColor(color)),
+                 .style = 0u,
+                 .alpha = 240,
+                 .frameStyle = 1,
+                 .keep = 0u,
+                 .resizable = 0u,
+                 .dragMove = 0u});
   Ex_Host::SetOnMessage(host, Ex_SubroutineOf(&Ex_ForwardPopupMessage));
   Ex_ClearWindowStyle(window, 0x804B0, false);
 

@@ -60,10 +60,12 @@ const Ex_SlotTable& Ex_MenuSlots();
 void Ex_NewMenu(Ex_MenuFields*& variable);
 
 namespace Ex_Menu {
-uint32_t __stdcall Release(ControlHandle menu);                                    // 0
-uint32_t __stdcall Clone(ControlHandle menu);                                      // 1
-uint32_t __stdcall PopupAsSubmenu(ControlHandle menu, HWND owner);                 // 2
-uint32_t __stdcall PopupAt(ControlHandle menu, Ex_Opt owner, Ex_Opt x, Ex_Opt y);  // 3
+uint32_t __stdcall Release(ControlHandle menu);                     // 0
+uint32_t __stdcall Clone(ControlHandle menu);                       // 1
+uint32_t __stdcall PopupAsSubmenu(ControlHandle menu, HWND owner);  // 2
+// x, y: the menu's screen position; at the cursor when both are 0 or not given.
+uint32_t __stdcall PopupAt(ControlHandle menu, Ex_Opt owner, Ex_Opt x = EX_NONE,
+                           Ex_Opt y = EX_NONE);  // 3
 // text: code-page text; icon: ByteArray.
 uint32_t __stdcall AddItem(ControlHandle menu, const char* text, Ex_Opt icon, Ex_Opt state,
                            Ex_Opt kind, Ex_Opt delivery, Ex_Opt id, Ex_Opt textColor, Ex_Opt effect,

@@ -275,7 +275,7 @@ uint32_t __stdcall Paint(ControlHandle row, uint32_t state) {
                                 : Ex_ArgbFromColor(0, Ex_Given(230));
     const Ex_RectF whole = {0, 0, w, h};
     Ex_FillRect(g, &whole, back);
-    Ex_DrawBorder(g, &whole, ScaleAlpha(back, 0.82f), EX_NONE, EX_NONE);
+    Ex_DrawBorder(g, &whole, ScaleAlpha(back, 0.82f));
   }
   GpFont* font = Ex_GetDefaultFont();
   const float d = static_cast<float>(static_cast<int32_t>((h - Ex_GetFontHeight(g, font)) / 2) + 1);

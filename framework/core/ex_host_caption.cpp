@@ -19,8 +19,9 @@ ControlHandle LabelHandle(Ex_HostFields* h) {
   return reinterpret_cast<ControlHandle>(&h->captionLabel);
 }
 
-static_assert(EX_HOST_CLOSE == EX_CAPTION_CLOSE && EX_HOST_MAXIMIZE == EX_CAPTION_MAXIMIZE &&
-                  EX_HOST_MINIMIZE == EX_CAPTION_MINIMIZE,
+static_assert(uint32_t{EX_HOST_CLOSE} == uint32_t{EX_CAPTION_CLOSE} &&
+                  uint32_t{EX_HOST_MAXIMIZE} == uint32_t{EX_CAPTION_MAXIMIZE} &&
+                  uint32_t{EX_HOST_MINIMIZE} == uint32_t{EX_CAPTION_MINIMIZE},
               "a caption button's kind is the style bit that asks for it");
 
 void MakeCaptionButtons(ControlHandle host) {

@@ -166,6 +166,34 @@ TEST(EncData, LongDataErrorCorrectionMatchesTheDivision) {
   }
 }
 
+TEST(EncData, ErrorCorrectionOfEveryBlockShapeMatchesTheDivision) {
+  // every version and level: each block's codewords recomputed by plain division
+  std::mt19937 rng(11);
+  for (int v = 1; v <= 40; ++v)
+    for (int level = 0; level < 4; ++level) {
+      const int32_t* row = Enc_VersionTable[v];
+      const int dataCount = row[ENC_VT_DATA + level];
+      std::string text(dataCount - 3 - (v >= 10), 'x');  // byte mode fills the symbol
+      for (char& c : text) c = static_cast<char>('a' + rng() % 26);
+      auto e = Encode(text, level, v, 0, 0);
+      ASSERT_TRUE(e) << v << " " << level;
+      const int b1 = row[ENC_VT_GROUP1 + 3 * level], b2 = row[ENC_VT_GROUP2 + 3 * level];
+      const int d1 = row[ENC_VT_GROUP1 + 3 * level + 2];
+      const int ec = row[ENC_VT_GROUP1 + 3 * level + 1] - d1, blocks = b1 + b2;
+      int start = 0;
+      for (int k = 0; k < blocks; ++k) {
+        const int dk = k < b1 ? d1 : d1 + 1;
+        uint8_t work[153] = {};
+        std::memcpy(work, e->dataCodewords + start, dk);
+        Enc_ComputeEcc(work, dk, ec);
+        for (int j = 0; j < ec; ++j)
+          ASSERT_EQ(e->finalCodewords[dataCount + j * blocks + k], work[j])
+              << "version " << v << " level " << level << " block " << k << " codeword " << j;
+        start += dk;
+      }
+    }
+}
+
 TEST(EncData, CapacityAt40L) {
   struct {
     char fill;

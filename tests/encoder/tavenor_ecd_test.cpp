@@ -168,3 +168,76 @@ TEST(TavenorEcd, TwoThreadsAtOnce) {
   EXPECT_EQ(mismatches[0], 0);
   EXPECT_EQ(mismatches[1], 0);
 }
+
+namespace {
+
+// A worker that encodes on a thread with 64 KB of stack reserved, as a caller that sizes
+// its stack by the contract does, and measures how deep the calls reached: the stack
+// below the worker's frame is painted first (top down, so the guard page moves along),
+// and afterwards the lowest byte that changed marks the deepest use.
+struct StackJob {
+  std::vector<std::string> texts;
+  std::vector<std::vector<uint8_t>> dibs;
+  size_t deepest = 0;
+  bool painted = false;
+};
+
+constexpr uint8_t kPaint = 0xA5;
+constexpr size_t kPaintSpan = 56 * 1024;  // below the worker's frame
+constexpr size_t kFrameRoom = 2 * 1024;   // left unpainted for the worker's own calls
+
+DWORD WINAPI StackWorker(void* arg) {
+  StackJob& job = *static_cast<StackJob*>(arg);
+  volatile uint8_t here = 0;
+  const uintptr_t frame = reinterpret_cast<uintptr_t>(&here);
+  MEMORY_BASIC_INFORMATION region;
+  if (!VirtualQuery(const_cast<uint8_t*>(&here), &region, sizeof region)) return 1;
+  // the lowest pages of any stack are a guard that must stay untouched
+  const uintptr_t floor = reinterpret_cast<uintptr_t>(region.AllocationBase) + 3 * 4096;
+  uint8_t* const top = reinterpret_cast<uint8_t*>(frame - kFrameRoom);
+  uint8_t* const low = reinterpret_cast<uint8_t*>(
+      frame - kFrameRoom - kPaintSpan > floor ? frame - kFrameRoom - kPaintSpan : floor);
+  for (volatile uint8_t* p = top; p > low;) *--p = kPaint;
+  job.painted = true;
+  for (const std::string& text : job.texts) {
+    HGLOBAL h = Lib().encode(0, 0, 1, -1, text.c_str(), -1);
+    job.dibs.push_back(h ? Contents(h) : std::vector<uint8_t>());
+    if (h) Lib().release(h);
+  }
+  const uint8_t* p = low;
+  while (p < top && *p == kPaint) ++p;
+  job.deepest = frame - reinterpret_cast<uintptr_t>(p);
+  return 0;
+}
+
+}  // namespace
+
+TEST(TavenorEcd, FitsAThreadOf64KbStack) {
+  ASSERT_TRUE(Lib().encode);
+  StackJob job;
+  // the smallest and the largest symbol, and mode changes that make many segments
+  job.texts = {"abc", std::string(2900, 'x'), std::string(1400, '7') + std::string(1400, 'Q'),
+               std::string(7089, '1')};
+  std::string mixed;
+  for (int i = 0; i < 1000; ++i) mixed += (i % 2) ? "A1" : "b";
+  job.texts.push_back(mixed);
+  HANDLE t = CreateThread(nullptr, 64 * 1024, StackWorker, &job, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                          nullptr);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(WaitForSingleObject(t, 60000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeThread(t, &code);
+  CloseHandle(t);
+  ASSERT_EQ(code, 0u);
+  ASSERT_TRUE(job.painted);
+  ASSERT_EQ(job.dibs.size(), job.texts.size());
+  for (size_t i = 0; i < job.texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto e = Encode(job.texts[i], 0);
+    ASSERT_TRUE(e);
+    ExpectSymbolDib(job.dibs[i], *e);
+  }
+  // the contract promises calls within about 52 KB of stack
+  EXPECT_LT(job.deepest, size_t(52 * 1024));
+  EXPECT_GT(job.deepest, size_t(kFrameRoom));  // the measurement saw the calls at all
+}

@@ -54,7 +54,7 @@ class MenuTest : public OwnerTest {
                                        GetWindowRect(open_, &rect);
                                      }});
     RunSteps(std::move(steps));
-    Ex_Menu::PopupAt(menu(), Ex_Given(window_), EX_NONE, EX_NONE);
+    Ex_Menu::PopupAt(menu(), Ex_Given(window_));
     return rect;
   }
   static int Width(const wchar_t* text) {

@@ -47,18 +47,25 @@ void OwnerTest::SetUp() {
   ownerLog_.clear();
   defaultLog_.clear();
   Ex_NewHost(hostVar_);
-  window_ = Ex_CreateHostWindow(EX_NONE, Ex_Given("Owner"), Ex_Given(60), Ex_Given(60),
-                                Ex_Given(420), Ex_Given(320), EX_NONE,
-                                Ex_Given(WS_POPUP | WS_CLIPCHILDREN), EX_NONE, EX_NONE);
+  window_ = Ex_CreateHostWindow({.caption = "Owner",
+                                 .x = 60,
+                                 .y = 60,
+                                 .width = 420,
+                                 .height = 320,
+                                 .style = WS_POPUP | WS_CLIPCHILDREN});
   ASSERT_TRUE(window_);
   g_classProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingProc)));
   Ex_Host::SetOnMessage(host(), Ex_SubroutineOf(&OwnerMessage));
-  ASSERT_EQ(Ex_Host::Attach(host(), window_, EX_NONE, Ex_Given(kOwnerColor), Ex_Given(0),
-                            Ex_Given(255), EX_NONE, Ex_Given(1), EX_NONE, Ex_Given(0), Ex_Given(0),
-                            EX_NONE, EX_NONE, EX_NONE, EX_NONE),
+  ASSERT_EQ(Ex_AttachHost(host(), window_,
+                          {.color = static_cast<int32_t>(kOwnerColor),
+                           .style = 0u,
+                           .alpha = 255,
+                           .frameStyle = 1,
+                           .resizable = 0u,
+                           .dragMove = 0u}),
             1u);
-  Ex_Host::ShowAnimated(host(), 0, EX_NONE);
+  Ex_ShowHostAnimated(host(), 0);
   SetForegroundWindow(window_);
   Pump();
 }

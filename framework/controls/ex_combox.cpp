@@ -155,12 +155,17 @@ void ShowText(ControlHandle combo, const char* text) {
       Ex_CallSlot(combo, EX_COMBOX_SLOT_SETTEXT, reinterpret_cast<uintptr_t>(text), 1));
   Ex_FreeText(copy);
 }
-ControlHandle EditOf(const Ex_ComboxFields* c) {
+ControlHandle EditOf(Ex_ComboxFields* c) {
   return c && c->editable && c->edit ? Ex_AddressOf(c->edit) : 0;
+}
+// Gives the inner box a text, the caret at its end.
+void SetEditText(ControlHandle box, const char* text) {
+  char* copy = Ex_Edit::SetText(box, Ex_Given(text ? text : ""), 1);
+  Ex_FreeText(copy);
 }
 // The inner box's place: inside the frame, left of the arrow.
 void PlaceEdit(ControlHandle combo) {
-  const Ex_ComboxFields* c = ComboOf(combo);
+  Ex_ComboxFields* c = ComboOf(combo);
   const ControlHandle box = EditOf(c);
   if (!box || !c->base.bounds) return;
   const Ex_RectF& b = *c->base.bounds;
@@ -180,7 +185,6 @@ uint32_t __stdcall Release(ControlHandle combo) {
   FreeData(c);
   if (c->edit) {
     Ex_DeleteObject(Ex_AddressOf(c->edit));
-    c->edit = nullptr;
   }
   return Ex_Control::Release(combo);
 }
@@ -196,7 +200,8 @@ uint32_t __stdcall Clone(ControlHandle combo) {
   return reinterpret_cast<uintptr_t>(copy);
 }
 
-uint32_t __stdcall HandleMessage(ControlHandle combo, uint32_t message, uint32_t wParam, uint32_t) {
+uint32_t __stdcall HandleMessage(ControlHandle combo, uint32_t message, uint32_t wParam,
+                                 uint32_t lParam) {
   Ex_ComboxFields* c = ComboOf(combo);
   if (!c) return EX_UNHANDLED;
   switch (message) {
@@ -248,7 +253,7 @@ uint32_t __stdcall HandleMessage(ControlHandle combo, uint32_t message, uint32_t
         c = ComboOf(combo);
         if (!c) break;
         if (const ControlHandle box = EditOf(c)) {
-          Ex_FreeText(Ex_Edit::SetText(box, Ex_Given(c->text), 1));
+          SetEditText(box, c->text);
           c = ComboOf(combo);
           if (!c) break;
         }
@@ -389,7 +394,7 @@ char* __stdcall SetText(ControlHandle combo, Ex_Opt text) {
     Ex_FreeText(c->text);
     c->text = Ex_NewText(t);
     if (const ControlHandle box = EditOf(c)) {
-      Ex_FreeText(Ex_Edit::SetText(box, Ex_Given(t ? t : ""), 1));
+      SetEditText(box, t);
     } else {
       Ex_Control::Redraw(combo);
     }

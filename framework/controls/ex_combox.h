@@ -20,7 +20,7 @@ struct Ex_ComboxFields {
   uint32_t stored;                  // 32 given to Create, kept only
   int32_t selected;                 // 33 1-based
   uint32_t editable;                // 34
-  ControlHandle edit;               // 35 reserved for an inner edit box
+  Ex_EditFields* edit;              // 35 owned: the inner edit box of the editable form
   uint32_t dropped;                 // 36 1 while the drop-down is open
   char* text;                       // 37 owned: the current text
   uint32_t painted;                 // 38 state of the last paint: 0 normal, 1 highlighted

@@ -129,7 +129,9 @@ TEST_F(ComboxTest, DropDownFitsItsRowsUnderTheCombo) {
     const int expected = c.scrolls ? 130 : c.count * rowHeight + 6;
     EXPECT_EQ(openRect_.bottom - openRect_.top, expected);
     EXPECT_EQ(bar, c.scrolls);
-    if (!c.scrolls) EXPECT_EQ(shownRows, c.count);
+    if (!c.scrolls) {
+      EXPECT_EQ(shownRows, c.count);
+    }
     Ex_Control::Destroy(combo());
     Ex_DeleteObject(combo());
     Ex_NewCombox(comboVar_);

@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "owner_fixture.h"
 #include "ex_combox.h"
+#include "ex_edit.h"
 #include "ex_list.h"
 #include "ex_menu.h"
 #include "ex_scrollbar.h"
@@ -53,15 +55,20 @@ class ComboxTest : public OwnerTest {
     OwnerTest::TearDown();
   }
   ControlHandle combo() { return Ex_AddressOf(comboVar_); }
-  void Make(int count, int selected = 1, Ex_Bounds at = {40, 30, 160, 26}) {
+  void Make(int count, int selected = 1, Ex_Bounds at = {40, 30, 160, 26}, uint32_t editable = 0) {
     texts_.clear();
     for (int i = 1; i <= count; ++i) texts_.push_back("Item " + std::to_string(i));
     std::vector<const char*> items;
     for (const std::string& t : texts_) items.push_back(t.c_str());
+    // Item k carries the value 11 k.
+    std::vector<uint32_t> values;
+    for (int i = 1; i <= count; ++i) values.push_back(11u * i);
     ASSERT_EQ(Ex_CreateCombox(combo(), reinterpret_cast<uintptr_t>(window_), at,
                               {.selected = selected,
                                .items = items.data(),
-                               .count = static_cast<uint32_t>(items.size())}),
+                               .count = static_cast<uint32_t>(items.size()),
+                               .values = values.data(),
+                               .editable = editable}),
               combo());
     Ex_Combox::SetDropDownEvent(combo(), Ex_SubroutineOf(&OnDropDown));
     Ex_Combox::SetCloseUpEvent(combo(), Ex_SubroutineOf(&OnCloseUp));
@@ -69,9 +76,10 @@ class ComboxTest : public OwnerTest {
     at_ = at;
     Pump();
   }
-  // Presses on the combo; the steps run while its drop-down is open (the
-  // first finds it) and the press returns when it has closed.
-  void Open(std::vector<Step> steps) {
+  // Presses on the combo (or runs `press`); the steps run while its
+  // drop-down is open (the first finds it) and the press returns when it has
+  // closed.
+  void Open(std::vector<Step> steps, const std::function<void()>& press = {}) {
     steps.insert(steps.begin(), Step{10, [this] {
                                        open_ = FindDropDown(window_);
                                        GetWindowRect(open_, &openRect_);
@@ -79,7 +87,17 @@ class ComboxTest : public OwnerTest {
                                                                          true, openRect_.top + 10);
                                      }});
     RunSteps(std::move(steps));
-    ClickAt(window_, at_.x + 20, at_.y + at_.height / 2);
+    if (press) {
+      press();
+    } else {
+      ClickAt(window_, at_.x + at_.width - 10, at_.y + at_.height / 2);
+    }
+  }
+  std::string Text() {
+    char* t = Ex_Combox::SetText(combo(), EX_NONE);
+    std::string s = t;
+    Ex_FreeText(t);
+    return s;
   }
   Ex_ListFields* List() { return Ex_ObjectOf<Ex_ListFields>(list_); }
   // The centre of row n (1-based) of the open drop-down, in its window.
@@ -237,17 +255,19 @@ TEST_F(ComboxTest, SelectionFollowsItsItem) {
     int selected;
     const char* text;
   } cases[] = {
-      {'i', 1, 4, "Item 3"},  // before the selection: it moves along
-      {'i', 5, 4, "Item 3"},  // after it: unchanged
-      {'d', 2, 3, "Item 3"},  // before it: it moves back
-      {'d', 3, 2, "Item 2"},  // the selected item: the one before it
-      {'i', 9, 2, "Item 2"},  // out of range: nothing
-      {'d', 9, 2, "Item 2"},
+      {'i', 1, 4, "Item 3"},                         // before the selection: it moves along
+      {'i', 5, 4, "Item 3"},                         // after it: unchanged
+      {'d', 2, 3, "Item 3"},                         // before it: it moves back
+      {'d', 3, 2, "Item 2"},                         // the selected item: the one before it
+      {'i', 9, 2, "Item 2"},                         // out of range: nothing
+      {'d', 9, 2, "Item 2"}, {'d', 1, 1, "Item 2"},  // before it, down to the first item
+      {'d', 2, 1, "Item 2"},                         // after it: unchanged
+      {'d', 2, 1, "Item 2"}, {'d', 1, 1, ""},        // the only item: selection 1, nothing shown
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.op) + std::to_string(c.n));
     if (c.op == 'i') {
-      Ex_Combox::InsertItem(combo(), c.n, "New", 0);
+      Ex_Combox::InsertItem(combo(), c.n, "New", 99);
     } else {
       Ex_Combox::DeleteItem(combo(), c.n);
     }
@@ -257,6 +277,7 @@ TEST_F(ComboxTest, SelectionFollowsItsItem) {
     char* text = Ex_Combox::SetText(combo(), EX_NONE);
     EXPECT_STREQ(text, c.text);
     EXPECT_STREQ(item, c.text) << "the number names the item shown";
+    EXPECT_EQ(Ex_Combox::GetItemData(combo(), s), *c.text ? 11u * (c.text[5] - '0') : 0u);
     Ex_FreeText(item);
     Ex_FreeText(text);
   }
@@ -333,6 +354,100 @@ TEST_F(ComboxTest, RealPointerInputReachesTheList) {
            if (IsWindow(open_)) PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
          }}});
   EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close", "sel 3"}));
+}
+
+}  // namespace
+
+namespace {
+
+int g_editChanges = 0;
+uint32_t __stdcall OnEditChange(ControlHandle, ControlHandle) { return ++g_editChanges; }
+
+TEST_F(ComboxTest, EnterAndSpaceOpenTheDropDown) {
+  Make(5, 1);
+  for (UINT key : {VK_RETURN, VK_SPACE}) {
+    SCOPED_TRACE(key);
+    g_events.clear();
+    Ex_Host::SetFocus(host(), combo(), 0);
+    Open({{50, [this, key] { ReleaseOn(key == VK_RETURN ? 2 : 5); }}},
+         [this, key] { Key(window_, key); });
+    EXPECT_TRUE(open_ != nullptr);
+    const std::string chosen = key == VK_RETURN ? "2" : "5";
+    EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close", "sel " + chosen}));
+    EXPECT_EQ(Text(), "Item " + chosen);
+  }
+}
+
+TEST_F(ComboxTest, EditableFormTypesIntoItsInnerBox) {
+  Make(3, 2, {40, 30, 160, 26}, 1);
+  const ControlHandle box = Ex_Combox::GetEditHandle(combo());
+  ASSERT_NE(box, 0u);
+  auto boxText = [box] {
+    char* t = Ex_Edit::SetText(box, EX_NONE, 0);
+    std::string s = t;
+    Ex_FreeText(t);
+    return s;
+  };
+  EXPECT_EQ(boxText(), "Item 2");
+  EXPECT_EQ(Ex_Control::HasFocus(combo()), 0u);
+
+  // A press on the arrow opens the drop-down; the focus the press gave the
+  // combo is handed to the inner box, and the combo answers for it.
+  Open({{50, [this] { PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0); }}});
+  EXPECT_EQ(fields()->focused, box);
+  EXPECT_EQ(Ex_Control::HasFocus(combo()), 1u);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close"}));
+
+  // Typing becomes the combo's current text.
+  Key(window_, VK_END);
+  for (char ch : std::string("xy")) SendMessageW(window_, WM_CHAR, static_cast<uint8_t>(ch), 1);
+  EXPECT_EQ(boxText(), "Item 2xy");
+  EXPECT_EQ(Text(), "Item 2xy");
+
+  // With the pointer away, the focus given to the combo goes on to the inner
+  // box and the combo stays highlighted for it.
+  MoveTo(window_, 400, 300);
+  Pump();
+  auto edge = [this] { return Blueness(window_, at_.x, at_.y + 8, at_.x + 2, at_.y + 18); };
+  EXPECT_LT(edge(), 100);
+  Ex_Host::SetFocus(host(), combo(), 0);
+  Pump();
+  EXPECT_EQ(fields()->focused, box);
+  EXPECT_GT(edge(), 100);
+
+  // A chosen row's text goes to the inner box.
+  g_events.clear();
+  Open({{50, [this] { ReleaseOn(3); }}});
+  EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close", "sel 3"}));
+  EXPECT_EQ(boxText(), "Item 3");
+  EXPECT_EQ(Text(), "Item 3");
+
+  // A handler of its own replaces the syncing of the current text.
+  g_editChanges = 0;
+  EXPECT_EQ(Ex_Combox::SetEditChangeEvent(combo(), Ex_SubroutineOf(&OnEditChange)), 1u);
+  Ex_Host::SetFocus(host(), box, 0);
+  SendMessageW(window_, WM_CHAR, 'z', 1);
+  EXPECT_EQ(g_editChanges, 1);
+  EXPECT_EQ(boxText(), "Item 3z");
+  EXPECT_EQ(Text(), "Item 3");
+
+  // The text set on the combo shows in the box; a resize moves the box along.
+  char* shown = Ex_Combox::SetText(combo(), Ex_Given("WPA"));
+  Ex_FreeText(shown);
+  EXPECT_EQ(boxText(), "WPA");
+  Ex_Control::Move(combo(), EX_NONE, EX_NONE, Ex_Given(200), Ex_Given(30), EX_NONE);
+  const Ex_RectF& b = *Ex_ControlOf(box)->bounds;
+  EXPECT_EQ(static_cast<int>(b.x), at_.x + 2);
+  EXPECT_EQ(static_cast<int>(b.y), at_.y + 4);
+  EXPECT_EQ(static_cast<int>(b.width), 200 - 24);
+  EXPECT_EQ(static_cast<int>(b.height), 30 - 8);
+  // A plain combo has no inner box.
+  Ex_Control::Destroy(combo());
+  Ex_DeleteObject(combo());
+  Ex_NewCombox(comboVar_);
+  Make(3);
+  EXPECT_EQ(Ex_Combox::GetEditHandle(combo()), 0u);
+  EXPECT_EQ(Ex_Combox::SetEditChangeEvent(combo(), Ex_SubroutineOf(&OnEditChange)), 0u);
 }
 
 }  // namespace

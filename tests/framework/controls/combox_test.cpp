@@ -130,7 +130,14 @@ TEST_F(ComboxTest, DropDownFitsItsRowsUnderTheCombo) {
     Make(c.count);
     int rowHeight = 0, shownRows = 0;
     bool bar = true;
+    LONG exStyle = 0;
+    uintptr_t kind = 0;
+    int32_t alpha = 0;
     Open({{50, [&] {
+             exStyle = GetWindowLongW(open_, GWL_EXSTYLE);
+             kind = reinterpret_cast<uintptr_t>(GetPropW(open_, EX_PROP_FLAGS));
+             const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(open_));
+             alpha = h ? h->alpha : 0;
              const Ex_ListFields* l = List();
              ASSERT_TRUE(l);
              rowHeight = l->rowHeight;
@@ -139,6 +146,9 @@ TEST_F(ComboxTest, DropDownFitsItsRowsUnderTheCombo) {
              PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
            }}});
     EXPECT_FALSE(IsWindow(open_));
+    EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(kind, static_cast<uintptr_t>(EXF_DROPDOWN));
+    EXPECT_EQ(alpha, 111);
     RECT owner = {};
     GetWindowRect(window_, &owner);
     EXPECT_EQ(openRect_.left, owner.left + at_.x);
@@ -441,6 +451,13 @@ TEST_F(ComboxTest, EditableFormTypesIntoItsInnerBox) {
   EXPECT_EQ(static_cast<int>(b.y), at_.y + 4);
   EXPECT_EQ(static_cast<int>(b.width), 200 - 24);
   EXPECT_EQ(static_cast<int>(b.height), 30 - 8);
+  // A copy owns its items and a box of its own.
+  auto* copy = reinterpret_cast<Ex_ComboxFields*>(Ex_CloneObject(combo()));
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(copy->edit != nullptr && copy->edit != comboVar_->edit);
+  EXPECT_TRUE(copy->items != comboVar_->items && *copy->items == *comboVar_->items);
+  Ex_DeleteObject(Ex_AddressOf(copy));
+  EXPECT_EQ(boxText(), "WPA");
   // A plain combo has no inner box.
   Ex_Control::Destroy(combo());
   Ex_DeleteObject(combo());

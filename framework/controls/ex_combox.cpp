@@ -183,6 +183,13 @@ void PlaceEdit(ControlHandle combo) {
 void Repaint(ControlHandle combo, uint32_t state) {
   Ex_CallSlot(combo, EX_COMBOX_SLOT_PAINT, state, 1);
 }
+uint32_t StoreEvent(ControlHandle combo, SubroutinePtr Ex_ComboxFields::*event,
+                    SubroutinePtr handler) {
+  Ex_ComboxFields* c = ComboOf(combo);
+  if (!c) return 0;
+  c->*event = handler;
+  return 1;
+}
 }  // namespace
 
 uint32_t __stdcall Release(ControlHandle combo) {
@@ -519,22 +526,13 @@ uint32_t __stdcall ClearItems(ControlHandle combo) {
 }
 
 uint32_t __stdcall SetSelChangeEvent(ControlHandle combo, SubroutinePtr handler) {
-  Ex_ComboxFields* c = ComboOf(combo);
-  if (!c) return 0;
-  c->onSelChange = handler;
-  return 1;
+  return StoreEvent(combo, &Ex_ComboxFields::onSelChange, handler);
 }
 uint32_t __stdcall SetDropDownEvent(ControlHandle combo, SubroutinePtr handler) {
-  Ex_ComboxFields* c = ComboOf(combo);
-  if (!c) return 0;
-  c->onDropDown = handler;
-  return 1;
+  return StoreEvent(combo, &Ex_ComboxFields::onDropDown, handler);
 }
 uint32_t __stdcall SetCloseUpEvent(ControlHandle combo, SubroutinePtr handler) {
-  Ex_ComboxFields* c = ComboOf(combo);
-  if (!c) return 0;
-  c->onCloseUp = handler;
-  return 1;
+  return StoreEvent(combo, &Ex_ComboxFields::onCloseUp, handler);
 }
 
 uint32_t __stdcall SyncTextFromEdit(ControlHandle combo, ControlHandle box) {

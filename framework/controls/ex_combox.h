@@ -120,7 +120,8 @@ uint32_t __stdcall Ex_PaintDropDownThunk(HWND window, GpGraphics* graphics, int3
 // choice, 0 for a release beside the rows, and the drop-down closes.
 void Ex_OnDropDownRowClick(ControlHandle list, int32_t row);
 uint32_t __stdcall Ex_OnDropDownRowClickThunk(ControlHandle list, int32_t row, uint32_t, uint32_t);
-// The drop-down's height for the item count and the list's row height.
+// The drop-down's height for the item count and the list's row height: the
+// rows and 6, at most 130 (130 without items).
 int32_t Ex_DropDownHeight(size_t count, int32_t rowHeight);
 
 // Named arguments of Ex_Combox::Create, in its order.

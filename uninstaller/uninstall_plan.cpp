@@ -1,5 +1,6 @@
 #include "uninstall_plan.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "sys_safe_path.h"
@@ -56,9 +57,9 @@ bool RemoveEntry(Uninstall_FileSystem& fs, const std::string& path, const Uninst
     case Uninstall_Kind::kFolder:
       return Uninstall_DeleteTree(fs, path);
     case Uninstall_Kind::kLink:
-      return e.folderLink ? fs.RemoveFolder(path) : fs.DeleteFile(path);
+      return e.folderLink ? fs.RemoveFolder(path) : fs.RemoveFile(path);
     default:
-      return fs.DeleteFile(path);
+      return fs.RemoveFile(path);
   }
 }
 
@@ -74,7 +75,7 @@ bool Uninstall_DeleteTree(Uninstall_FileSystem& fs, const std::string& folder) {
       return false;
     case Uninstall_Kind::kLink:
       // A listed folder that is itself a link: the link goes, its target stays.
-      return fs.RemoveFolder(path) || fs.DeleteFile(path);
+      return fs.RemoveFolder(path) || fs.RemoveFile(path);
     case Uninstall_Kind::kFolder:
       break;
   }
@@ -100,4 +101,18 @@ bool Uninstall_FolderHasNoFiles(Uninstall_FileSystem& fs, const std::string& fol
       return false;
   }
   return true;
+}
+
+bool Uninstall_IsAbsoluteFolder(const std::string& folder) {
+  std::string rest;
+  if (folder.size() >= 3 && std::isalpha(static_cast<unsigned char>(folder[0])) &&
+      folder[1] == ':' && folder[2] == '\\') {
+    rest = folder.substr(3);
+  } else if (folder.size() > 2 && folder.compare(0, 2, "\\\\") == 0) {
+    rest = folder.substr(2);
+  } else {
+    return false;
+  }
+  rest = WithoutTrailingSlash(rest);
+  return rest.empty() || Sys_IsRelativePathBelow(rest);
 }

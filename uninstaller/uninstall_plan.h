@@ -46,7 +46,7 @@ class Uninstall_FileSystem {
   virtual Uninstall_Kind KindOf(const std::string& path) = 0;
   // Every entry of the folder except "." and ".."; false when it cannot be read.
   virtual bool List(const std::string& folder, std::vector<Uninstall_DirEntry>* entries) = 0;
-  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
   virtual bool RemoveFolder(const std::string& path) = 0;
 };
 
@@ -58,3 +58,8 @@ bool Uninstall_DeleteTree(Uninstall_FileSystem& fs, const std::string& folder);
 // folders do not count; a link counts as no file, since deleting the tree
 // removes only the link). A folder that cannot be read counts as holding one.
 bool Uninstall_FolderHasNoFiles(Uninstall_FileSystem& fs, const std::string& folder);
+
+// True for an absolute folder path ("X:\..." or "\\server\share\...") with no
+// "." or ".." component: the only kind of install location the uninstaller
+// works in (a relative one would resolve against its temporary folder).
+bool Uninstall_IsAbsoluteFolder(const std::string& folder);

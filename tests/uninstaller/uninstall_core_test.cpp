@@ -244,7 +244,7 @@ class FakeFs : public Uninstall_FileSystem {
     }
     return true;
   }
-  bool DeleteFile(const std::string& path) override {
+  bool RemoveFile(const std::string& path) override {
     auto it = nodes.find(path);
     if (it == nodes.end() || it->second.locked) return false;
     if (it->second.kind == Uninstall_Kind::kFolder) return false;

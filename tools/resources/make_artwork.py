@@ -302,7 +302,55 @@ def menu_check():
     return save_png(reduce(image), "framework", "menu_check.png")
 
 
-PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check]
+def uninstall_background():
+    """The uninstaller window's background, 595 x 425 (a JPEG: no transparency).
+
+    A warm paper gradient, a large faded symbol motif with three finder
+    patterns behind the title area, and a light panel where the folder box,
+    progress bar and buttons sit.
+    """
+    width, height = 595, 425
+    image = Image.new("RGB", (width * SCALE, height * SCALE))
+    draw = ImageDraw.Draw(image)
+    top, bottom = (247, 243, 236), (226, 216, 203)
+    for y in range(height * SCALE):
+        t = y / (height * SCALE - 1)
+        draw.line([(0, y), (width * SCALE, y)],
+                  fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
+    ink = (214, 202, 188)
+    module = 9
+    left, upper = (width - 25 * module) // 2, 58
+
+    def finder(mx, my):
+        x, y = left + mx * module, upper + my * module
+        draw.rectangle(s(x, y, x + 7 * module, y + 7 * module), fill=ink)
+        draw.rectangle(s(x + module, y + module, x + 6 * module, y + 6 * module), fill=top)
+        draw.rectangle(s(x + 2 * module, y + 2 * module, x + 5 * module, y + 5 * module), fill=ink)
+
+    for mx, my in ((0, 0), (18, 0), (0, 18)):
+        finder(mx, my)
+    # A fixed scatter of modules between the finders (a pattern, not a code).
+    seed = 20261229
+    for my in range(25):
+        for mx in range(25):
+            if (mx < 8 and my < 8) or (mx > 16 and my < 8) or (mx < 8 and my > 16):
+                continue
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            if seed % 100 < 38:
+                x, y = left + mx * module, upper + my * module
+                draw.rounded_rectangle(s(x + 1, y + 1, x + module - 1, y + module - 1),
+                                       radius=2 * SCALE, fill=ink)
+    # The panel under the controls, with a thin rule above it.
+    draw.rounded_rectangle(s(118, 300, width - 118, 418), radius=10 * SCALE,
+                           fill=(250, 247, 242), outline=(205, 192, 176), width=SCALE)
+    image = reduce(image)
+    target = os.path.join(RESOURCES, "uninstall_background.jpg")
+    image.save(target, "JPEG", quality=90, optimize=True)
+    return target
+
+
+PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check,
+            uninstall_background]
 
 if __name__ == "__main__":
     for make in PICTURES:

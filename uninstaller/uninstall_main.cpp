@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "ex_anim.h"
+#include "ex_msgbox.h"
 #include "sys_registry.h"
 #include "uninstall_plan.h"
 #include "uninstall_window.h"
@@ -125,5 +127,13 @@ void Uninstall_Main() {
 }
 
 void Uninstall_ReportMissingList() {
-  MessageBoxA(nullptr, "卸载信息文件丢失!", "卸载失败:", MB_OK | MB_ICONERROR);
+  Ex_ShowMsgBox(nullptr, "卸载信息文件丢失!",
+                {.title = "卸载失败:",
+                 .iconStyle = static_cast<uint32_t>(MB_ICONERROR),
+                 .explicitSkin = 1u,
+                 .backColor = 0x8794BC,
+                 .alpha = 210,
+                 .frameStyle = 0,
+                 .showEffect = static_cast<uint32_t>(EX_ANIM_CENTRE),
+                 .closeEffect = static_cast<uint32_t>(EX_ANIM_CENTRE)});
 }

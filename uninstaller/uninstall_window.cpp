@@ -3,6 +3,7 @@
 #include "ex_button.h"
 #include "ex_anim.h"
 #include "ex_caption_button.h"
+#include "ex_child_controls.h"
 #include "ex_draw.h"
 #include "ex_menu.h"
 #include "ex_util.h"
@@ -144,16 +145,7 @@ void Uninstall_DestroyGlobals() {
 }
 
 void Uninstall_EnableCloseButton(HWND window, bool enable) {
-  Ex_HostFields* host = Ex_HostOf(Ex_GetWindowHost(window));
-  if (!host || !host->captionButtons) return;
-  for (uint32_t i = 0; i < host->captionButtons->count; ++i) {
-    const ControlHandle button = reinterpret_cast<ControlHandle>(&host->captionButtons->items[i]);
-    Ex_CaptionButtonFields* fields = Ex_ObjectOf<Ex_CaptionButtonFields>(button);
-    if (fields && fields->kind == EX_CAPTION_CLOSE) {
-      Ex_Control::SetDisabled(button, Ex_Given(enable ? 0 : 1));
-      return;
-    }
-  }
+  Ex_DisableCaptionButton(window, EX_CAPTION_CLOSE, enable ? 0 : 1);
 }
 
 void Uninstall_RunWindow() {

@@ -194,7 +194,7 @@ class Uninstall(unittest.TestCase):
     def window_gone(self):
         return driver("find", TITLE).returncode != 0
 
-    def open_window(self, *extra):
+    def open_window(self):
         first = self.sample.start()
         first.wait(timeout=60)
         self.assertTrue(os.path.isfile(self.sample.copy), "the copy in the temporary folder")
@@ -202,10 +202,14 @@ class Uninstall(unittest.TestCase):
         time.sleep(1.0)  # the show animation
 
     def click_through(self, after_click=None):
-        """Clicks "卸载", then "完成" until the window is gone (bounded)."""
+        """Clicks "卸载", then "完成" until the window is gone."""
         driver("click", TITLE, *map(str, UNINSTALL_AT))
         if after_click:
             after_click()
+        self.click_through_done()
+
+    def click_through_done(self):
+        """Clicks "完成" until the window is gone (bounded)."""
         end = time.time() + 120
         while time.time() < end and not self.window_gone():
             driver("click", TITLE, *map(str, DONE_AT))
@@ -252,15 +256,6 @@ class Uninstall(unittest.TestCase):
         self.assertEqual(reg_value(REG_KEY, "InstallLocation", "/reg:32"), "C:\\Twin32\\")
         self.assertIsNotNone(reg_value(RUN_KEY, "Tavenor", "/reg:32"))
         self.assertEqual(pending_renames(), [(TEMP_WIN + "\\_unistall.tmp").upper()])
-
-    def click_through_done(self):
-        end = time.time() + 60
-        while time.time() < end and not self.window_gone():
-            driver("click", TITLE, *map(str, DONE_AT))
-            time.sleep(0.5)
-        self.assertTrue(self.window_gone(), "the window closed on 完成")
-        self.assertTrue(wait_for(lambda: pending_renames() != [], 30),
-                        "the copy scheduled its deletion")
 
     def test_close_requests_during_the_work_are_refused(self):
         s = self.sample

@@ -16,8 +16,8 @@ inline constexpr char kUninstallFolderSection[] = "Directory";
 int Uninstall_Percent(int done, int total);
 
 // True when a list value may be deleted: a relative path below the install
-// folder (no drive, no leading "\", no "." or ".." component). A folder may
-// end with one "\".
+// folder (no drive, no leading "\", no component of only dots and blanks
+// such as "." or ".."). A folder may end with one "\".
 bool Uninstall_IsListedPathAllowed(const std::string& value, bool folder);
 
 // One entry of the list, in the worker's order (the files "1".."n", then the

@@ -204,9 +204,38 @@ TEST(UninstallPlan, ProgressAndRefusedValues) {
   EXPECT_EQ(steps[3].progress, 100);
   EXPECT_EQ(steps[3].path, "f");
   EXPECT_TRUE(Uninstall_PlanSteps(Parsed("[Other]\r\n1=a\r\n")).empty());
+  struct Check {
+    const char* value;
+    bool folder, allowed;
+  } checks[] = {
+      {"Resource\\", true, true},     {"Resource\\", false, false},    {"a/b.txt", false, true},
+      {"...", false, false},          {".. \\x", false, false},        {"a\\. .\\x", false, false},
+      {"a.b\\c..d", false, true},     {"\\\\server\\x", false, false}, {"C:x", false, false},
+      {"Updata\\a.dat", false, true},
+  };
+  for (const Check& c : checks) {
+    EXPECT_EQ(Uninstall_IsListedPathAllowed(c.value, c.folder), c.allowed) << c.value;
+  }
   EXPECT_EQ(Uninstall_Percent(1, 3), 33);
   EXPECT_EQ(Uninstall_Percent(2, 3), 66);
   EXPECT_EQ(Uninstall_Percent(1, 0), 0);
+}
+
+TEST(UninstallPlan, OnlyAbsoluteInstallFolders) {
+  struct Case {
+    const char* folder;
+    bool usable;
+  } cases[] = {
+      {"C:\\Program Files\\Tavenor\\", true},
+      {"d:\\Tavenor\\", true},
+      {"\\\\server\\share\\Tavenor\\", true},
+      {"Tavenor\\", false},
+      {"\\Tavenor\\", false},
+      {"C:Tavenor\\", false},
+      {"C:\\Program Files\\..\\", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Uninstall_IsAbsoluteFolder(c.folder), c.usable) << c.folder;
 }
 
 // A file system in memory: paths joined by "\", links with a target that the

@@ -10,6 +10,7 @@
 //   uninstall_driver shot <title> <file.bmp>
 //   uninstall_driver lnk <shortcut> <target>
 //   uninstall_driver junction <link> <target folder>
+//   uninstall_driver resource <program> <type> <id> <file>   (a resource's bytes)
 // Exit code 0 on success; what it finds goes to standard output as UTF-8.
 #include <windows.h>
 #include <shlobj.h>
@@ -131,6 +132,24 @@ int Junction(const std::wstring& link, const std::wstring& target) {
                                                                                               : 1;
 }
 
+// Writes the bytes of resource (type, id) of the program into the file.
+int DumpResource(const std::wstring& program, int type, int id, const std::wstring& file) {
+  HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return 1;
+  int result = 1;
+  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(type));
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const void* bytes = loaded ? LockResource(loaded) : nullptr;
+  FILE* out = bytes ? _wfopen(file.c_str(), L"wb") : nullptr;
+  if (out) {
+    const DWORD size = SizeofResource(module, found);
+    result = fwrite(bytes, 1, size, out) == size ? 0 : 1;
+    fclose(out);
+  }
+  FreeLibrary(module);
+  return result;
+}
+
 }  // namespace
 
 int main() {
@@ -149,6 +168,8 @@ int main() {
   }
   if (verb == L"lnk" && a.size() == 4) return Shortcut(a[2], a[3]);
   if (verb == L"junction" && a.size() == 4) return Junction(a[2], a[3]);
+  if (verb == L"resource" && a.size() == 6)
+    return DumpResource(a[2], _wtoi(a[3].c_str()), _wtoi(a[4].c_str()), a[5]);
   if (a.size() < 3) return 2;
   if (verb == L"wait") {
     const DWORD limit = a.size() > 3 ? static_cast<DWORD>(_wtoi(a[3].c_str())) : 10000;

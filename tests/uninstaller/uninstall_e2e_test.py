@@ -173,6 +173,44 @@ def wait_for(condition, seconds, step=0.25):
     return condition()
 
 
+def jpeg_size(data):
+    """(width, height) from a JPEG's first frame header, or None."""
+    if data[:2] != b"\xff\xd8":
+        return None
+    i = 2
+    while i + 4 <= len(data):
+        if data[i] != 0xFF:
+            return None
+        marker, length = data[i + 1], int.from_bytes(data[i + 2:i + 4], "big")
+        if 0xC0 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            return (int.from_bytes(data[i + 7:i + 9], "big"),
+                    int.from_bytes(data[i + 5:i + 7], "big"))
+        i += 2 + length
+    return None
+
+
+class Program(unittest.TestCase):
+    """What the program file carries: its manifest and the window's background."""
+
+    def resource(self, kind, number):
+        out = os.path.join(ARGS.shots, "resource-%d-%d.bin" % (kind, number))
+        os.makedirs(ARGS.shots, exist_ok=True)
+        if os.path.exists(out):
+            os.remove(out)
+        result = driver("resource", "Z:" + os.path.abspath(ARGS.uninstall).replace("/", "\\"),
+                        str(kind), str(number), "Z:" + out.replace("/", "\\"))
+        self.assertEqual(result.returncode, 0, "resource %d/%d" % (kind, number))
+        with open(out, "rb") as f:
+            return f.read()
+
+    def test_manifest_asks_for_administrator_rights(self):
+        manifest = self.resource(24, 1).decode("utf-8")
+        self.assertIn('level="requireAdministrator"', manifest)
+
+    def test_background_is_a_jpeg_of_the_window_s_size(self):
+        self.assertEqual(jpeg_size(self.resource(10, 130)), (595, 425))
+
+
 class Uninstall(unittest.TestCase):
     def setUp(self):
         self.sample = Sample()

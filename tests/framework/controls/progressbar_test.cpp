@@ -127,6 +127,32 @@ TEST_F(ProgressBarTest, SettersRepaint) {
   EXPECT_EQ(plain.object->borderColor, Ex_ArgbFromColor(0, Ex_Given(80)));
   EXPECT_EQ(plain.object->backColor, Ex_ArgbFromColor(0xFFFFFF, Ex_Given(210)));
   EXPECT_EQ(plain.object->base.type, static_cast<uint32_t>(EXT_PROGRESSBAR));
+  // Rounded or not follows the frame style of the window's host.
+  EXPECT_EQ(plain.object->rounded, static_cast<uint32_t>(fields()->frameStyle));
+}
+
+TEST_F(ProgressBarTest, RoundedBarsLeaveTheCornersOpen) {
+  struct Case {
+    uint32_t rounded;
+    bool cornerPainted;
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rounded);
+    Owned<Ex_ProgressBarFields> bar(&Ex_NewProgressBar);
+    ASSERT_NE(Ex_CreateProgressBar(bar.handle(), win(), {10, 10, 200, 24},
+                                   {.position = 100,
+                                    .barColor1 = kRed,
+                                    .barColor2 = kRed,
+                                    .borderColor = 0xFF000000u,
+                                    .backColor = 0xFFFFFFFFu,
+                                    .rounded = c.rounded}),
+              0u);
+    const ControlHandle h = bar.handle();
+    EXPECT_EQ(Alpha(BitmapPixel(h, 0, 0)) > 100, c.cornerPainted);
+    EXPECT_EQ(Alpha(BitmapPixel(h, 199, 23)) > 100, c.cornerPainted);
+    EXPECT_TRUE(IsBar(h, 100, 12));                 // the middle is bar either way
+    EXPECT_GT(Alpha(BitmapPixel(h, 100, 0)), 100);  // and the border runs along the edge
+  }
 }
 
 }  // namespace

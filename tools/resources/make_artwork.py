@@ -343,34 +343,39 @@ GLOW_FACE_HEIGHT = 28
 GLOW_CELL_WIDTH = 13
 
 
-def glow_face():
-    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
-    looks = [  # top colour, bottom colour, border
-        ((250, 251, 253, 245), (222, 228, 236, 245), (120, 130, 145, 255)),
-        ((255, 255, 255, 250), (205, 226, 250, 250), (40, 120, 215, 255)),
-        ((196, 212, 232, 250), (226, 234, 244, 250), (30, 90, 170, 255)),
+def looks_of_glow_face():
+    """A mid-tone plate with a dark rim per cell, so that the white glow running
+    along the rim shows on every face: top colour, bottom colour, rim."""
+    return [
+        ((226, 232, 242, 250), (184, 196, 214, 250), (70, 82, 104, 255)),
+        ((222, 236, 252, 252), (160, 192, 236, 252), (30, 84, 170, 255)),
+        ((150, 170, 200, 252), (196, 208, 226, 252), (24, 60, 130, 255)),
     ]
-    for x0, (top, bottom, border) in zip((0, 14, 28), looks):
+
+
+def glow_face():
+    # The plate's rim lies on the ring the glow shows through: column 1 and
+    # column 12 of a cell, row 0 and row 24 (the button's height - 4 once the
+    # 8-pixel bottom is placed).
+    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+    for x0, (top, bottom, border) in zip((0, 14, 28), looks_of_glow_face()):
         layer, draw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
         # shadow below the plate
-        draw.rounded_rectangle(s(x0 + 0.5, 1.5, x0 + GLOW_CELL_WIDTH - 0.5, 27.5), radius=4 * SCALE,
-                               fill=(0, 0, 0, 40))
+        draw.rounded_rectangle(s(x0 + 1, 2, x0 + 13, 27.5), radius=3 * SCALE, fill=(0, 0, 0, 45))
         plate, pdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
         for y in range(25 * SCALE):
             t = y / (25.0 * SCALE)
             color = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(4))
             pdraw.line([(x0 * SCALE, y), ((x0 + GLOW_CELL_WIDTH) * SCALE, y)], fill=color)
         mask, mdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
-        mdraw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
-                                fill=(255, 255, 255, 255))
-        # the plate's own alpha, cut to the rounded shape
+        mdraw.rounded_rectangle(s(x0 + 1, 0, x0 + 13, 25), radius=3 * SCALE, fill=(255, 255, 255, 255))
         alpha = Image.new("L", plate.size, 0)
         alpha.paste(Image.new("L", plate.size, top[3]), mask=mask.getchannel("A"))
         plate.putalpha(alpha)
         layer = Image.alpha_composite(layer, plate)
         draw = ImageDraw.Draw(layer)
-        draw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
-                               outline=border, width=SCALE)
+        draw.rounded_rectangle(s(x0 + 1, 0, x0 + 13, 25), radius=3 * SCALE, outline=border,
+                               width=SCALE)
         image = Image.alpha_composite(image, layer)
     return save_png(reduce(image), "framework", "glow_face.png")
 

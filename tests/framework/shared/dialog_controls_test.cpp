@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "controls_fixture.h"
+#include "composite_fixture.h"
 #include "ex_builtin_pictures.h"
 #include "ex_check_box.h"
 #include "ex_draw.h"
@@ -18,17 +18,6 @@
 #include "sys_files.h"
 
 namespace {
-
-template <class Fields>
-struct Owned {
-  Fields* object = nullptr;
-  explicit Owned(void (*make)(Fields*&)) { make(object); }
-  ~Owned() {
-    Ex_Control::Destroy(handle());
-    Ex_DeleteObject(handle());
-  }
-  ControlHandle handle() { return Ex_AddressOf(object); }
-};
 
 int Distance(ARGB a, ARGB b) {
   return std::abs(Alpha(a) - Alpha(b)) + std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) +
@@ -278,23 +267,10 @@ TEST_F(DialogControlsTest, ALongCaptionsFocusCueEndsBeforeTheRightEdge) {
   ASSERT_NE(Ex_CreateCheckBox(box.handle(), win(), {10, 10, 100, 24},
                               {.caption = "很长很长的复选框文字说明"}),
             0u);
-  std::vector<ARGB> plain;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 100; ++x) plain.push_back(BitmapPixel(box.handle(), x, y));
-  }
-  fields()->focusCue = box.handle();
-  Ex_Control::Redraw(box.handle());
-  int changed = 0, changedAtEdge = 0;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      if (BitmapPixel(box.handle(), x, y) == plain[y * 100 + x]) continue;
-      ++changed;
-      if (x >= 98) ++changedAtEdge;
-    }
-  }
-  EXPECT_GT(changed, 0);
-  EXPECT_EQ(changedAtEdge, 0);
-  fields()->focusCue = 0;
+  // The columns from 98 on are as without the dashed cue.
+  const CueChange change = FocusCueChange(box.handle(), 100, 24, 98);
+  EXPECT_GT(change.changed, 0);
+  EXPECT_EQ(change.changedFrom, 0);
 }
 
 // ---------------------------------------------------------------------------

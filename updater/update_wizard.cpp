@@ -265,10 +265,6 @@ uint32_t __stdcall Update_OnButtonClickThunk(HWND, ControlHandle control, uint32
     OpenWebsite();
     return 0;
   }
-  if (Update_IsCheckBox(control)) {
-    Update_SetChecked(control, !Update_IsChecked(control));
-    return 0;
-  }
   if (type != EXT_BUTTON) return 0;
   if (control == H(&Update_NextButton)) OnNextClick();
   if (control == H(&Update_CancelButton)) PostMessageW(Update_Window, WM_CLOSE, 0, 0);

@@ -5,18 +5,14 @@
 #include <windows.h>
 
 #include "ex_args.h"
-#include "ex_option_button.h"
+#include "ex_check_box.h"
 
-// Stand-in until the shared check box is in the framework: an option button
-// that the click handler toggles.
-using Update_CheckBoxFields = Ex_OptionButtonFields;
+using Update_CheckBoxFields = Ex_CheckBoxFields;
 
 void Update_NewCheckBox(Update_CheckBoxFields*& variable);
 void Update_CreateCheckBox(ControlHandle box, uintptr_t parent, Ex_Bounds at, const char* caption,
                            bool checked, bool visible);
-bool Update_IsCheckBox(ControlHandle control);
 bool Update_IsChecked(ControlHandle box);
-void Update_SetChecked(ControlHandle box, bool checked);
 
 // "确认退出更新?" over the window; true when the user confirms.
 bool Update_ConfirmExit(HWND window);

@@ -49,13 +49,21 @@ std::optional<std::string> FileHash(const std::string& path) {
   return Update_HashBytes(*bytes, 0);
 }
 
+// The caption's close button, switched on the window's thread.
+void EnableClose(bool enabled) {
+  Ex_RunOnWindowThread(List(), [enabled]() -> uint32_t {
+    Update_EnableCloseButton(Update_Window, enabled);
+    return 0;
+  });
+}
+
 // The end of every run of the download step, finished or failed.
 void EndDownload() {
   Update_ProgressCallback = 0;
   if (Update_Leaving()) return;
   Update_EnableNext(true);
   Update_EnableCancel(true);
-  Update_EnableCloseButton(Update_Window, true);
+  EnableClose(true);
   Update_StepDone();
 }
 
@@ -138,7 +146,7 @@ void Update_CompareFilesStep() {
 void Update_DownloadStep() {
   Update_EnableNext(false);
   Update_EnableCancel(false);
-  Update_EnableCloseButton(Update_Window, false);
+  EnableClose(false);
   Update_ProgressCallback = Ex_SubroutineOf(&Update_ShowProgressThunk);
   const std::string cache = Update_CacheFolder();
   std::vector<UpdateFileEntry> install;

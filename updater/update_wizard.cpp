@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 
 #include "ex_anim.h"
 #include "ex_button.h"
@@ -98,8 +99,6 @@ std::string LabelText(Ex_LabelFields*& label) {
 }
 
 void WriteTrace() {
-  const char* path = std::getenv("TAVENOR_WIZARD_TRACE");
-  if (!path || !*path) return;
   char* info = Ex_Edit::SetText(H(&Update_InfoEdit), EX_NONE, 0);
   std::string line = std::to_string(Update_StepState) + "\t" + Update_NextCaption() + "\t" +
                      OneLine(LabelText(Update_StatusLabel)) + "\t" + OneLine(info);
@@ -115,7 +114,7 @@ void WriteTrace() {
       Ex_FreeText(cell);
     }
   }
-  std::ofstream(path, std::ios::app | std::ios::binary) << line << "\n";
+  Update_WriteTraceLine(line);
 }
 #endif
 
@@ -326,6 +325,17 @@ uint32_t Update_RunWizard() {
   g_globalsInUse = !WaitForStep();
   return result;
 }
+
+#ifdef VENDRA_TEST_VARIANT
+void Update_WriteTraceLine(const std::string& line) {
+  // Step workers and the HTTP worker's progress write from their threads.
+  static std::mutex lock;
+  const char* path = std::getenv("TAVENOR_WIZARD_TRACE");
+  if (!path || !*path) return;
+  std::lock_guard<std::mutex> guard(lock);
+  std::ofstream(path, std::ios::app | std::ios::binary) << line << "\n";
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // What the steps write into the window

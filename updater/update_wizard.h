@@ -63,5 +63,11 @@ void Update_EnableCancel(bool enabled);
 void Update_ShowFinishedPage();
 // Ends a step: WIZM_STEPDONE to the window.
 void Update_StepDone();
+#ifdef VENDRA_TEST_VARIANT
+// The test variant's trace: a line into the file that the environment
+// variable TAVENOR_WIZARD_TRACE names, when it names one.
+void Update_WriteTraceLine(const std::string& line);
+#endif
+
 // True once the program is leaving: a step's worker then touches no control.
 bool Update_Leaving();

@@ -3,6 +3,7 @@
 #include "ex_caption_button.h"
 #include "ex_child_controls.h"
 #include "ex_host.h"
+#include "ex_msgbox.h"
 #include "ex_skin_frame.h"
 
 void Update_NewCheckBox(Update_CheckBoxFields*& variable) { Ex_NewCheckBox(variable); }
@@ -16,7 +17,10 @@ void Update_CreateCheckBox(ControlHandle box, uintptr_t parent, Ex_Bounds at, co
 bool Update_IsChecked(ControlHandle box) { return Ex_CheckBox::SetChecked(box, EX_NONE) != 0; }
 
 bool Update_ConfirmExit(HWND window) {
-  return MessageBoxA(window, "确认退出更新?", "提示", MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return Ex_ShowMsgBox(window, "确认退出更新?",
+                       {.buttonSet = EX_MSGBOX_OKCANCEL,
+                        .iconStyle = EX_MSGBOX_ICON_QUESTION,
+                        .centreOnOwner = 1}) == EX_MSGBOX_RESULT_OK;
 }
 
 void Update_SetSkinPainter(ControlHandle host) {

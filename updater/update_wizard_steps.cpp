@@ -196,6 +196,10 @@ void Update_ShowProgress(uint32_t received, uint32_t total) {
   const UpdateProgressCells cells = Update_ProgressCells(received, total);
   SetCell(row, 2, cells.size);
   SetCell(row, 3, cells.progress);
+#ifdef VENDRA_TEST_VARIANT
+  Update_WriteTraceLine("progress\t" + std::to_string(row) + "\t" + cells.size + "\t" +
+                        cells.progress);
+#endif
 }
 
 uint32_t __stdcall Update_QueryVersionThunk(uint32_t delayMs) {

@@ -4,7 +4,8 @@
 //   wizard_driver click X Y            a left click at the client point
 //   wizard_driver close                WM_CLOSE
 //   wizard_driver sysclose             WM_SYSCOMMAND SC_CLOSE
-//   wizard_driver answer confirm|cancel  answers the exit question
+//   wizard_driver answer confirm|cancel  clicks a button of the exit question
+//   wizard_driver question             exit code 0 while the question is up
 //   wizard_driver gone SECONDS         waits until the window is gone
 // Exit code 0 on success, 1 when the window (or question) is not there.
 #include <windows.h>
@@ -17,13 +18,21 @@ namespace {
 
 HWND Wizard() { return FindWindowA("Ex_DirectUI", "Tavenor升级程序"); }
 
-// The exit question: a dialog owned by the wizard.
+// The exit question: a framework window owned by the wizard.
 HWND Question(HWND wizard) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w;
-       w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
-    if (GetWindow(w, GW_OWNER) == wizard) return w;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "Ex_DirectUI", nullptr); w;
+       w = FindWindowExA(nullptr, w, "Ex_DirectUI", nullptr)) {
+    if (w != wizard && GetWindow(w, GW_OWNER) == wizard && IsWindowVisible(w)) return w;
   }
   return nullptr;
+}
+
+// The box's buttons stand from the right edge, 75 pixels apart, 35 above
+// the bottom: "取消" first, then "确认".
+POINT QuestionButton(HWND box, int index) {
+  RECT r;
+  GetClientRect(box, &r);
+  return POINT{r.right - 75 * index - 10 + 30, r.bottom - 35 + 10};
 }
 
 int Click(HWND window, int x, int y) {
@@ -66,11 +75,14 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "sysclose") == 0) {
     return PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
   }
+  if (std::strcmp(command, "question") == 0) return Question(wizard) ? 0 : 1;
   if (std::strcmp(command, "answer") == 0 && argc == 3) {
     for (int i = 0; i < 100; ++i) {
       if (HWND box = Question(wizard)) {
-        const WPARAM id = std::strcmp(argv[2], "confirm") == 0 ? IDOK : IDCANCEL;
-        return PostMessageW(box, WM_COMMAND, id, 0) ? 0 : 1;
+        // Past the box's show animation, which ignores input.
+        Sleep(600);
+        const POINT p = QuestionButton(box, std::strcmp(argv[2], "confirm") == 0 ? 2 : 1);
+        return Click(box, p.x, p.y);
       }
       Sleep(50);
     }

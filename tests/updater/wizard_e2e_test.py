@@ -106,6 +106,16 @@ class Wizard(support.Installation):
         subprocess.run(["import", "-window", "root", "-crop", "%sx%s+%s+%s" % (w, h, x, y),
                         "+repage", target], check=True, timeout=60)
 
+    def through_the_download(self):
+        """Starts the wizard, clicks Next on the first two pages; the step end
+        of the download."""
+        self.start()
+        self.page(1)
+        self.click(NEXT)
+        self.page(2)
+        self.click(NEXT)
+        return self.page(3)
+
     def serve_sample(self, **modes):
         """The sample update: a changed file, a big one, one that matches and
         one whose valid copy is cached already."""
@@ -236,12 +246,7 @@ class Wizard(support.Installation):
         files = {"a.txt": b"a" * 2000, "b.txt": b"b" * 2000, "c.txt": b"c" * 2000}
         self.serve(files)
         self.modes({"/Tavenor/b.txt": {"mode": "wronghash"}})
-        self.start()
-        self.page(1)
-        self.click(NEXT)
-        self.page(2)
-        self.click(NEXT)
-        page = self.page(3)
+        page = self.through_the_download()
         self.assertEqual((page.state, page.caption), (2, "重新下载"))
         self.assertEqual(page.status, "文件效验失败,请与联系作者汇报!")
         self.assertEqual(page.rows[0][2], "下载完毕")
@@ -262,12 +267,7 @@ class Wizard(support.Installation):
         self.serve({"a.txt": b"a" * 100})
         blocker = "Updata\\" + "a.txt".encode().hex().upper()
         os.makedirs(self.path(blocker))
-        self.start()
-        self.page(1)
-        self.click(NEXT)
-        self.page(2)
-        self.click(NEXT)
-        page = self.page(3)
+        page = self.through_the_download()
         self.assertEqual((page.state, page.caption), (2, "重试"))
         self.assertEqual(page.status, "文件写入失败,请检查文件是否被占用!")
         self.assertEqual(page.rows[0][2], "写入失败")
@@ -280,12 +280,7 @@ class Wizard(support.Installation):
         data = os.urandom(600 * 1024)
         self.serve({"n.bin": data})
         self.modes({"/Tavenor/n.bin": {"mode": "trickle", "chunks": 6, "delay": 0.4}})
-        self.start()
-        self.page(1)
-        self.click(NEXT)
-        self.page(2)
-        self.click(NEXT)
-        page = self.page(3)
+        page = self.through_the_download()
         self.assertEqual(page.state, 3)
         reports = self.progress()
         self.assertGreater(len(reports), 2, reports)

@@ -235,30 +235,36 @@ def program_icon():
 
 
 # ---------------------------------------------------------------------------
-# Radio glyph sheet: four 17 x 17 cells side by side: unchecked, unchecked
-# hot, checked, checked hot.
+# Glyph sheets of the radio button, the list and the check box: four square
+# cells side by side: unchecked, unchecked hot, checked, checked hot.
+
+
+def glyph_sheet(cell_size, draw_cell):
+    """The four cells drawn by draw_cell(draw, x0, checked, hot), reduced."""
+    image, draw = canvas(4 * cell_size, cell_size)
+    for cell in range(4):
+        draw_cell(draw, cell * cell_size, cell >= 2, cell % 2 == 1)
+    return reduce(image)
+
 
 RADIO_CELL = 17
 
 
 def radio_glyphs():
-    image, draw = canvas(4 * RADIO_CELL, RADIO_CELL)
     ring = (96, 104, 116, 255)
     ring_hot = (32, 111, 214, 255)
     face = (255, 255, 255, 235)
     face_hot = (232, 242, 255, 245)
     dot = (36, 40, 48, 255)
     dot_hot = (24, 92, 190, 255)
-    for cell in range(4):
-        checked = cell >= 2
-        hot = cell % 2 == 1
-        x0 = cell * RADIO_CELL
+
+    def cell(draw, x0, checked, hot):
         # A 13-pixel disc centred in the cell, a 1-pixel ring round it.
         draw.ellipse(s(x0 + 2, 2, x0 + 15, 15), fill=face_hot if hot else face,
                      outline=ring_hot if hot else ring, width=SCALE)
         if checked:
             draw.ellipse(s(x0 + 5.5, 5.5, x0 + 11.5, 11.5), fill=dot_hot if hot else dot)
-    return save_png(reduce(image), "framework", "bare", "radio_glyphs.png")
+    return save_png(glyph_sheet(RADIO_CELL, cell), "framework", "bare", "radio_glyphs.png")
 
 
 # ---------------------------------------------------------------------------
@@ -268,17 +274,14 @@ CHECK_CELL = 17
 
 
 def list_check():
-    image, draw = canvas(4 * CHECK_CELL, CHECK_CELL)
     frame = (96, 104, 116, 255)
     frame_hot = (32, 111, 214, 255)
     face = (255, 255, 255, 235)
     face_hot = (232, 242, 255, 245)
     tick = (36, 40, 48, 255)
     tick_hot = (24, 92, 190, 255)
-    for cell in range(4):
-        checked = cell >= 2
-        hot = cell % 2 == 1
-        x0 = cell * CHECK_CELL
+
+    def cell(draw, x0, checked, hot):
         # A 13-pixel rounded square centred in the cell, a 1-pixel frame.
         draw.rounded_rectangle(s(x0 + 2, 2, x0 + 15, 15), radius=2 * SCALE,
                                fill=face_hot if hot else face,
@@ -286,7 +289,7 @@ def list_check():
         if checked:
             draw.line(s(x0 + 4.5, 8.5, x0 + 7.5, 11.5, x0 + 12.5, 5.5),
                       fill=tick_hot if hot else tick, width=2 * SCALE, joint="curve")
-    return save_png(reduce(image), "framework", "bare", "list_check.png")
+    return save_png(glyph_sheet(CHECK_CELL, cell), "framework", "bare", "list_check.png")
 
 
 
@@ -340,17 +343,14 @@ def wizard_side():
 
 
 def check_glyphs():
-    image, draw = canvas(4 * CHECK_CELL, CHECK_CELL)
     frame = (110, 118, 130, 255)
     frame_hot = (32, 111, 214, 255)
     face = (255, 255, 255, 240)
     face_hot = (228, 240, 255, 250)
     accent = (40, 120, 220, 255)
     accent_hot = (24, 96, 200, 255)
-    for cell in range(4):
-        checked = cell >= 2
-        hot = cell % 2 == 1
-        x0 = cell * CHECK_CELL
+
+    def cell(draw, x0, checked, hot):
         if checked:
             fill = accent_hot if hot else accent
             draw.rounded_rectangle(s(x0 + 1.5, 1.5, x0 + 15.5, 15.5), radius=3 * SCALE, fill=fill)
@@ -360,7 +360,7 @@ def check_glyphs():
             draw.rounded_rectangle(s(x0 + 1.5, 1.5, x0 + 15.5, 15.5), radius=3 * SCALE,
                                    fill=face_hot if hot else face,
                                    outline=frame_hot if hot else frame, width=SCALE)
-    return save_png(reduce(image), "framework", "bare", "check_glyphs.png")
+    return save_png(glyph_sheet(CHECK_CELL, cell), "framework", "bare", "check_glyphs.png")
 
 
 # ---------------------------------------------------------------------------
@@ -374,34 +374,39 @@ GLOW_FACE_HEIGHT = 28
 GLOW_CELL_WIDTH = 13
 
 
-def glow_face():
-    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
-    looks = [  # top colour, bottom colour, border
-        ((250, 251, 253, 245), (222, 228, 236, 245), (120, 130, 145, 255)),
-        ((255, 255, 255, 250), (205, 226, 250, 250), (40, 120, 215, 255)),
-        ((196, 212, 232, 250), (226, 234, 244, 250), (30, 90, 170, 255)),
+def looks_of_glow_face():
+    """A mid-tone plate with a dark rim per cell, so that the white glow running
+    along the rim shows on every face: top colour, bottom colour, rim."""
+    return [
+        ((226, 232, 242, 250), (184, 196, 214, 250), (70, 82, 104, 255)),
+        ((222, 236, 252, 252), (160, 192, 236, 252), (30, 84, 170, 255)),
+        ((150, 170, 200, 252), (196, 208, 226, 252), (24, 60, 130, 255)),
     ]
-    for x0, (top, bottom, border) in zip((0, 14, 28), looks):
+
+
+def glow_face():
+    # The plate's rim lies on the ring the glow shows through: column 1 and
+    # column 12 of a cell, row 0 and row 24 (the button's height - 4 once the
+    # 8-pixel bottom is placed).
+    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+    for x0, (top, bottom, border) in zip((0, 14, 28), looks_of_glow_face()):
         layer, draw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
         # shadow below the plate
-        draw.rounded_rectangle(s(x0 + 0.5, 1.5, x0 + GLOW_CELL_WIDTH - 0.5, 27.5), radius=4 * SCALE,
-                               fill=(0, 0, 0, 40))
+        draw.rounded_rectangle(s(x0 + 1, 2, x0 + 13, 27.5), radius=3 * SCALE, fill=(0, 0, 0, 45))
         plate, pdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
         for y in range(25 * SCALE):
             t = y / (25.0 * SCALE)
             color = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(4))
             pdraw.line([(x0 * SCALE, y), ((x0 + GLOW_CELL_WIDTH) * SCALE, y)], fill=color)
         mask, mdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
-        mdraw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
-                                fill=(255, 255, 255, 255))
-        # the plate's own alpha, cut to the rounded shape
+        mdraw.rounded_rectangle(s(x0 + 1, 0, x0 + 13, 25), radius=3 * SCALE, fill=(255, 255, 255, 255))
         alpha = Image.new("L", plate.size, 0)
         alpha.paste(Image.new("L", plate.size, top[3]), mask=mask.getchannel("A"))
         plate.putalpha(alpha)
         layer = Image.alpha_composite(layer, plate)
         draw = ImageDraw.Draw(layer)
-        draw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
-                               outline=border, width=SCALE)
+        draw.rounded_rectangle(s(x0 + 1, 0, x0 + 13, 25), radius=3 * SCALE, outline=border,
+                               width=SCALE)
         image = Image.alpha_composite(image, layer)
     return save_png(reduce(image), "framework", "glow_face.png")
 

@@ -11,6 +11,7 @@
 #include "sys_registry.h"
 #include "update_files.h"
 #include "update_http.h"
+#include "update_wizard.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ void RelaunchElevated(const char* argument) {
   Sys_ShellExecute(Update_ProgramFolder + Update_ExeName, argument, "runas", SW_SHOWNORMAL);
 }
 
-// The wizard is not part of this build yet; its modes end here.
-void RunWizard() {}
+void RunWizard() { Update_RunWizard(); }
 
 // Runs the work where the update cache can be written (always on Windows 5
 // and older), else hands it to an elevated run of this program.

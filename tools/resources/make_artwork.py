@@ -305,6 +305,37 @@ def menu_check():
     return save_png(reduce(image), "framework", "menu_check.png")
 
 
+
+# ---------------------------------------------------------------------------
+# The update wizard's side picture: 120 x 260, a JPEG (no transparency)
+
+def wizard_side():
+    width, height = 120, 260
+    image, draw = canvas(width, height)
+    top, bottom = (40, 110, 190), (16, 52, 110)
+    for y in range(height * SCALE):
+        t = y / (height * SCALE - 1)
+        colour = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        draw.line([(0, y), (width * SCALE, y)], fill=colour)
+    # Three finder-like squares of a symbol, faint, behind the arrow.
+    for x, y in ((14, 24), (70, 24), (14, 80)):
+        draw.rectangle(s(x, y, x + 36, y + 36), outline=(255, 255, 255, 90), width=5 * SCALE)
+        draw.rectangle(s(x + 11, y + 11, x + 25, y + 25), fill=(255, 255, 255, 90))
+    for i in range(9):
+        x, y = 70 + (i % 3) * 12, 80 + (i // 3) * 12
+        if (i * 5) % 3 != 1:
+            draw.rectangle(s(x, y, x + 9, y + 9), fill=(255, 255, 255, 70))
+    # An upward arrow: the update.
+    arrow = [(60, 140), (92, 178), (72, 178), (72, 222), (48, 222), (48, 178), (28, 178)]
+    draw.polygon([tuple(s(x, y)) for x, y in arrow], fill=(255, 255, 255, 235))
+    draw.rectangle(s(28, 232, 92, 238), fill=(255, 255, 255, 180))
+    flat = Image.new("RGB", image.size, bottom)
+    flat.paste(image, mask=image.split()[3])
+    target = os.path.join(RESOURCES, "framework", "wizard_side.jpg")
+    reduce(flat).save(target, "JPEG", quality=92)
+    return target
+
+
 # ---------------------------------------------------------------------------
 # The combo box: its frame (normal and highlighted halves, drawn as a nine-grid)
 # and its arrow (normal and open cells), stored whole.
@@ -550,7 +581,8 @@ def uninstall_background():
 
 
 PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check, combo_frame,
-            combo_arrow, check_glyphs, glow_face, skin_bands, msgbox_icons, uninstall_background]
+            combo_arrow, check_glyphs, glow_face, skin_bands, msgbox_icons, uninstall_background,
+            wizard_side]
 
 if __name__ == "__main__":
     for make in PICTURES:

@@ -213,8 +213,11 @@ void Main_BuildWindow() {
   BuildInfoFrame();
   BuildBottomRow();
   Ex_Control::Redraw(Main_H(Main_KindList));
-  Ex_ShowHostAnimated(Main_H(Main_Window), EX_ANIM_CENTRE);
-  Ex_Host::SetCloseEffect(Main_H(Main_Window), EX_ANIM_ZOOM_OUT);
+  // The handlers come before the show: its animation runs a message loop, and
+  // a close during it would otherwise destroy the window without the quit
+  // message, leaving the program running with no window.
   Ex_Host::SetOnMessage(Main_H(Main_Window), Ex_SubroutineOf(&Main_OnWindowMessageThunk));
   Ex_Host::SetOnClick(Main_H(Main_Window), Ex_SubroutineOf(&Main_OnClickThunk));
+  Ex_ShowHostAnimated(Main_H(Main_Window), EX_ANIM_CENTRE);
+  Ex_Host::SetCloseEffect(Main_H(Main_Window), EX_ANIM_ZOOM_OUT);
 }

@@ -23,15 +23,11 @@
 #include "main_globals.h"
 #include "main_startup.h"
 #include "main_window_fixture.h"
+#include "main_window_place.h"
 #include "bmp_file.h"
 #include "main_controls.h"
 
 namespace {
-
-template <class T>
-ControlHandle H(T*& variable) {
-  return Ex_AddressOf(variable);
-}
 
 using Names = std::set<std::string>;
 
@@ -91,7 +87,7 @@ const Names kAboutPage = {"Main_CreateTabButton", "Main_DecodeTabButton", "Main_
 
 std::vector<std::string> KindRows() {
   std::vector<std::string> rows;
-  const ControlHandle list = H(Main_KindList);
+  const ControlHandle list = Main_H(Main_KindList);
   for (uint32_t r = 1; r <= Ex_List::GetRowCount(list); ++r) {
     char* t = Ex_List::GetCellText(list, static_cast<int32_t>(r), EX_NONE);
     rows.push_back(t);
@@ -101,8 +97,8 @@ std::vector<std::string> KindRows() {
 }
 
 ControlHandle TabButton(int tab) {
-  const ControlHandle tabs[] = {H(Main_CreateTabButton), H(Main_DecodeTabButton),
-                                H(Main_BeautifyTabButton), H(Main_AboutTabButton)};
+  const ControlHandle tabs[] = {Main_H(Main_CreateTabButton), Main_H(Main_DecodeTabButton),
+                                Main_H(Main_BeautifyTabButton), Main_H(Main_AboutTabButton)};
   return tabs[tab - 1];
 }
 
@@ -112,7 +108,7 @@ bool Checked(ControlHandle radioOrOption) {
 
 // Back to the start: the create tab with the text kind.
 void BackToStart() {
-  ClickControl(H(Main_CreateTabButton));
+  ClickControl(Main_H(Main_CreateTabButton));
   if (Main_CurrentKind != KindText) ClickKindRow(KindText);
   MoveTo(300, 440);
 }
@@ -125,14 +121,7 @@ class MainWindow : public ::testing::Test {
 
 TEST_F(MainWindow, IsFoundByClassAndCaptionCentredOnTheWorkArea) {
   EXPECT_EQ(FindWindowW(L"Ex_DirectUI", L"Tavenor"), Main_WindowHandle);
-  RECT r = {};
-  GetWindowRect(Main_WindowHandle, &r);
-  EXPECT_EQ(r.right - r.left, 680);
-  EXPECT_EQ(r.bottom - r.top, 475);
-  RECT area = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  EXPECT_NEAR(r.left - area.left, (area.right - area.left - 680) / 2, 1);
-  EXPECT_NEAR(r.top - area.top, (area.bottom - area.top - 475) / 2, 1);
+  ExpectMainWindowPlace(Main_WindowHandle);
   EXPECT_TRUE(IsWindowVisible(Main_WindowHandle));
   EXPECT_TRUE(GetWindowLongW(Main_WindowHandle, GWL_EXSTYLE) & WS_EX_LAYERED);
   // Minimise and close, no maximise button.
@@ -146,78 +135,78 @@ TEST_F(MainWindow, EveryControlStartsAtItsPlaceWithItsParentAndVisibility) {
     ControlHandle parent;  // 0: the window
     bool visible;
   };
-  const ControlHandle toolbar = H(Main_PreviewToolbar), info = H(Main_InfoFrame);
+  const ControlHandle toolbar = Main_H(Main_PreviewToolbar), info = Main_H(Main_InfoFrame);
   std::vector<Row> rows = {
-      {H(Main_CreateTabButton), 20, 35, 75, 70, 0, true},
-      {H(Main_DecodeTabButton), 100, 35, 75, 70, 0, true},
-      {H(Main_BeautifyTabButton), 180, 35, 75, 70, 0, true},
-      {H(Main_AboutTabButton), 260, 35, 75, 70, 0, true},
-      {H(Main_KindList), 6, 109, 110, 340, 0, true},
-      {H(Main_TextEdit), 187, 150, 248, 148, 0, true},
-      {H(Main_TextCount), 406, 305, 28, 20, 0, true},
-      {H(Main_CardNameEdit), 187, 147, 90, 22, 0, false},
-      {H(Main_CardEmailEdit), 345, 147, 90, 22, 0, false},
-      {H(Main_CardMobileEdit), 187, 175, 90, 22, 0, false},
-      {H(Main_CardPhoneEdit), 345, 175, 90, 22, 0, false},
-      {H(Main_CardFaxEdit), 187, 202, 90, 22, 0, false},
-      {H(Main_CardAddressEdit), 345, 202, 90, 22, 0, false},
-      {H(Main_CardHomePageEdit), 187, 230, 248, 22, 0, false},
-      {H(Main_CardCompanyEdit), 187, 258, 90, 22, 0, false},
-      {H(Main_CardTitleEdit), 345, 258, 90, 22, 0, false},
-      {H(Main_CardNoteEdit), 187, 286, 248, 42, 0, false},
-      {H(Main_UrlEdit), 187, 147, 248, 22, 0, false},
-      {H(Main_SiteButtons[0]), 187, 175, 120, 24, 0, false},
-      {H(Main_SiteButtons[1]), 315, 175, 120, 24, 0, false},
-      {H(Main_SiteButtons[2]), 187, 202, 120, 24, 0, false},
-      {H(Main_SiteButtons[3]), 315, 202, 120, 24, 0, false},
-      {H(Main_SiteButtons[4]), 187, 229, 120, 24, 0, false},
-      {H(Main_SiteButtons[5]), 315, 229, 120, 24, 0, false},
-      {H(Main_SiteButtons[6]), 187, 256, 120, 24, 0, false},
-      {H(Main_SiteButtons[7]), 315, 256, 120, 24, 0, false},
-      {H(Main_SiteButtons[8]), 187, 283, 120, 24, 0, false},
-      {H(Main_PhoneEdit), 187, 147, 248, 22, 0, false},
-      {H(Main_SmsNumberEdit), 187, 147, 248, 22, 0, false},
-      {H(Main_SmsTextEdit), 187, 178, 248, 120, 0, false},
-      {H(Main_SmsCount), 406, 305, 28, 20, 0, false},
-      {H(Main_WifiSsidEdit), 187, 147, 248, 22, 0, false},
-      {H(Main_WifiPasswordEdit), 187, 175, 248, 22, 0, false},
-      {H(Main_WifiEncryptionCombo), 186, 202, 250, 24, 0, false},
-      {H(Main_SourceLocalRadio), 180, 146, 80, 24, 0, false},
-      {H(Main_SourceNetworkRadio), 260, 146, 80, 24, 0, false},
-      {H(Main_SourcePreviewRadio), 340, 146, 80, 24, 0, false},
-      {H(Main_DecodePathEdit), 187, 175, 248, 22, 0, false},
-      {H(Main_DecodeResultEdit), 187, 204, 248, 123, 0, false},
-      {H(Main_DecodeBrowseButton), 414, 177, 20, 19, H(Main_DecodePathEdit), false},
-      {H(Main_LogoPathEdit), 187, 146, 248, 22, 0, false},
-      {H(Main_LogoBrowseButton), 414, 148, 20, 19, H(Main_LogoPathEdit), false},
-      {H(Main_LogoRectRadio), 180, 175, 60, 24, 0, false},
-      {H(Main_LogoRoundRadio), 230, 175, 60, 24, 0, false},
-      {H(Main_LogoPlainRadio), 280, 175, 60, 24, 0, false},
-      {H(Main_ForeColorRadio), 180, 202, 80, 24, 0, false},
-      {H(Main_ForePictureRadio), 230, 202, 60, 24, 0, false},
-      {H(Main_ForePictureEdit), 187, 230, 248, 22, 0, false},
-      {H(Main_ForeBrowseButton), 414, 232, 20, 19, H(Main_ForePictureEdit), false},
-      {H(Main_ForeColorSwatch), 187, 231, 60, 20, 0, false},
-      {H(Main_BackColorRadio), 180, 257, 80, 24, 0, false},
-      {H(Main_BackPictureRadio), 230, 257, 60, 24, 0, false},
-      {H(Main_BackColorSwatch), 187, 285, 60, 20, 0, false},
-      {H(Main_BackPictureEdit), 187, 284, 248, 22, 0, false},
-      {H(Main_BackBrowseButton), 414, 286, 20, 19, H(Main_BackPictureEdit), false},
-      {H(Main_PreviewPicture), 452, 120, 206, 207, 0, true},
-      {H(Main_PreviewFrame), 450, 111, 210, 218, 0, true},
-      {H(Main_PreviewToolbar), 451, 300, 208, 28, 0, false},
-      {H(Main_ToCreateButton), 455, 302, 24, 24, toolbar, true},
-      {H(Main_ToDecodeButton), 479, 302, 24, 24, toolbar, true},
-      {H(Main_ToBeautifyButton), 503, 302, 24, 24, toolbar, true},
-      {H(Main_CopyButton), 600, 302, 24, 24, toolbar, true},
-      {H(Main_ToolbarSaveButton), 630, 302, 24, 24, toolbar, true},
-      {H(Main_InfoFrame), 450, 330, 210, 60, 0, true},
-      {H(Main_LevelLabel), 458, 357, 65, 50, info, true},
-      {H(Main_LevelCombo), 518, 352, 110, 24, info, true},
-      {H(Main_LevelHelp), 630, 354, 24, 20, info, true},
-      {H(Main_SizeCombo), 510, 436, 60, 26, 0, true},
-      {H(Main_SaveButton), 580, 436, 80, 26, 0, true},
-      {H(Main_DecodeButton), 580, 436, 80, 26, 0, false},
+      {Main_H(Main_CreateTabButton), 20, 35, 75, 70, 0, true},
+      {Main_H(Main_DecodeTabButton), 100, 35, 75, 70, 0, true},
+      {Main_H(Main_BeautifyTabButton), 180, 35, 75, 70, 0, true},
+      {Main_H(Main_AboutTabButton), 260, 35, 75, 70, 0, true},
+      {Main_H(Main_KindList), 6, 109, 110, 340, 0, true},
+      {Main_H(Main_TextEdit), 187, 150, 248, 148, 0, true},
+      {Main_H(Main_TextCount), 406, 305, 28, 20, 0, true},
+      {Main_H(Main_CardNameEdit), 187, 147, 90, 22, 0, false},
+      {Main_H(Main_CardEmailEdit), 345, 147, 90, 22, 0, false},
+      {Main_H(Main_CardMobileEdit), 187, 175, 90, 22, 0, false},
+      {Main_H(Main_CardPhoneEdit), 345, 175, 90, 22, 0, false},
+      {Main_H(Main_CardFaxEdit), 187, 202, 90, 22, 0, false},
+      {Main_H(Main_CardAddressEdit), 345, 202, 90, 22, 0, false},
+      {Main_H(Main_CardHomePageEdit), 187, 230, 248, 22, 0, false},
+      {Main_H(Main_CardCompanyEdit), 187, 258, 90, 22, 0, false},
+      {Main_H(Main_CardTitleEdit), 345, 258, 90, 22, 0, false},
+      {Main_H(Main_CardNoteEdit), 187, 286, 248, 42, 0, false},
+      {Main_H(Main_UrlEdit), 187, 147, 248, 22, 0, false},
+      {Main_H(Main_SiteButtons[0]), 187, 175, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[1]), 315, 175, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[2]), 187, 202, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[3]), 315, 202, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[4]), 187, 229, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[5]), 315, 229, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[6]), 187, 256, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[7]), 315, 256, 120, 24, 0, false},
+      {Main_H(Main_SiteButtons[8]), 187, 283, 120, 24, 0, false},
+      {Main_H(Main_PhoneEdit), 187, 147, 248, 22, 0, false},
+      {Main_H(Main_SmsNumberEdit), 187, 147, 248, 22, 0, false},
+      {Main_H(Main_SmsTextEdit), 187, 178, 248, 120, 0, false},
+      {Main_H(Main_SmsCount), 406, 305, 28, 20, 0, false},
+      {Main_H(Main_WifiSsidEdit), 187, 147, 248, 22, 0, false},
+      {Main_H(Main_WifiPasswordEdit), 187, 175, 248, 22, 0, false},
+      {Main_H(Main_WifiEncryptionCombo), 186, 202, 250, 24, 0, false},
+      {Main_H(Main_SourceLocalRadio), 180, 146, 80, 24, 0, false},
+      {Main_H(Main_SourceNetworkRadio), 260, 146, 80, 24, 0, false},
+      {Main_H(Main_SourcePreviewRadio), 340, 146, 80, 24, 0, false},
+      {Main_H(Main_DecodePathEdit), 187, 175, 248, 22, 0, false},
+      {Main_H(Main_DecodeResultEdit), 187, 204, 248, 123, 0, false},
+      {Main_H(Main_DecodeBrowseButton), 414, 177, 20, 19, Main_H(Main_DecodePathEdit), false},
+      {Main_H(Main_LogoPathEdit), 187, 146, 248, 22, 0, false},
+      {Main_H(Main_LogoBrowseButton), 414, 148, 20, 19, Main_H(Main_LogoPathEdit), false},
+      {Main_H(Main_LogoRectRadio), 180, 175, 60, 24, 0, false},
+      {Main_H(Main_LogoRoundRadio), 230, 175, 60, 24, 0, false},
+      {Main_H(Main_LogoPlainRadio), 280, 175, 60, 24, 0, false},
+      {Main_H(Main_ForeColorRadio), 180, 202, 80, 24, 0, false},
+      {Main_H(Main_ForePictureRadio), 230, 202, 60, 24, 0, false},
+      {Main_H(Main_ForePictureEdit), 187, 230, 248, 22, 0, false},
+      {Main_H(Main_ForeBrowseButton), 414, 232, 20, 19, Main_H(Main_ForePictureEdit), false},
+      {Main_H(Main_ForeColorSwatch), 187, 231, 60, 20, 0, false},
+      {Main_H(Main_BackColorRadio), 180, 257, 80, 24, 0, false},
+      {Main_H(Main_BackPictureRadio), 230, 257, 60, 24, 0, false},
+      {Main_H(Main_BackColorSwatch), 187, 285, 60, 20, 0, false},
+      {Main_H(Main_BackPictureEdit), 187, 284, 248, 22, 0, false},
+      {Main_H(Main_BackBrowseButton), 414, 286, 20, 19, Main_H(Main_BackPictureEdit), false},
+      {Main_H(Main_PreviewPicture), 452, 120, 206, 207, 0, true},
+      {Main_H(Main_PreviewFrame), 450, 111, 210, 218, 0, true},
+      {Main_H(Main_PreviewToolbar), 451, 300, 208, 28, 0, false},
+      {Main_H(Main_ToCreateButton), 455, 302, 24, 24, toolbar, true},
+      {Main_H(Main_ToDecodeButton), 479, 302, 24, 24, toolbar, true},
+      {Main_H(Main_ToBeautifyButton), 503, 302, 24, 24, toolbar, true},
+      {Main_H(Main_CopyButton), 600, 302, 24, 24, toolbar, true},
+      {Main_H(Main_ToolbarSaveButton), 630, 302, 24, 24, toolbar, true},
+      {Main_H(Main_InfoFrame), 450, 330, 210, 60, 0, true},
+      {Main_H(Main_LevelLabel), 458, 357, 65, 50, info, true},
+      {Main_H(Main_LevelCombo), 518, 352, 110, 24, info, true},
+      {Main_H(Main_LevelHelp), 630, 354, 24, 20, info, true},
+      {Main_H(Main_SizeCombo), 510, 436, 60, 26, 0, true},
+      {Main_H(Main_SaveButton), 580, 436, 80, 26, 0, true},
+      {Main_H(Main_DecodeButton), 580, 436, 80, 26, 0, false},
   };
   ASSERT_EQ(rows.size(), AllControls().size());
   for (const Row& r : rows) {
@@ -246,12 +235,12 @@ TEST_F(MainWindow, EveryControlStartsAtItsPlaceWithItsParentAndVisibility) {
 }
 
 TEST_F(MainWindow, StartsWithItsTextsDefaultsAndCheckedControls) {
-  EXPECT_EQ(ComboText(H(Main_LevelCombo)), "高 - 30%");
-  EXPECT_EQ(ComboText(H(Main_SizeCombo)), "200");
-  EXPECT_EQ(ComboText(H(Main_WifiEncryptionCombo)), "WPA/WPA2");
-  EXPECT_EQ(LabelText(H(Main_TextCount)), "0");
-  EXPECT_EQ(LabelText(H(Main_SmsCount)), "0");
-  EXPECT_EQ(EditText(H(Main_CardHomePageEdit)), "http://");
+  EXPECT_EQ(ComboText(Main_H(Main_LevelCombo)), "高 - 30%");
+  EXPECT_EQ(ComboText(Main_H(Main_SizeCombo)), "200");
+  EXPECT_EQ(ComboText(Main_H(Main_WifiEncryptionCombo)), "WPA/WPA2");
+  EXPECT_EQ(LabelText(Main_H(Main_TextCount)), "0");
+  EXPECT_EQ(LabelText(Main_H(Main_SmsCount)), "0");
+  EXPECT_EQ(EditText(Main_H(Main_CardHomePageEdit)), "http://");
   for (Ex_EditFields** box : {&Main_TextEdit,         &Main_CardNameEdit,    &Main_CardEmailEdit,
                               &Main_CardMobileEdit,   &Main_CardPhoneEdit,   &Main_CardFaxEdit,
                               &Main_CardAddressEdit,  &Main_CardCompanyEdit, &Main_CardTitleEdit,
@@ -259,41 +248,62 @@ TEST_F(MainWindow, StartsWithItsTextsDefaultsAndCheckedControls) {
                               &Main_SmsNumberEdit,    &Main_SmsTextEdit,     &Main_WifiSsidEdit,
                               &Main_WifiPasswordEdit, &Main_DecodePathEdit,  &Main_DecodeResultEdit,
                               &Main_ForePictureEdit,  &Main_BackPictureEdit}) {
-    EXPECT_EQ(EditText(H(*box)), "");
+    EXPECT_EQ(EditText(Main_H(*box)), "");
   }
-  EXPECT_EQ(EditText(H(Main_LogoPathEdit)), Folder() + "\\Resource\\Logo.png");
+  EXPECT_EQ(EditText(Main_H(Main_LogoPathEdit)), Folder() + "\\Resource\\Logo.png");
   EXPECT_NE(Main_LogoImage, nullptr) << "the default logo is loaded";
   // The password shows as typed: it goes into the symbol as it stands.
   EXPECT_NE(Main_WifiPasswordEdit->mode, static_cast<uint32_t>(EX_EDIT_PASSWORD));
   EXPECT_EQ(Main_DecodeResultEdit->mode, 1u) << "read-only";
 
-  const ControlHandle checkedAtStart[] = {H(Main_SourceLocalRadio), H(Main_LogoRectRadio),
-                                          H(Main_ForeColorRadio), H(Main_BackColorRadio),
-                                          H(Main_CreateTabButton)};
+  const ControlHandle checkedAtStart[] = {Main_H(Main_SourceLocalRadio), Main_H(Main_LogoRectRadio),
+                                          Main_H(Main_ForeColorRadio), Main_H(Main_BackColorRadio),
+                                          Main_H(Main_CreateTabButton)};
   const ControlHandle clearAtStart[] = {
-      H(Main_SourceNetworkRadio), H(Main_SourcePreviewRadio), H(Main_LogoRoundRadio),
-      H(Main_LogoPlainRadio),     H(Main_ForePictureRadio),   H(Main_BackPictureRadio),
-      H(Main_DecodeTabButton),    H(Main_BeautifyTabButton),  H(Main_AboutTabButton)};
+      Main_H(Main_SourceNetworkRadio), Main_H(Main_SourcePreviewRadio),
+      Main_H(Main_LogoRoundRadio),     Main_H(Main_LogoPlainRadio),
+      Main_H(Main_ForePictureRadio),   Main_H(Main_BackPictureRadio),
+      Main_H(Main_DecodeTabButton),    Main_H(Main_BeautifyTabButton),
+      Main_H(Main_AboutTabButton)};
   for (ControlHandle c : checkedAtStart) EXPECT_TRUE(Checked(c));
   for (ControlHandle c : clearAtStart) EXPECT_FALSE(Checked(c));
-  EXPECT_EQ(Main_CurrentTabButton, H(Main_CreateTabButton));
+  EXPECT_EQ(Main_CurrentTabButton, Main_H(Main_CreateTabButton));
 
+  // Tooltips of the preview frame, the toolbar, the help icon and the swatches.
+  struct Tip {
+    ControlHandle control;
+    const char* text;
+  };
+  for (const Tip& t :
+       {Tip{Main_H(Main_PreviewFrame), "点击美化二维码"},
+        Tip{Main_H(Main_ToCreateButton), "生成二维码"},
+        Tip{Main_H(Main_ToDecodeButton), "解码二维码"},
+        Tip{Main_H(Main_ToBeautifyButton), "美化二维码"},
+        Tip{Main_H(Main_CopyButton), "复制预览图片"},
+        Tip{Main_H(Main_ToolbarSaveButton), "保存二维码"},
+        Tip{Main_H(Main_ForeColorSwatch), "选择前景颜色"},
+        Tip{Main_H(Main_BackColorSwatch), "选择背景颜色"},
+        Tip{Main_H(Main_LevelHelp),
+            "指二维码图标被遮挡多少后，仍可\r\n识别的能力。等级越高，则容错能\r\n力越强。"}}) {
+    const char* tip = Ex_ControlOf(t.control)->tooltip;
+    EXPECT_STREQ(tip ? tip : "", t.text);
+  }
   EXPECT_EQ(Main_ForeColorSwatch->backColor, Ex_ArgbFromColor(0x000000, EX_NONE));
   EXPECT_EQ(Main_BackColorSwatch->backColor, Ex_ArgbFromColor(0xFFFFFF, EX_NONE));
 
   // The kind list: six rows in one column of 105, no header row.
   EXPECT_EQ(KindRows(), (std::vector<std::string>{"文本信息", "名片信息", "网址信息", "快速拨号",
                                                   "短信信息", "WiFi信息"}));
-  EXPECT_EQ(Ex_List::SetSelectedIndex(H(Main_KindList), EX_NONE), 1);
-  EXPECT_EQ(Ex_List::GetColumnCount(H(Main_KindList)), 1u);
-  EXPECT_EQ(Ex_List::GetColumnWidth(H(Main_KindList), 1), 105);
+  EXPECT_EQ(Ex_List::SetSelectedIndex(Main_H(Main_KindList), EX_NONE), 1);
+  EXPECT_EQ(Ex_List::GetColumnCount(Main_H(Main_KindList)), 1u);
+  EXPECT_EQ(Ex_List::GetColumnWidth(Main_H(Main_KindList), 1), 105);
 
   // The twenty content boxes mark the preview; the decode tab's two do not.
   int bound = 0;
   for (const NamedControl& n : AllControls()) {
     if (Ex_ControlOf(n.handle)->type != EXT_EDIT) continue;
     const bool decodeBox =
-        n.handle == H(Main_DecodePathEdit) || n.handle == H(Main_DecodeResultEdit);
+        n.handle == Main_H(Main_DecodePathEdit) || n.handle == Main_H(Main_DecodeResultEdit);
     const SubroutinePtr event =
         reinterpret_cast<Ex_EditFields*>(Ex_ControlOf(n.handle))->changeEvent;
     EXPECT_EQ(event != 0, !decodeBox) << n.name;
@@ -327,11 +337,11 @@ TEST_F(MainWindow, TabButtonsShowExactlyTheirPagesAndRefillTheKindList) {
     for (int t = TabCreate; t <= TabAbout; ++t) EXPECT_EQ(Checked(TabButton(t)), t == p.tab);
     EXPECT_EQ(VisibleSet(), p.visible);
     EXPECT_EQ(KindRows(), p.rows);
-    EXPECT_EQ(Ex_List::SetSelectedIndex(H(Main_KindList), EX_NONE), 1);
+    EXPECT_EQ(Ex_List::SetSelectedIndex(Main_H(Main_KindList), EX_NONE), 1);
     SaveScreenshot(p.screenshot);
   }
   // Only the decode tab puts the decode button in the save button's place.
-  EXPECT_EQ(Ex_ControlOf(H(Main_DecodeButton))->visible, 0u);
+  EXPECT_EQ(Ex_ControlOf(Main_H(Main_DecodeButton))->visible, 0u);
 }
 
 TEST_F(MainWindow, KindRowsShowExactlyTheirControlsAndTheTabKeepsTheKind) {
@@ -347,11 +357,11 @@ TEST_F(MainWindow, KindRowsShowExactlyTheirControlsAndTheTabKeepsTheKind) {
   }
   // Another tab and back: the kind chosen last, its row selected.
   ClickKindRow(KindSms);
-  ClickControl(H(Main_AboutTabButton));
+  ClickControl(Main_H(Main_AboutTabButton));
   EXPECT_EQ(Main_CurrentKind, KindSms);
-  ClickControl(H(Main_CreateTabButton));
+  ClickControl(Main_H(Main_CreateTabButton));
   EXPECT_EQ(VisibleSet(), CreatePage(KindSms));
-  EXPECT_EQ(Ex_List::SetSelectedIndex(H(Main_KindList), EX_NONE), KindSms);
+  EXPECT_EQ(Ex_List::SetSelectedIndex(Main_H(Main_KindList), EX_NONE), KindSms);
 }
 
 TEST_F(MainWindow, ChoosingTheCurrentKindOrARowOfAnotherTabDoesNothing) {
@@ -375,20 +385,20 @@ TEST_F(MainWindow, ChoosingTheCurrentKindOrARowOfAnotherTabDoesNothing) {
 }
 
 TEST_F(MainWindow, PagesShowTheBrowseButtonsAndFillsByTheCheckedRadios) {
-  ClickControl(H(Main_DecodeTabButton));
+  ClickControl(Main_H(Main_DecodeTabButton));
   EXPECT_EQ(VisibleSet(), DecodePage(true));
   // Leaving the tab while "本地文件" is checked hides the browse button with the page.
-  ClickControl(H(Main_CreateTabButton));
-  EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
+  ClickControl(Main_H(Main_CreateTabButton));
+  EXPECT_FALSE(Shown(Main_H(Main_DecodeBrowseButton)));
   // With another source the page comes back without it.
-  ClickControl(H(Main_DecodeTabButton));
-  ClickControl(H(Main_SourceNetworkRadio));
-  ASSERT_TRUE(Checked(H(Main_SourceNetworkRadio)));
-  ClickControl(H(Main_AboutTabButton));
-  ClickControl(H(Main_DecodeTabButton));
+  ClickControl(Main_H(Main_DecodeTabButton));
+  ClickControl(Main_H(Main_SourceNetworkRadio));
+  ASSERT_TRUE(Checked(Main_H(Main_SourceNetworkRadio)));
+  ClickControl(Main_H(Main_AboutTabButton));
+  ClickControl(Main_H(Main_DecodeTabButton));
   EXPECT_EQ(VisibleSet(), DecodePage(false));
-  ClickControl(H(Main_SourceLocalRadio));
-  ASSERT_TRUE(Checked(H(Main_SourceLocalRadio)));
+  ClickControl(Main_H(Main_SourceLocalRadio));
+  ASSERT_TRUE(Checked(Main_H(Main_SourceLocalRadio)));
 
   // The beautify tab: for each fill, the swatch or the path of the checked radio.
   struct Fills {
@@ -396,19 +406,19 @@ TEST_F(MainWindow, PagesShowTheBrowseButtonsAndFillsByTheCheckedRadios) {
   };
   for (const Fills f :
        {Fills{true, false}, Fills{false, true}, Fills{true, true}, Fills{false, false}}) {
-    ClickControl(H(Main_BeautifyTabButton));
+    ClickControl(Main_H(Main_BeautifyTabButton));
     // Radios of the beautify tab by click; the overlapped colour radios at their left end.
-    ClickControl(f.forePicture ? H(Main_ForePictureRadio) : H(Main_ForeColorRadio));
+    ClickControl(f.forePicture ? Main_H(Main_ForePictureRadio) : Main_H(Main_ForeColorRadio));
     if (!f.forePicture) ClickPoint(195, 214);
     if (f.backPicture) {
-      ClickControl(H(Main_BackPictureRadio));
+      ClickControl(Main_H(Main_BackPictureRadio));
     } else {
       ClickPoint(195, 269);
     }
-    ASSERT_EQ(Checked(H(Main_ForePictureRadio)), f.forePicture);
-    ASSERT_EQ(Checked(H(Main_BackPictureRadio)), f.backPicture);
-    ClickControl(H(Main_CreateTabButton));
-    ClickControl(H(Main_BeautifyTabButton));
+    ASSERT_EQ(Checked(Main_H(Main_ForePictureRadio)), f.forePicture);
+    ASSERT_EQ(Checked(Main_H(Main_BackPictureRadio)), f.backPicture);
+    ClickControl(Main_H(Main_CreateTabButton));
+    ClickControl(Main_H(Main_BeautifyTabButton));
     EXPECT_EQ(VisibleSet(), BeautifyPage(f.forePicture, f.backPicture))
         << f.forePicture << f.backPicture;
   }
@@ -419,8 +429,8 @@ TEST_F(MainWindow, CountersShowTheTextsLengthInCodePageBytes) {
     int kind;
     ControlHandle box, counter;
   };
-  for (const Case& c : {Case{KindText, H(Main_TextEdit), H(Main_TextCount)},
-                        Case{KindSms, H(Main_SmsTextEdit), H(Main_SmsCount)}}) {
+  for (const Case& c : {Case{KindText, Main_H(Main_TextEdit), Main_H(Main_TextCount)},
+                        Case{KindSms, Main_H(Main_SmsTextEdit), Main_H(Main_SmsCount)}}) {
     if (Main_CurrentKind != c.kind) ClickKindRow(c.kind);
     ClickControl(c.box);
     PasteText(L"\u4E2D");  // one Chinese character
@@ -439,11 +449,11 @@ TEST_F(MainWindow, CountersShowTheTextsLengthInCodePageBytes) {
   }
   // A change that needs no counter leaves both alone.
   ClickKindRow(KindPhone);
-  ClickControl(H(Main_PhoneEdit));
+  ClickControl(Main_H(Main_PhoneEdit));
   SendMessageW(Main_WindowHandle, WM_CHAR, L'5', 1);
   PumpFor(50);
-  EXPECT_EQ(LabelText(H(Main_TextCount)), "0");
-  EXPECT_EQ(LabelText(H(Main_SmsCount)), "0");
+  EXPECT_EQ(LabelText(Main_H(Main_TextCount)), "0");
+  EXPECT_EQ(LabelText(Main_H(Main_SmsCount)), "0");
   SendMessageW(Main_WindowHandle, WM_KEYDOWN, VK_BACK, 1);
   PumpFor(30);
 }
@@ -452,11 +462,11 @@ TEST_F(MainWindow, SiteButtonsPutTheirHomePageIntoTheAddress) {
   ClickKindRow(KindUrl);
   std::set<std::string> addresses;
   for (auto& site : Main_SiteButtons) {
-    char* tag = Ex_Control::SetTag(H(site), EX_NONE);
+    char* tag = Ex_Control::SetTag(Main_H(site), EX_NONE);
     const std::string address = tag;
     Ex_FreeText(tag);
-    ClickControl(H(site));
-    EXPECT_EQ(EditText(H(Main_UrlEdit)), address);
+    ClickControl(Main_H(site));
+    EXPECT_EQ(EditText(Main_H(Main_UrlEdit)), address);
     ASSERT_GT(address.size(), 9u);
     EXPECT_EQ(address.rfind("http://", 0), 0u) << address;
     const std::string host = address.substr(7, address.size() - 8);
@@ -464,10 +474,10 @@ TEST_F(MainWindow, SiteButtonsPutTheirHomePageIntoTheAddress) {
     EXPECT_NE(host.find('.'), std::string::npos) << address;
     EXPECT_EQ(host.find('/'), std::string::npos) << address;
     addresses.insert(address);
-    EXPECT_FALSE(Checked(H(site)) && false);
+    EXPECT_FALSE(Checked(Main_H(site)) && false);
   }
   EXPECT_EQ(addresses.size(), 9u) << "nine different sites";
-  ByteArray icon = Ex_ButtonBase::SetIcon(H(Main_SiteButtons[0]), EX_NONE);
+  ByteArray icon = Ex_ButtonBase::SetIcon(Main_H(Main_SiteButtons[0]), EX_NONE);
   ASSERT_GT(Ex_BytesLength(icon), 8u);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(icon->data), 4), "\x89PNG") << "whole PNG";
   Ex_FreeBytes(icon);
@@ -484,7 +494,7 @@ TEST_F(MainWindow, ToolbarShowsWhileThePointerIsOverThePreviewButNotOnTheAboutTa
     ClickControl(TabButton(tab));
     for (const Move& m : moves) {
       MoveTo(m.x, m.y);
-      EXPECT_EQ(Shown(H(Main_PreviewToolbar)), m.over && tab != TabAbout)
+      EXPECT_EQ(Shown(Main_H(Main_PreviewToolbar)), m.over && tab != TabAbout)
           << "tab " << tab << " at " << m.x << "," << m.y;
     }
   }
@@ -503,19 +513,19 @@ TEST_F(MainWindow, PreviewFrameAndToolbarButtonsSwitchTabs) {
     ControlHandle button;
     int tab;
   };
-  for (const Tool& t :
-       {Tool{H(Main_ToCreateButton), TabCreate}, Tool{H(Main_ToBeautifyButton), TabBeautify},
-        Tool{H(Main_ToDecodeButton), TabDecode}}) {
+  for (const Tool& t : {Tool{Main_H(Main_ToCreateButton), TabCreate},
+                        Tool{Main_H(Main_ToBeautifyButton), TabBeautify},
+                        Tool{Main_H(Main_ToDecodeButton), TabDecode}}) {
     MoveTo(550, 310);
-    ASSERT_TRUE(Shown(H(Main_PreviewToolbar)));
+    ASSERT_TRUE(Shown(Main_H(Main_PreviewToolbar)));
     ClickControl(t.button);
     EXPECT_EQ(Main_CurrentTab, t.tab);
     EXPECT_TRUE(Checked(TabButton(t.tab)));
   }
   // The decode button of the toolbar chooses the preview as the source.
-  EXPECT_TRUE(Checked(H(Main_SourcePreviewRadio)));
-  EXPECT_FALSE(Checked(H(Main_SourceLocalRadio)));
-  ClickControl(H(Main_SourceLocalRadio));
+  EXPECT_TRUE(Checked(Main_H(Main_SourcePreviewRadio)));
+  EXPECT_FALSE(Checked(Main_H(Main_SourceLocalRadio)));
+  ClickControl(Main_H(Main_SourceLocalRadio));
 }
 
 // ---------------------------------------------------------------------------
@@ -565,13 +575,14 @@ TEST_F(MainWindow, PainterTextIsGreyOnTheShippedBackgroundAndWhiteOnADarkOne) {
   // A dark background picture and colour: the texts turn white.
   const uint32_t shipped = Ex_GetWindowBackColor(Main_WindowHandle);
   ByteArray night = MakeBmp(670, 465, [](int, int, uint8_t* p) { p[0] = p[1] = p[2] = 0x20; });
-  Ex_RepaintHost(H(Main_Window), {.picture = &night, .color = 0x202020});
+  Ex_RepaintHost(Main_H(Main_Window), {.picture = &night, .color = 0x202020});
   Ex_FreeBytes(night);
   PumpFor(100);
   EXPECT_GT(light(), 20) << "white text on the dark background";
 
   ByteArray picture = Main_ReadResource("Resource\\Main\\Bg.jpg");
-  Ex_RepaintHost(H(Main_Window), {.picture = &picture, .color = static_cast<int32_t>(shipped)});
+  Ex_RepaintHost(Main_H(Main_Window),
+                 {.picture = &picture, .color = static_cast<int32_t>(shipped)});
   Ex_FreeBytes(picture);
   PumpFor(100);
   EXPECT_GT(dark(), 20) << "grey again";
@@ -580,10 +591,10 @@ TEST_F(MainWindow, PainterTextIsGreyOnTheShippedBackgroundAndWhiteOnADarkOne) {
 TEST_F(MainWindow, AboutPageDrawsItsTextsWhereThePreviewWas) {
   // The about text's long lines run on under the (hidden) preview.
   const auto underPreview = [] { return DarkPixels(460, 160, 180, 150, 150); };
-  ClickControl(H(Main_AboutTabButton));
+  ClickControl(Main_H(Main_AboutTabButton));
   PumpFor(100);
   EXPECT_GT(underPreview(), 100);
-  EXPECT_FALSE(Shown(H(Main_PreviewPicture)));
+  EXPECT_FALSE(Shown(Main_H(Main_PreviewPicture)));
 }
 
 }  // namespace

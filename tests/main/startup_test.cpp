@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "main_window_place.h"
+
 namespace {
 
 std::string TestFolder() {
@@ -134,14 +136,7 @@ TEST_F(Startup, StartsTheQuotedSilentUpdateAndOpensTheCentredWindow) {
   run.process = Start();
   HWND window = WaitForWindow(run.process.dwProcessId, 15000);
   ASSERT_NE(window, nullptr) << "the main window opens";
-  RECT r = {};
-  GetWindowRect(window, &r);
-  EXPECT_EQ(r.right - r.left, 680);
-  EXPECT_EQ(r.bottom - r.top, 475);
-  RECT area = {};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-  EXPECT_NEAR(r.left - area.left, (area.right - area.left - 680) / 2, 1);
-  EXPECT_NEAR(r.top - area.top, (area.bottom - area.top - 475) / 2, 1);
+  ExpectMainWindowPlace(window);
 
   const std::vector<std::string> lines = WaitForLines(log_, 1);
   ASSERT_EQ(lines.size(), 1u) << "one updater start";

@@ -38,10 +38,10 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// The main window of a process, or null.
-HWND WindowOf(DWORD pid) {
+// A framework window of a process with the caption (any caption for null), or null.
+HWND WindowOf(DWORD pid, const wchar_t* caption = L"Tavenor") {
   HWND w = nullptr;
-  while ((w = FindWindowExW(nullptr, w, L"Ex_DirectUI", L"Tavenor")) != nullptr) {
+  while ((w = FindWindowExW(nullptr, w, L"Ex_DirectUI", caption)) != nullptr) {
     DWORD owner = 0;
     GetWindowThreadProcessId(w, &owner);
     if (owner == pid) return w;
@@ -69,7 +69,7 @@ PROCESS_INFORMATION Start() {
 void WaitForEnd(Launch& run, int ms) {
   const DWORD start = GetTickCount();
   while (WaitForSingleObject(run.process.hProcess, 50) == WAIT_TIMEOUT) {
-    if (WindowOf(run.process.dwProcessId)) run.sawWindow = true;
+    if (WindowOf(run.process.dwProcessId, nullptr)) run.sawWindow = true;
     if (static_cast<int>(GetTickCount() - start) > ms) {
       TerminateProcess(run.process.hProcess, 99);
       WaitForSingleObject(run.process.hProcess, 5000);
@@ -180,6 +180,23 @@ TEST_F(Startup, OpensTheWindowWhenAnUpdateIsPendingButNoUpdaterCanStart) {
   EXPECT_FALSE(Exists(decoyLog_)) << "nothing else is started in the updater's place";
   MoveFileA(parked.c_str(), (kFolder + "\\Vendra.exe").c_str());
   DeleteFileA((kFolder + "\\Updata\\Vendralist.dat").c_str());
+}
+
+// The scratch installation does catch an unquoted start: the same command
+// text without quotes runs the program planted on the split path.
+TEST_F(Startup, TheDecoyCatchesAnUnquotedUpdaterStart) {
+  std::string command = kFolder + "\\Vendra.exe -h";
+  STARTUPINFOA startup = {sizeof startup};
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  const std::vector<std::string> lines = WaitForLines(decoyLog_, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Files\\Tavenor\\Vendra.exe -h"), std::string::npos) << lines[0];
+  DeleteFileA(decoyLog_.c_str());
 }
 
 }  // namespace

@@ -182,6 +182,18 @@ TEST_F(Startup, OpensTheWindowWhenAnUpdateIsPendingButNoUpdaterCanStart) {
   DeleteFileA((kFolder + "\\Updata\\Vendralist.dat").c_str());
 }
 
+// A close while the window is still zooming in (its show runs a message
+// loop) ends the program as any close does, not leaving it without a window.
+TEST_F(Startup, AClosingAsTheWindowAppearsEndsTheProgram) {
+  Launch run;
+  run.process = Start();
+  HWND window = WaitForWindow(run.process.dwProcessId, 15000);
+  ASSERT_NE(window, nullptr);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  WaitForEnd(run, 10000);
+  EXPECT_EQ(run.exitCode, 0u);
+}
+
 // The scratch installation does catch an unquoted start: the same command
 // text without quotes runs the program planted on the split path.
 TEST_F(Startup, TheDecoyCatchesAnUnquotedUpdaterStart) {

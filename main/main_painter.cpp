@@ -9,23 +9,22 @@
 
 namespace {
 
-// Multi-line texts break at LF alone: GDI+ breaks there as at CR LF, and some
-// of its implementations draw the CR as a box.
+// Multi-line texts are one text whose lines are joined by CR LF.
 
 // Field captions of each page; their blank lines put each caption beside its control.
 const char* const kKindCaptions[] = {
     "文本内容",
-    "    姓名                  电子邮箱\n\n手机号码                  电话号码\n\n"
-    "传真号码                  联系地址\n\n主页地址\n\n"
-    "公司名称                  职位名称\n\n备注信息",
-    "网站地址\n\n常用网站",
+    "    姓名                  电子邮箱\r\n\r\n手机号码                  电话号码\r\n\r\n"
+    "传真号码                  联系地址\r\n\r\n主页地址\r\n\r\n"
+    "公司名称                  职位名称\r\n\r\n备注信息",
+    "网站地址\r\n\r\n常用网站",
     "电话号码",
-    "手机号码\n\n短信内容",
-    "无线帐号\n\n无线密码\n\n加密类型",
+    "手机号码\r\n\r\n短信内容",
+    "无线帐号\r\n\r\n无线密码\r\n\r\n加密类型",
 };
-const char kDecodeCaptions[] = "文件类型\n\n文件路径\n\n文件描述";
+const char kDecodeCaptions[] = "文件类型\r\n\r\n文件路径\r\n\r\n文件描述";
 const char kBeautifyCaptions[] =
-    "Logo图标\n\nLogo边框\n\n前景类型\n\n前景选项\n\n背景类型\n\n背景选项";
+    "Logo图标\r\n\r\nLogo边框\r\n\r\n前景类型\r\n\r\n前景选项\r\n\r\n背景类型\r\n\r\n背景选项";
 
 const char* const kKindDescriptions[] = {
     "本功可实现存储文本数据,支持普通文本、网址和电子邮箱.(建议内容不超过300个字符,"
@@ -40,29 +39,29 @@ const char* const kKindDescriptions[] = {
 };
 const char kDecodeDescription[] = "本功能可解码二维码图片所包含的信息内容.";
 const char kBeautifyDescription[] =
-    "本功能可对生成的二维码进行美化等操作.\n提示:前景色比背景色更深,手机比较容易识别.";
+    "本功能可对生成的二维码进行美化等操作.\r\n提示:前景色比背景色更深,手机比较容易识别.";
 
 const char kCountCaption[] = "已输入字符数:";
 const char kPhoneHint[] = "请输入电话号码或手机号码,号码可以包括区号";
 const char kSizeCaption[] = "宽高像素:";
 
 const char kAboutText[] =
-    "Tavenor是由Tavenor开发组开发的一款二维码软件。\n"
-    "\n"
-    "Tavenor有以下功能\n"
-    "1 把任意文本生成对应的二维码\n"
-    "2 把你的手机号码邮箱等资料生成二维码名片，用手机扫描（如:微信扫一扫）\n"
-    "  即可自动加入通讯录\n"
-    "3 把任意网址（新浪微博,qq空间,淘宝店铺等）生成二维码，方便您线下推广营销\n"
-    "4 把你的手机号码，电子邮箱生成二维码\n"
-    "5 把无线账号和密码生成二维码，直接手机扫描即可加入wifi(仅限安卓系统)\n"
-    "6 把手机号码，短信生成二维码直接自动拨号和发短信\n"
-    "7 可以对本地二维码，网络上二维码进行解码，获取更多类型二维码信息\n"
+    "Tavenor是由Tavenor开发组开发的一款二维码软件。\r\n"
+    "\r\n"
+    "Tavenor有以下功能\r\n"
+    "1 把任意文本生成对应的二维码\r\n"
+    "2 把你的手机号码邮箱等资料生成二维码名片，用手机扫描（如:微信扫一扫）\r\n"
+    "  即可自动加入通讯录\r\n"
+    "3 把任意网址（新浪微博,qq空间,淘宝店铺等）生成二维码，方便您线下推广营销\r\n"
+    "4 把你的手机号码，电子邮箱生成二维码\r\n"
+    "5 把无线账号和密码生成二维码，直接手机扫描即可加入wifi(仅限安卓系统)\r\n"
+    "6 把手机号码，短信生成二维码直接自动拨号和发短信\r\n"
+    "7 可以对本地二维码，网络上二维码进行解码，获取更多类型二维码信息\r\n"
     "8 可以对二维码进行美化满足更多自定义化操作";
 const char kVersionText[] =
-    "程序版本:1.0.14.326\n"
-    "\n"
-    "意见建议与商务合作，欢迎通过本程序的主页与开发组联系。\n";
+    "程序版本:1.0.14.326\r\n"
+    "\r\n"
+    "意见建议与商务合作，欢迎通过本程序的主页与开发组联系。\r\n";
 
 // One repaint's drawing state: the canvas, its size and the two colours.
 struct Painter {

@@ -276,6 +276,34 @@ TEST_F(MsgBoxTest, WithoutCaptionsTheCallersListReceivesTheSets) {
   EXPECT_EQ(captions, (Ex_MsgBoxCaptions{"取消", "重试"}));
 }
 
+// A button's tag names where its result goes; only the box's own result
+// variable may be written through it.
+TEST_F(MsgBoxTest, ATagNamingAnotherAddressWritesNothing) {
+  static uint32_t elsewhere;
+  elsewhere = 77;
+  const uint32_t result = Show(nullptr, "改过的标签", [](const BoxSeen& s) {
+    const std::string tag = Ex_MakeMsgBoxTag(reinterpret_cast<uintptr_t>(&elsewhere), 5, 1);
+    char* copy = Ex_Control::SetTag(s.buttons.at(0).handle, Ex_Given(tag.c_str()));
+    Ex_FreeText(copy);
+    PostClick(s.box, s.buttons.at(0).bounds);
+  });
+  EXPECT_EQ(elsewhere, 77u);
+  EXPECT_EQ(result, EX_MSGBOX_RESULT_CANCEL);  // the click still closed the box
+  EXPECT_FALSE(IsWindow(g_seen.box));
+}
+
+TEST(MsgBoxTagTest, OnlyThreeNumbersMakeATag) {
+  Ex_MsgBoxTag tag = {};
+  ASSERT_TRUE(Ex_ParseMsgBoxTag(Ex_MakeMsgBoxTag(4096, 6, 2).c_str(), &tag));
+  EXPECT_EQ(tag.resultAddress, 4096u);
+  EXPECT_EQ(tag.result, 6u);
+  EXPECT_EQ(tag.index, 2u);
+  for (const char* bad : {"", "1|2", "1|2|3|4", "1||3", "a|2|3", "1|2|3x", "|2|3"}) {
+    EXPECT_FALSE(Ex_ParseMsgBoxTag(bad, &tag)) << bad;
+  }
+  EXPECT_FALSE(Ex_ParseMsgBoxTag(nullptr, &tag));
+}
+
 // While the box is open the owner takes no input but keeps painting and
 // running its timers.
 TEST_F(MsgBoxTest, TheLoopDropsInputToOtherWindowsButKeepsThemRunning) {

@@ -2,6 +2,7 @@
 // version information, and the penalty that picks the mask.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "enc_encoder.h"
 #include "enc_tables.h"
@@ -134,14 +135,12 @@ class BitTally {
   int eights_ = 0;
 };
 
-// Run (rule 1) and finder-like (rule 3) penalties of the lines that run along the index
-// of `a`; each word holds kBits such lines side by side.
-int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
+// Run penalty (rule 1) of the lines that run along the index of `a`; each word holds
+// kBits such lines side by side.
+int RunPenalty(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
   BitTally runs;
-  int finders = 0;
   for (int w = 0; w < words; ++w) {
     const Word* line = &a[ENC_PACK_MARGIN][w];
-    // module t of every line; d(-4..-1) and d(n..n+3) are light
     auto d = [line](int t) { return line[t * ENC_PACK_WORDS]; };
     const Word v = valid[w];
     // eq[t]: module t equals module t + 1
@@ -162,6 +161,17 @@ int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* va
       eq1 = eq2;
       eq2 = eq3;
     }
+  }
+  return runs.Sum();
+}
+
+// Finder-like patterns (rule 3, 40 points each) along the same lines.
+int FinderHits(const Word (*a)[ENC_PACK_WORDS], int n, int words) {
+  int finders = 0;
+  for (int w = 0; w < words; ++w) {
+    const Word* line = &a[ENC_PACK_MARGIN][w];
+    // module t of every line; d(-4..-1) and d(n..n+3) are light, and so are the bits past N
+    auto d = [line](int t) { return line[t * ENC_PACK_WORDS]; };
     // dark, light, dark, dark, dark, light, dark with a light module on both sides
     for (int p = 0; p + 7 <= n; ++p) {
       const Word core = d(p) & d(p + 2) & d(p + 3) & d(p + 4) & d(p + 6) &
@@ -172,8 +182,14 @@ int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* va
       finders += Popcount(core & (nearLight | farLight));
     }
   }
-  return runs.Sum() + 40 * finders;
+  return finders;
 }
+
+// Every mask leaves the three finder patterns as they are, and each shows the finder-like
+// pattern on its three middle rows and columns, always with light beyond its separator or
+// outside the symbol: no masked symbol has fewer finder-like patterns than these.
+constexpr int kFixedFinderHits = 18;
+constexpr int kFinderPoints = 40;
 
 inline Word ShiftDown1(const Word* r, int w, int words) {
   // bit x of the result is bit x + 1 of the line
@@ -352,11 +368,12 @@ namespace {
 // the matrix and of its transpose, which count the same: each half of the sum.
 typedef Word FoldedLines[ENC_PACK_LINES][ENC_PACK_WORDS];  // [t][0], t = 0 is line -4
 
-int ScoreFolded(const FoldedLines& both, int n) {
+// Everything but the finder-like patterns.
+int PartialFolded(const FoldedLines& both, int n) {
   constexpr int kHalf = kBits / 2;
   const Word valid = (Word(1) << n) - 1, validBlock = (Word(1) << (n - 1)) - 1;
   const Word v[1] = {valid | valid << kHalf};
-  int score = ScoreLines(both, n, 1, v);
+  int score = RunPenalty(both, n, 1, v);
   const Word blockCorners = validBlock | validBlock << kHalf;
   BitTally blocks;
   BitTally darkTally;
@@ -374,6 +391,10 @@ int ScoreFolded(const FoldedLines& both, int n) {
   return score + std::abs(50 - q) / 5 * 10;
 }
 
+int ScoreFolded(const FoldedLines& both, int n) {
+  return PartialFolded(both, n) + kFinderPoints * FinderHits(both, n, 1);
+}
+
 }  // namespace
 
 void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
@@ -387,7 +408,10 @@ void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
       }
 }
 
-int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
+namespace {
+
+// Everything but the finder-like patterns, for a symbol too large to fold.
+int PartialPacked(const Enc_PackedMatrix& p, int n) {
   const int words = (n + kBits - 1) / kBits;
   Word valid[ENC_PACK_WORDS];
   Word validBlock[ENC_PACK_WORDS];  // top-left corners of 2 x 2 blocks: x <= n - 2
@@ -399,14 +423,8 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
     valid[w] = upTo(n);
     validBlock[w] = upTo(n - 1);
   }
-  if (2 * n <= kBits) {
-    FoldedLines both;
-    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
-      both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
-    return ScoreFolded(both, n);
-  }
-  int score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
-              + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
+  int score = RunPenalty(p.cols, n, words, valid)     // lines along x: the rows
+              + RunPenalty(p.rows, n, words, valid);  // lines along y: the columns
   BitTally blocks;
   BitTally darkTally;
   const Word(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
@@ -435,6 +453,23 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
   const int q = 100 * (n * n - dark) / (n * n);
   score += std::abs(50 - q) / 5 * 10;
   return score;
+}
+
+int FinderHitsPacked(const Enc_PackedMatrix& p, int n) {
+  const int words = (n + kBits - 1) / kBits;
+  return FinderHits(p.cols, n, words) + FinderHits(p.rows, n, words);
+}
+
+}  // namespace
+
+int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
+  if (2 * n <= kBits) {
+    FoldedLines both;
+    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
+      both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
+    return ScoreFolded(both, n);
+  }
+  return PartialPacked(p, n) + kFinderPoints * FinderHitsPacked(p, n);
 }
 
 namespace {
@@ -594,18 +629,36 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
   const int n = e.moduleCount;
   const bool folded = 2 * n <= kBits;
   if (folded) FoldPlanes(s, n);
-  int best = 0;
-  int bestScore = 0;
-  for (int m = 0; m < 8; ++m) {
-    int score;
-    if (folded) {
+  auto apply = [&](int m) {
+    if (folded)
       ApplyFoldedMask(e, s, m);
-      score = ScoreFolded(s.folded.lines, n);
-    } else {
+    else
       ApplyPackedMask(e, s, m);
-      score = Enc_ScorePacked(s.packed, n);
-    }
-    if (m == 0 || score < bestScore) {
+  };
+  // The finder-like patterns are the dearest part of the score: every mask is scored
+  // without them first, and they are counted only for the masks that can still win,
+  // the most promising first.
+  int partial[8];
+  int order[8];
+  for (int m = 0; m < 8; ++m) {
+    apply(m);
+    partial[m] = folded ? PartialFolded(s.folded.lines, n) : PartialPacked(s.packed, n);
+    order[m] = m;
+  }
+  for (int i = 1; i < 8; ++i)  // by partial score, ties in mask order
+    for (int j = i; j > 0 && partial[order[j]] < partial[order[j - 1]]; --j)
+      std::swap(order[j], order[j - 1]);
+  int best = -1;
+  int bestScore = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int m = order[i];
+    const int least = partial[m] + kFinderPoints * kFixedFinderHits;
+    // ties keep the lower mask
+    if (best >= 0 && (least > bestScore || (least == bestScore && m > best))) continue;
+    apply(m);
+    const int score = partial[m] + kFinderPoints * (folded ? FinderHits(s.folded.lines, n, 1)
+                                                           : FinderHitsPacked(s.packed, n));
+    if (best < 0 || score < bestScore || (score == bestScore && m < best)) {
       best = m;
       bestScore = score;
     }

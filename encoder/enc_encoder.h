@@ -151,3 +151,6 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n);
 // scored on packed planes: what production uses. Needs level, moduleCount and the matrix
 // after Enc_PlaceFunctionPatterns and Enc_PlaceCodewords; sets nothing.
 int Enc_ChooseMask(const Enc_Encoder& e);
+// Enc_ChooseMask uses the processor's popcount instruction where the processor has one;
+// this is the same search without it, for processors without it (and for tests).
+int Enc_ChooseMaskPortable(const Enc_Encoder& e);

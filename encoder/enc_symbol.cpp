@@ -135,10 +135,46 @@ class BitTally {
   int eights_ = 0;
 };
 
+// The scoring below is compiled twice: with the processor's popcount instruction, where
+// a sum of counts is cheaper than the carry-save tally, and without it. Each form is
+// inlined whole into its own mask search, so that the instruction is used only where the
+// processor was found to have it.
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define ENC_HARDWARE_POPCOUNT 1
+#define ENC_INLINE [[gnu::always_inline]] inline
+#else
+#define ENC_HARDWARE_POPCOUNT 0
+#define ENC_INLINE inline
+#endif
+
+template <bool kHardware>
+class Tally;
+
+template <>
+class Tally<false> : public BitTally {};
+
+template <>
+class Tally<true> {
+ public:
+  ENC_INLINE void Add(Word x) { sum_ += Count(x); }
+  ENC_INLINE void AddTwos(Word x) { sum_ += 2 * Count(x); }
+  ENC_INLINE int Sum() const { return sum_; }
+
+ private:
+  ENC_INLINE static int Count(Word x) {
+    if constexpr (sizeof(Word) == 8)
+      return __builtin_popcountll(x);
+    else
+      return __builtin_popcount(x);
+  }
+  int sum_ = 0;
+};
+
 // Run penalty (rule 1) of the lines that run along the index of `a`; each word holds
 // kBits such lines side by side.
-int RunPenalty(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
-  BitTally runs;
+template <bool kHardware>
+ENC_INLINE int RunPenalty(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
+  Tally<kHardware> runs;
   for (int w = 0; w < words; ++w) {
     const Word* line = &a[ENC_PACK_MARGIN][w];
     auto d = [line](int t) { return line[t * ENC_PACK_WORDS]; };
@@ -166,8 +202,9 @@ int RunPenalty(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* va
 }
 
 // Finder-like patterns (rule 3, 40 points each) along the same lines.
-int FinderHits(const Word (*a)[ENC_PACK_WORDS], int n, int words) {
-  int finders = 0;
+template <bool kHardware>
+ENC_INLINE int FinderHits(const Word (*a)[ENC_PACK_WORDS], int n, int words) {
+  Tally<kHardware> finders;
   for (int w = 0; w < words; ++w) {
     const Word* line = &a[ENC_PACK_MARGIN][w];
     // module t of every line; d(-4..-1) and d(n..n+3) are light, and so are the bits past N
@@ -179,10 +216,10 @@ int FinderHits(const Word (*a)[ENC_PACK_WORDS], int n, int words) {
       if (!core) continue;
       const Word nearLight = ~(d(p - 4) | d(p - 3) | d(p - 2));
       const Word farLight = ~(d(p + 8) | d(p + 9) | d(p + 10));
-      finders += Popcount(core & (nearLight | farLight));
+      finders.Add(core & (nearLight | farLight));
     }
   }
-  return finders;
+  return finders.Sum();
 }
 
 // Every mask leaves the three finder patterns as they are, and each shows the finder-like
@@ -369,14 +406,15 @@ namespace {
 typedef Word FoldedLines[ENC_PACK_LINES][ENC_PACK_WORDS];  // [t][0], t = 0 is line -4
 
 // Everything but the finder-like patterns.
-int PartialFolded(const FoldedLines& both, int n) {
+template <bool kHardware>
+ENC_INLINE int PartialFolded(const FoldedLines& both, int n) {
   constexpr int kHalf = kBits / 2;
   const Word valid = (Word(1) << n) - 1, validBlock = (Word(1) << (n - 1)) - 1;
   const Word v[1] = {valid | valid << kHalf};
-  int score = RunPenalty(both, n, 1, v);
+  int score = RunPenalty<kHardware>(both, n, 1, v);
   const Word blockCorners = validBlock | validBlock << kHalf;
-  BitTally blocks;
-  BitTally darkTally;
+  Tally<kHardware> blocks;
+  Tally<kHardware> darkTally;
   const Word(*lines)[ENC_PACK_WORDS] = both + ENC_PACK_MARGIN;
   darkTally.Add(lines[n - 1][0]);
   for (int y = 0; y + 1 < n; ++y) {
@@ -392,7 +430,7 @@ int PartialFolded(const FoldedLines& both, int n) {
 }
 
 int ScoreFolded(const FoldedLines& both, int n) {
-  return PartialFolded(both, n) + kFinderPoints * FinderHits(both, n, 1);
+  return PartialFolded<false>(both, n) + kFinderPoints * FinderHits<false>(both, n, 1);
 }
 
 }  // namespace
@@ -411,7 +449,8 @@ void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
 namespace {
 
 // Everything but the finder-like patterns, for a symbol too large to fold.
-int PartialPacked(const Enc_PackedMatrix& p, int n) {
+template <bool kHardware>
+ENC_INLINE int PartialPacked(const Enc_PackedMatrix& p, int n) {
   const int words = (n + kBits - 1) / kBits;
   Word valid[ENC_PACK_WORDS];
   Word validBlock[ENC_PACK_WORDS];  // top-left corners of 2 x 2 blocks: x <= n - 2
@@ -423,10 +462,10 @@ int PartialPacked(const Enc_PackedMatrix& p, int n) {
     valid[w] = upTo(n);
     validBlock[w] = upTo(n - 1);
   }
-  int score = RunPenalty(p.cols, n, words, valid)     // lines along x: the rows
-              + RunPenalty(p.rows, n, words, valid);  // lines along y: the columns
-  BitTally blocks;
-  BitTally darkTally;
+  int score = RunPenalty<kHardware>(p.cols, n, words, valid)     // lines along x: the rows
+              + RunPenalty<kHardware>(p.rows, n, words, valid);  // lines along y: the columns
+  Tally<kHardware> blocks;
+  Tally<kHardware> darkTally;
   const Word(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
   for (int w = 0; w < words; ++w) darkTally.Add(rows[n - 1][w]);
   if (words == 1) {  // one word per row
@@ -455,9 +494,10 @@ int PartialPacked(const Enc_PackedMatrix& p, int n) {
   return score;
 }
 
-int FinderHitsPacked(const Enc_PackedMatrix& p, int n) {
+template <bool kHardware>
+ENC_INLINE int FinderHitsPacked(const Enc_PackedMatrix& p, int n) {
   const int words = (n + kBits - 1) / kBits;
-  return FinderHits(p.cols, n, words) + FinderHits(p.rows, n, words);
+  return FinderHits<kHardware>(p.cols, n, words) + FinderHits<kHardware>(p.rows, n, words);
 }
 
 }  // namespace
@@ -469,7 +509,7 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
       both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
     return ScoreFolded(both, n);
   }
-  return PartialPacked(p, n) + kFinderPoints * FinderHitsPacked(p, n);
+  return PartialPacked<false>(p, n) + kFinderPoints * FinderHitsPacked<false>(p, n);
 }
 
 namespace {
@@ -623,7 +663,10 @@ void ApplyFoldedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
 
 }  // namespace
 
-int Enc_ChooseMask(const Enc_Encoder& e) {
+namespace {
+
+template <bool kHardware>
+ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
   MaskSearch s;
   Pack(e, s);
   const int n = e.moduleCount;
@@ -642,7 +685,8 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
   int order[8];
   for (int m = 0; m < 8; ++m) {
     apply(m);
-    partial[m] = folded ? PartialFolded(s.folded.lines, n) : PartialPacked(s.packed, n);
+    partial[m] = folded ? PartialFolded<kHardware>(s.folded.lines, n)
+                        : PartialPacked<kHardware>(s.packed, n);
     order[m] = m;
   }
   for (int i = 1; i < 8; ++i)  // by partial score, ties in mask order
@@ -656,14 +700,32 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
     // ties keep the lower mask
     if (best >= 0 && (least > bestScore || (least == bestScore && m > best))) continue;
     apply(m);
-    const int score = partial[m] + kFinderPoints * (folded ? FinderHits(s.folded.lines, n, 1)
-                                                           : FinderHitsPacked(s.packed, n));
+    const int score =
+        partial[m] + kFinderPoints * (folded ? FinderHits<kHardware>(s.folded.lines, n, 1)
+                                             : FinderHitsPacked<kHardware>(s.packed, n));
     if (best < 0 || score < bestScore || (score == bestScore && m < best)) {
       best = m;
       bestScore = score;
     }
   }
   return best;
+}
+
+#if ENC_HARDWARE_POPCOUNT
+[[gnu::target("popcnt")]] int SearchMasksHardware(const Enc_Encoder& e) {
+  return SearchMasks<true>(e);
+}
+#endif
+
+}  // namespace
+
+int Enc_ChooseMaskPortable(const Enc_Encoder& e) { return SearchMasks<false>(e); }
+
+int Enc_ChooseMask(const Enc_Encoder& e) {
+#if ENC_HARDWARE_POPCOUNT
+  if (__builtin_cpu_supports("popcnt")) return SearchMasksHardware(e);
+#endif
+  return Enc_ChooseMaskPortable(e);
 }
 
 void Enc_BuildSymbol(Enc_Encoder& e) {

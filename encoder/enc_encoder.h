@@ -26,8 +26,9 @@ enum {
 
 // The working record of one encoding. Construction does no work; every field is
 // written before it is read. sizeof(Enc_Encoder) is about 74 KB (the segment table alone
-// takes 35 KB: one entry per byte of the longest text). TavenorEcd keeps it on the heap,
-// allocated and freed by each call, so that the call itself needs only the small frames
+// takes 35 KB: one entry per byte of the longest text). TavenorEcd keeps it on the heap
+// (the last call's record kept for the next, a call on another thread meanwhile taking a
+// record of its own), so that the call itself needs only the small frames
 // of the functions below (the mask search's packed planes, about 27 KB, are the largest);
 // tests and benchmarks allocate it as they like. Nothing is shared between records, so
 // calls on different records may run on several threads at once.

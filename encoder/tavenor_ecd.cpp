@@ -65,21 +65,36 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   return block;
 }
 
+// The working record (about 74 KB) lives on the heap, not on the caller's stack: the call
+// then needs less stack than the contract's 52 KB. Its fields are written before they are
+// read, so it is never cleared. A freshly allocated block of that size costs page faults on
+// every call (the heap hands its pages back when it is freed), so the record of the last
+// call is kept for the next one: a call takes it (or allocates one when another thread
+// holds it) and puts it back afterwards, freeing its own when the place is taken again.
+void* volatile gSpareRecord = nullptr;
+
+Enc_Encoder* TakeRecord() {
+  void* spare = InterlockedExchangePointer(&gSpareRecord, nullptr);
+  if (spare) return static_cast<Enc_Encoder*>(spare);
+  return static_cast<Enc_Encoder*>(HeapAlloc(GetProcessHeap(), 0, sizeof(Enc_Encoder)));
+}
+
+void ReturnRecord(Enc_Encoder* e) {
+  void* other = InterlockedExchangePointer(&gSpareRecord, e);
+  if (other) HeapFree(GetProcessHeap(), 0, other);
+}
+
 }  // namespace
 
 extern "C" HGLOBAL __stdcall TavenorEcd(int level, int version, int autoExtend, int mask,
                                         const char* data, int length) {
-  // The working record (about 74 KB) lives on the heap, not on the caller's stack: the
-  // call then needs less stack than the contract's 52 KB. Its fields are written before
-  // they are read, so the block is not cleared.
-  HANDLE heap = GetProcessHeap();
-  Enc_Encoder* e = static_cast<Enc_Encoder*>(HeapAlloc(heap, 0, sizeof(Enc_Encoder)));
+  Enc_Encoder* e = TakeRecord();
   if (!e) return nullptr;
   HGLOBAL result = nullptr;
   if (Enc_EncodeData(*e, level, version, autoExtend, mask, reinterpret_cast<const uint8_t*>(data),
                      length))
     result = MakeSymbolDib(*e);
-  HeapFree(heap, 0, e);
+  ReturnRecord(e);
   return result;
 }
 
@@ -88,4 +103,12 @@ extern "C" int __stdcall TavenorFreeBin(HGLOBAL block) {
   return GlobalFree(block) == nullptr ? 1 : 0;
 }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // Unloaded by FreeLibrary: the kept record goes back to the heap (at process exit the
+  // heap goes with the process).
+  if (reason == DLL_PROCESS_DETACH && !reserved) {
+    void* spare = InterlockedExchangePointer(&gSpareRecord, nullptr);
+    if (spare) HeapFree(GetProcessHeap(), 0, spare);
+  }
+  return TRUE;
+}

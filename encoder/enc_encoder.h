@@ -26,8 +26,9 @@ enum {
 
 // The working record of one encoding. Construction does no work; every field is
 // written before it is read. sizeof(Enc_Encoder) is about 74 KB (the segment table alone
-// takes 35 KB: one entry per byte of the longest text). TavenorEcd keeps it on the heap,
-// allocated and freed by each call, so that the call itself needs only the small frames
+// takes 35 KB: one entry per byte of the longest text). TavenorEcd keeps it on the heap
+// (the last call's record kept for the next, a call on another thread meanwhile taking a
+// record of its own), so that the call itself needs only the small frames
 // of the functions below (the mask search's packed planes, about 27 KB, are the largest);
 // tests and benchmarks allocate it as they like. Nothing is shared between records, so
 // calls on different records may run on several threads at once.
@@ -151,3 +152,6 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n);
 // scored on packed planes: what production uses. Needs level, moduleCount and the matrix
 // after Enc_PlaceFunctionPatterns and Enc_PlaceCodewords; sets nothing.
 int Enc_ChooseMask(const Enc_Encoder& e);
+// Enc_ChooseMask uses the processor's popcount instruction where the processor has one;
+// this is the same search without it, for processors without it (and for tests).
+int Enc_ChooseMaskPortable(const Enc_Encoder& e);

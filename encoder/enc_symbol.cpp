@@ -2,6 +2,7 @@
 // version information, and the penalty that picks the mask.
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "enc_encoder.h"
 #include "enc_tables.h"
@@ -134,14 +135,48 @@ class BitTally {
   int eights_ = 0;
 };
 
-// Run (rule 1) and finder-like (rule 3) penalties of the lines that run along the index
-// of `a`; each word holds kBits such lines side by side.
-int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
-  BitTally runs;
-  int finders = 0;
+// The scoring below is compiled twice: with the processor's popcount instruction, where
+// a sum of counts is cheaper than the carry-save tally, and without it. Each form is
+// inlined whole into its own mask search, so that the instruction is used only where the
+// processor was found to have it.
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define ENC_HARDWARE_POPCOUNT 1
+#define ENC_INLINE [[gnu::always_inline]] inline
+#else
+#define ENC_HARDWARE_POPCOUNT 0
+#define ENC_INLINE inline
+#endif
+
+template <bool kHardware>
+class Tally;
+
+template <>
+class Tally<false> : public BitTally {};
+
+template <>
+class Tally<true> {
+ public:
+  ENC_INLINE void Add(Word x) { sum_ += Count(x); }
+  ENC_INLINE void AddTwos(Word x) { sum_ += 2 * Count(x); }
+  ENC_INLINE int Sum() const { return sum_; }
+
+ private:
+  ENC_INLINE static int Count(Word x) {
+    if constexpr (sizeof(Word) == 8)
+      return __builtin_popcountll(x);
+    else
+      return __builtin_popcount(x);
+  }
+  int sum_ = 0;
+};
+
+// Run penalty (rule 1) of the lines that run along the index of `a`; each word holds
+// kBits such lines side by side.
+template <bool kHardware>
+ENC_INLINE int RunPenalty(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* valid) {
+  Tally<kHardware> runs;
   for (int w = 0; w < words; ++w) {
     const Word* line = &a[ENC_PACK_MARGIN][w];
-    // module t of every line; d(-4..-1) and d(n..n+3) are light
     auto d = [line](int t) { return line[t * ENC_PACK_WORDS]; };
     const Word v = valid[w];
     // eq[t]: module t equals module t + 1
@@ -162,6 +197,18 @@ int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* va
       eq1 = eq2;
       eq2 = eq3;
     }
+  }
+  return runs.Sum();
+}
+
+// Finder-like patterns (rule 3, 40 points each) along the same lines.
+template <bool kHardware>
+ENC_INLINE int FinderHits(const Word (*a)[ENC_PACK_WORDS], int n, int words) {
+  Tally<kHardware> finders;
+  for (int w = 0; w < words; ++w) {
+    const Word* line = &a[ENC_PACK_MARGIN][w];
+    // module t of every line; d(-4..-1) and d(n..n+3) are light, and so are the bits past N
+    auto d = [line](int t) { return line[t * ENC_PACK_WORDS]; };
     // dark, light, dark, dark, dark, light, dark with a light module on both sides
     for (int p = 0; p + 7 <= n; ++p) {
       const Word core = d(p) & d(p + 2) & d(p + 3) & d(p + 4) & d(p + 6) &
@@ -169,11 +216,17 @@ int ScoreLines(const Word (*a)[ENC_PACK_WORDS], int n, int words, const Word* va
       if (!core) continue;
       const Word nearLight = ~(d(p - 4) | d(p - 3) | d(p - 2));
       const Word farLight = ~(d(p + 8) | d(p + 9) | d(p + 10));
-      finders += Popcount(core & (nearLight | farLight));
+      finders.Add(core & (nearLight | farLight));
     }
   }
-  return runs.Sum() + 40 * finders;
+  return finders.Sum();
 }
+
+// Every mask leaves the three finder patterns as they are, and each shows the finder-like
+// pattern on its three middle rows and columns, always with light beyond its separator or
+// outside the symbol: no masked symbol has fewer finder-like patterns than these.
+constexpr int kFixedFinderHits = 18;
+constexpr int kFinderPoints = 40;
 
 inline Word ShiftDown1(const Word* r, int w, int words) {
   // bit x of the result is bit x + 1 of the line
@@ -352,14 +405,16 @@ namespace {
 // the matrix and of its transpose, which count the same: each half of the sum.
 typedef Word FoldedLines[ENC_PACK_LINES][ENC_PACK_WORDS];  // [t][0], t = 0 is line -4
 
-int ScoreFolded(const FoldedLines& both, int n) {
+// Everything but the finder-like patterns.
+template <bool kHardware>
+ENC_INLINE int PartialFolded(const FoldedLines& both, int n) {
   constexpr int kHalf = kBits / 2;
   const Word valid = (Word(1) << n) - 1, validBlock = (Word(1) << (n - 1)) - 1;
   const Word v[1] = {valid | valid << kHalf};
-  int score = ScoreLines(both, n, 1, v);
+  int score = RunPenalty<kHardware>(both, n, 1, v);
   const Word blockCorners = validBlock | validBlock << kHalf;
-  BitTally blocks;
-  BitTally darkTally;
+  Tally<kHardware> blocks;
+  Tally<kHardware> darkTally;
   const Word(*lines)[ENC_PACK_WORDS] = both + ENC_PACK_MARGIN;
   darkTally.Add(lines[n - 1][0]);
   for (int y = 0; y + 1 < n; ++y) {
@@ -372,6 +427,10 @@ int ScoreFolded(const FoldedLines& both, int n) {
   score += 3 * (blocks.Sum() / 2);
   const int q = 100 * (n * n - dark) / (n * n);
   return score + std::abs(50 - q) / 5 * 10;
+}
+
+int ScoreFolded(const FoldedLines& both, int n) {
+  return PartialFolded<false>(both, n) + kFinderPoints * FinderHits<false>(both, n, 1);
 }
 
 }  // namespace
@@ -387,7 +446,11 @@ void Enc_PackMatrix(const Enc_Encoder& e, Enc_PackedMatrix& p) {
       }
 }
 
-int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
+namespace {
+
+// Everything but the finder-like patterns, for a symbol too large to fold.
+template <bool kHardware>
+ENC_INLINE int PartialPacked(const Enc_PackedMatrix& p, int n) {
   const int words = (n + kBits - 1) / kBits;
   Word valid[ENC_PACK_WORDS];
   Word validBlock[ENC_PACK_WORDS];  // top-left corners of 2 x 2 blocks: x <= n - 2
@@ -399,16 +462,10 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
     valid[w] = upTo(n);
     validBlock[w] = upTo(n - 1);
   }
-  if (2 * n <= kBits) {
-    FoldedLines both;
-    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
-      both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
-    return ScoreFolded(both, n);
-  }
-  int score = ScoreLines(p.cols, n, words, valid)     // lines along x: the rows
-              + ScoreLines(p.rows, n, words, valid);  // lines along y: the columns
-  BitTally blocks;
-  BitTally darkTally;
+  int score = RunPenalty<kHardware>(p.cols, n, words, valid)     // lines along x: the rows
+              + RunPenalty<kHardware>(p.rows, n, words, valid);  // lines along y: the columns
+  Tally<kHardware> blocks;
+  Tally<kHardware> darkTally;
   const Word(*rows)[ENC_PACK_WORDS] = p.rows + ENC_PACK_MARGIN;
   for (int w = 0; w < words; ++w) darkTally.Add(rows[n - 1][w]);
   if (words == 1) {  // one word per row
@@ -435,6 +492,24 @@ int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
   const int q = 100 * (n * n - dark) / (n * n);
   score += std::abs(50 - q) / 5 * 10;
   return score;
+}
+
+template <bool kHardware>
+ENC_INLINE int FinderHitsPacked(const Enc_PackedMatrix& p, int n) {
+  const int words = (n + kBits - 1) / kBits;
+  return FinderHits<kHardware>(p.cols, n, words) + FinderHits<kHardware>(p.rows, n, words);
+}
+
+}  // namespace
+
+int Enc_ScorePacked(const Enc_PackedMatrix& p, int n) {
+  if (2 * n <= kBits) {
+    FoldedLines both;
+    for (int t = 0; t < n + 2 * ENC_PACK_MARGIN; ++t)
+      both[t][0] = p.cols[t][0] | (p.rows[t][0] << (kBits / 2));
+    return ScoreFolded(both, n);
+  }
+  return PartialPacked<false>(p, n) + kFinderPoints * FinderHitsPacked<false>(p, n);
 }
 
 namespace {
@@ -588,29 +663,69 @@ void ApplyFoldedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
 
 }  // namespace
 
-int Enc_ChooseMask(const Enc_Encoder& e) {
+namespace {
+
+template <bool kHardware>
+ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
   MaskSearch s;
   Pack(e, s);
   const int n = e.moduleCount;
   const bool folded = 2 * n <= kBits;
   if (folded) FoldPlanes(s, n);
-  int best = 0;
-  int bestScore = 0;
-  for (int m = 0; m < 8; ++m) {
-    int score;
-    if (folded) {
+  auto apply = [&](int m) {
+    if (folded)
       ApplyFoldedMask(e, s, m);
-      score = ScoreFolded(s.folded.lines, n);
-    } else {
+    else
       ApplyPackedMask(e, s, m);
-      score = Enc_ScorePacked(s.packed, n);
-    }
-    if (m == 0 || score < bestScore) {
+  };
+  // The finder-like patterns are the dearest part of the score: every mask is scored
+  // without them first, and they are counted only for the masks that can still win,
+  // the most promising first.
+  int partial[8];
+  int order[8];
+  for (int m = 0; m < 8; ++m) {
+    apply(m);
+    partial[m] = folded ? PartialFolded<kHardware>(s.folded.lines, n)
+                        : PartialPacked<kHardware>(s.packed, n);
+    order[m] = m;
+  }
+  for (int i = 1; i < 8; ++i)  // by partial score, ties in mask order
+    for (int j = i; j > 0 && partial[order[j]] < partial[order[j - 1]]; --j)
+      std::swap(order[j], order[j - 1]);
+  int best = -1;
+  int bestScore = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int m = order[i];
+    const int least = partial[m] + kFinderPoints * kFixedFinderHits;
+    // ties keep the lower mask
+    if (best >= 0 && (least > bestScore || (least == bestScore && m > best))) continue;
+    apply(m);
+    const int score =
+        partial[m] + kFinderPoints * (folded ? FinderHits<kHardware>(s.folded.lines, n, 1)
+                                             : FinderHitsPacked<kHardware>(s.packed, n));
+    if (best < 0 || score < bestScore || (score == bestScore && m < best)) {
       best = m;
       bestScore = score;
     }
   }
   return best;
+}
+
+#if ENC_HARDWARE_POPCOUNT
+[[gnu::target("popcnt")]] int SearchMasksHardware(const Enc_Encoder& e) {
+  return SearchMasks<true>(e);
+}
+#endif
+
+}  // namespace
+
+int Enc_ChooseMaskPortable(const Enc_Encoder& e) { return SearchMasks<false>(e); }
+
+int Enc_ChooseMask(const Enc_Encoder& e) {
+#if ENC_HARDWARE_POPCOUNT
+  if (__builtin_cpu_supports("popcnt")) return SearchMasksHardware(e);
+#endif
+  return Enc_ChooseMaskPortable(e);
 }
 
 void Enc_BuildSymbol(Enc_Encoder& e) {

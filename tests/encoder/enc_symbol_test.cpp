@@ -280,6 +280,7 @@ TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask) {
       if (scores[m] < scores[best]) best = m;
     for (int m = best + 1; m < 8; ++m) ties += scores[m] == scores[best];
     EXPECT_EQ(Enc_ChooseMask(*placed), best) << text;
+    EXPECT_EQ(Enc_ChooseMaskPortable(*placed), best) << text;
     auto automatic = Encode(text, level, version);
     ASSERT_TRUE(automatic);
     EXPECT_EQ(automatic->mask, best);

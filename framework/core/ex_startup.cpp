@@ -6,6 +6,7 @@
 #include "ex_draw.h"
 #include "ex_scope.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -90,6 +91,9 @@ void Ex_ReadOsVersion() {
 }
 
 uint32_t Ex_GetOsMajorVersion() { return g_state.osMajor; }
+#ifdef EX_TEST_SEAMS
+void Ex_SetOsMajorVersion(uint32_t major) { g_state.osMajor = major; }
+#endif
 
 GpFont* Ex_CreateDefaultFont() {
   if (FamilyExists(kSongTi)) return FontFromFace(kSongTi, 12.0f, 0);
@@ -148,7 +152,7 @@ char* Ex_GetFontFamilyName(GpFont* font) {
 
 void Ex_SetDefaultCursor(uintptr_t cursor, BOOL isHandle) {
   g_state.defaultCursor = isHandle ? reinterpret_cast<HCURSOR>(cursor)
-                                   : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(cursor));
+                                   : Ex_LoadSystemCursor(cursor);
 }
 
 void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt cursor,

@@ -14,7 +14,8 @@ bool IsThirtyTwoBit(Gdiplus::PixelFormat format) {
 
 bool HasPartialAlpha(const Gdiplus::BitmapData& bits) {
   for (UINT y = 0; y < bits.Height; ++y) {
-    const auto* row = static_cast<const uint8_t*>(bits.Scan0) + static_cast<ptrdiff_t>(y) * bits.Stride;
+    const auto* row =
+        static_cast<const uint8_t*>(bits.Scan0) + static_cast<ptrdiff_t>(y) * bits.Stride;
     for (UINT x = 0; x < bits.Width; ++x) {
       const uint8_t alpha = row[4 * x + 3];
       if (alpha >= 1 && alpha <= 254) return true;
@@ -38,9 +39,10 @@ GpBitmap* CopyAsArgb(const Gdiplus::BitmapData& source) {
     return nullptr;
   }
   for (UINT y = 0; y < source.Height; ++y) {
-    std::memcpy(static_cast<uint8_t*>(target.Scan0) + static_cast<ptrdiff_t>(y) * target.Stride,
-                static_cast<const uint8_t*>(source.Scan0) + static_cast<ptrdiff_t>(y) * source.Stride,
-                4 * static_cast<size_t>(source.Width));
+    std::memcpy(
+        static_cast<uint8_t*>(target.Scan0) + static_cast<ptrdiff_t>(y) * target.Stride,
+        static_cast<const uint8_t*>(source.Scan0) + static_cast<ptrdiff_t>(y) * source.Stride,
+        4 * static_cast<size_t>(source.Width));
   }
   GdipBitmapUnlockBits(copy, &target);
   return copy;

@@ -20,6 +20,12 @@ void DrawAtAlpha(GpGraphics* target, GpBitmap* image, const Ex_RectF* bounds, ui
 
 }  // namespace
 
+Ex_CrossfadeAlphas Ex_LegacyCrossfadeAlphas(uint32_t opacity, uint32_t transitionAlpha) {
+  // Past the control's own opacity the previous look is gone rather than
+  // drawn at an alpha below 0.
+  return {ClampAlpha(int64_t{opacity} - int64_t{transitionAlpha}), ClampAlpha(transitionAlpha)};
+}
+
 uint32_t __stdcall Ex_NotifyControlRedraw(ControlHandle control, ControlHandle host) {
   const Ex_ControlFields* c = Ex_ControlOf(control);
   if (!c || c->visible == 0 || !c->bounds) return 0;
@@ -61,13 +67,9 @@ void Ex_RenderControlChainLegacy(ControlHandle first, const Ex_RectF* clip, GpGr
         c = Ex_ControlOf(k);
         if (!c) break;
         if (answer <= 0) {
-          const int64_t alpha = c->animFrame;
-          // The previous look fades out as the transition alpha rises; past
-          // the control's own opacity it is gone rather than wrapping round.
-          if (c->snapshot) {
-            DrawAtAlpha(target, c->snapshot, &bounds, ClampAlpha(int64_t{c->opacity} - alpha));
-          }
-          DrawAtAlpha(target, c->bitmap, &bounds, ClampAlpha(alpha));
+          const Ex_CrossfadeAlphas alphas = Ex_LegacyCrossfadeAlphas(c->opacity, c->animFrame);
+          if (c->snapshot) DrawAtAlpha(target, c->snapshot, &bounds, alphas.previous);
+          DrawAtAlpha(target, c->bitmap, &bounds, alphas.current);
         }
       }
     }

@@ -22,3 +22,12 @@ uint32_t __stdcall Ex_NotifyControlRedraw(ControlHandle control, ControlHandle h
 // look (at that transition alpha), both alphas held to 0..255. Tests no mouse
 // position.
 void Ex_RenderControlChainLegacy(ControlHandle first, const Ex_RectF* clip, GpGraphics* target);
+
+// The two alphas of that crossfade: the previous look at opacity less the
+// transition alpha, the current look at the transition alpha, each held to
+// 0..255 (a transition alpha past the opacity leaves no previous look).
+struct Ex_CrossfadeAlphas {
+  uint32_t previous;
+  uint32_t current;
+};
+Ex_CrossfadeAlphas Ex_LegacyCrossfadeAlphas(uint32_t opacity, uint32_t transitionAlpha);

@@ -34,8 +34,8 @@ def wine(args, timeout=90, **kw):
                           stderr=subprocess.DEVNULL, timeout=timeout, **kw)
 
 
-def reg_query(name):
-    out = subprocess.run(["wine", "reg", "query", KEY, "/v", name, "/reg:64"],
+def reg_query(name, view="/reg:64"):
+    out = subprocess.run(["wine", "reg", "query", KEY, "/v", name, view],
                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
     for line in out.stdout.decode("gbk", "replace").splitlines():
         parts = line.strip().split(None, 2)
@@ -66,7 +66,14 @@ def listing(top, skip):
     return seen
 
 
-class Installation(unittest.TestCase):
+def reg_set(name, value, view):
+    subprocess.run(["wine", "reg", "add", KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f", view],
+                   stdin=subprocess.DEVNULL, capture_output=True, timeout=60, check=True)
+
+
+class InstallationBase(unittest.TestCase):
+    """A scratch installation with the updater and the dummy main program."""
+
     def setUp(self):
         self.name = self.id().rsplit(".", 1)[-1]
         # A blank in the folder shows whether command lines are quoted.
@@ -166,7 +173,8 @@ class Installation(unittest.TestCase):
         with open(ARGS.dummy, "rb") as f:
             return f.read() + b"new main program"
 
-    # The tests
+
+class Installation(InstallationBase):
     def test_download_then_offline_apply_replaces_and_restarts(self):
         new_main = self.new_dummy()
         self.serve({"Tavenor.exe": new_main, "Resource\\a.png": b"\x89PNG picture",
@@ -314,6 +322,7 @@ class Installation(unittest.TestCase):
 
 
 def main():
+    """Starts the loopback server and runs the tests of the __main__ module."""
     global ARGS, SERVER
     parser = argparse.ArgumentParser()
     for name in ("scratch", "port", "vendra", "dummy", "server"):

@@ -6,7 +6,10 @@
 #   tools/run-updater.sh [--older] [-h|-s]
 #   -h (default): download, then apply offline: a changed file, a new
 #                 picture in a sub-folder and a new updater (self-update)
-#   -s:           the wizard mode (the wizard itself is not built yet)
+#   -s:           the wizard, driven through its three steps by clicks on
+#                 "下一步" (on an Xvfb display unless DISPLAY is set), then
+#                 "完成" with both boxes checked: the update is applied and
+#                 the dummy main program restarted
 #   --older:      the older form of the updater (its registry in the 32-bit view)
 set -euo pipefail
 older=0
@@ -67,9 +70,34 @@ show() {
 }
 
 if [ "$mode" = "-s" ]; then
-  run -s
-  echo "   (the wizard is not part of this build: -s ends at once)"
+  trap 'update_server_stop; wine_session_stop' EXIT
+  # The session's own wineserver, once the one the set-up started has gone.
+  wineserver -w >/dev/null 2>&1 || true
+  wine_session_start
+  driver="$build/tests/updater/wizard_driver.exe"
+  trace="$prog/trace.txt"
+  echo "== Vendra.exe -s"
+  TAVENOR_WIZARD_TRACE="$win\\trace.txt" wine "$win\\Vendra.exe" -s </dev/null >/dev/null 2>&1 &
+  wizard=$!
+  # Waits for the n-th step end in the wizard's trace and shows it.
+  page() {
+    for _ in $(seq 1 600); do
+      n="$(grep -avc '^progress' "$trace" 2>/dev/null || true)"
+      [ "${n:-0}" -ge "$1" ] && break
+      sleep 0.1
+    done
+    grep -av '^progress' "$trace" | sed -n "$1p" | iconv -f gbk -t utf-8 | tr '\t' '\n' |
+      sed '1s/^/   state: /;2s/^/   next:  /;3s/^/   status: /;4s/^/   text:  /;5d;6d;7,$s/^/   row:   /'
+    sleep 0.5
+  }
+  next() { wine "$driver" click 372 327 </dev/null >/dev/null 2>&1; }
+  echo " step 1 (version):"; page 1; next
+  echo " step 2 (files):"; page 2; next
+  echo " step 3 (download):"; page 3
+  echo " 完成 (restart and web site checked)"; next
+  wait "$wizard" || true
   show
+  echo "   shell (recorded, not opened): $(cat "$prog/shell.log" 2>/dev/null)"
   exit 0
 fi
 run -h

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -17,6 +18,10 @@ constexpr DWORD kDefaultTimeoutSeconds = 90;
 // blocking call, and waits this long for the thread before leaving it alone.
 constexpr DWORD kCancelWaitMs = 5000;
 constexpr DWORD kHeaderBufferSize = 1024;
+// How often a waiting request looks at the stop flag.
+constexpr DWORD kStopCheckMs = 50;
+
+std::atomic<bool> g_stopped{false};
 
 // What caller and worker share. Both hold a reference, so a worker that
 // outlives its caller's time-out still writes into a live record.
@@ -151,6 +156,9 @@ DWORD WINAPI Update_HttpWorkerThunk(LPVOID parameter) {
 
 }  // namespace
 
+void Update_StopRequests() { g_stopped = true; }
+bool Update_RequestsStopped() { return g_stopped; }
+
 std::string Update_HttpRequest(const std::string& url, const std::string& method,
                                const std::string& proxy, const std::string& user,
                                const std::string& password, const std::string& extraHeaders,
@@ -175,9 +183,18 @@ std::string Update_HttpRequest(const std::string& url, const std::string& method
   }
   const DWORD timeoutMs =
       (timeoutSeconds > 0 ? static_cast<DWORD>(timeoutSeconds) : kDefaultTimeoutSeconds) * 1000;
+  const DWORD started = GetTickCount();
   DWORD wait;
   for (;;) {
-    wait = MsgWaitForMultipleObjects(1, &thread, FALSE, timeoutMs, QS_ALLEVENTS);
+    // Waits in short slices so that a stop ends the request as its time-out would.
+    const DWORD waited = GetTickCount() - started;
+    if (Update_RequestsStopped() || waited >= timeoutMs) {
+      wait = WAIT_TIMEOUT;
+      break;
+    }
+    const DWORD slice = timeoutMs - waited < kStopCheckMs ? timeoutMs - waited : kStopCheckMs;
+    wait = MsgWaitForMultipleObjects(1, &thread, FALSE, slice, QS_ALLEVENTS);
+    if (wait == WAIT_TIMEOUT) continue;
     if (wait != WAIT_OBJECT_0 + 1) break;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {

@@ -13,6 +13,11 @@
 // Content-Length or 0), at most every 200 ms; 0 means none.
 extern SubroutinePtr Update_ProgressCallback;
 
+// Ends every request under way, and every later one at once, as a time-out
+// would: set when the program leaves while a worker may still wait.
+void Update_StopRequests();
+bool Update_RequestsStopped();
+
 // The response body, whatever the status (a 404 page comes back as the page);
 // empty on every failure and when the time-out (seconds; 0 means 90) passes.
 // An https address is sent over TLS with the certificate checked.

@@ -11,6 +11,7 @@
 #include "sys_registry.h"
 #include "update_files.h"
 #include "update_http.h"
+#include "update_wizard.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ void RelaunchElevated(const char* argument) {
 
 #endif
 
-// The wizard is not part of this build yet; its modes end here.
-void RunWizard() {}
+void RunWizard() { Update_RunWizard(); }
 
 #ifndef EX_OLDER_FORM
 // Runs the work where the update cache can be written (always on Windows 5

@@ -3,6 +3,7 @@
 
 #include "ex_startup.h"
 #include "update_main.h"
+#include "update_wizard.h"
 
 #ifdef VENDRA_TEST_VARIANT
 #include <fstream>
@@ -31,7 +32,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 #ifdef VENDRA_TEST_VARIANT
   Sys_ShellExecuteFunction = &RecordShellExecute;
 #endif
+  Update_CreateGlobals();
   Ex_Startup();
   Update_Startup();
+  Update_DestroyGlobals();
   return 0;
 }

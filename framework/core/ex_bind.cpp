@@ -71,3 +71,19 @@ HWND Ex_Bound_WindowFromPoint(POINT point) {
   typedef HWND(WINAPI * Fn)(POINT);
   EX_BOUND_CALL("user32", WindowFromPoint, Fn, point);
 }
+
+GpStatus Ex_Bound_GdipAddPathEllipse(GpPath* path, float x, float y, float width, float height) {
+  typedef GpStatus(WINAPI * Fn)(GpPath*, float, float, float, float);
+  EX_BOUND_CALL("gdiplus", GdipAddPathEllipse, Fn, path, x, y, width, height);
+}
+
+GpStatus Ex_Bound_GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color) {
+  typedef GpStatus(WINAPI * Fn)(GpPathGradient*, ARGB);
+  EX_BOUND_CALL("gdiplus", GdipSetPathGradientCenterColor, Fn, brush, color);
+}
+
+GpStatus Ex_Bound_GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush,
+                                                             const ARGB* colors, INT* count) {
+  typedef GpStatus(WINAPI * Fn)(GpPathGradient*, const ARGB*, INT*);
+  EX_BOUND_CALL("gdiplus", GdipSetPathGradientSurroundColorsWithCount, Fn, brush, colors, count);
+}

@@ -34,3 +34,8 @@ BOOL Ex_Bound_GdiAlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, in
 HRESULT Ex_Bound_DwmIsCompositionEnabled(BOOL* enabled);
 HRESULT Ex_Bound_DwmEnableBlurBehindWindow(HWND window, const DWM_BLURBEHIND* blur);
 HWND Ex_Bound_WindowFromPoint(POINT point);
+// The path functions of the glow buttons' glow.
+GpStatus Ex_Bound_GdipAddPathEllipse(GpPath* path, float x, float y, float width, float height);
+GpStatus Ex_Bound_GdipSetPathGradientCenterColor(GpPathGradient* brush, ARGB color);
+GpStatus Ex_Bound_GdipSetPathGradientSurroundColorsWithCount(GpPathGradient* brush,
+                                                             const ARGB* colors, INT* count);

@@ -20,6 +20,7 @@ using Gdiplus::GpImage;
 using Gdiplus::GpImageAttributes;
 using Gdiplus::GpLineGradient;
 using Gdiplus::GpPath;
+using Gdiplus::GpPathGradient;
 using Gdiplus::GpPen;
 using Gdiplus::GpRegion;
 using Gdiplus::GpSolidFill;

@@ -29,6 +29,31 @@ void LoadRadioGlyphs() {
 
 GpBitmap* Ex_GetRadioGlyphs() { return g_radioGlyphs; }
 
+void Ex_PaintGlyphAndCue(ControlHandle control, Ex_PaintContext* context, Ex_RectF* textRect,
+                         GpBitmap* sheet, float cellX) {
+  GpGraphics* g = context->graphics;
+  const float h = static_cast<float>(static_cast<int32_t>(context->clip.height));
+  const Ex_RectF glyph = {4, 4, 20, h - 8};
+  textRect->x = glyph.x + glyph.width;
+  const Ex_RectF kept = Ex_GetVisibleClipBounds(g);
+  GdipSetClipRect(g, glyph.x, glyph.y, glyph.width, glyph.height, Gdiplus::CombineModeReplace);
+  if (sheet) {
+    const Ex_RectF cellArea = {cellX, 0, 17, 17};
+    Ex_GdipOwned<GpBitmap> cell(Ex_CloneBitmapArea(sheet, &cellArea));
+    if (cell) Ex_DrawImageInRect(g, cell.Get(), &glyph, 0, 1, 0);
+  }
+  GdipResetClip(g);
+  if (Ex_IsFocusCue(control)) {
+    Ex_RectF cue = {textRect->x - 2, textRect->y - 2, textRect->width + 3, textRect->height + 3};
+    const float w = context->clip.width;
+    if (cue.x + cue.width - (w - 8) > EX_EPSILON) {
+      cue.width = static_cast<float>(static_cast<int32_t>(w - cue.x - 2));
+    }
+    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS);
+  }
+  GdipSetClipRect(g, kept.x, kept.y, kept.width, kept.height, Gdiplus::CombineModeReplace);
+}
+
 const Ex_SlotTable& Ex_RadioSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_RADIO_SLOT_COUNT)
                                         .Set(1, &CloneRadio)
@@ -53,12 +78,6 @@ uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context,
                                 Ex_RectF* textRect, Ex_RectF* iconRect) {
   (void)iconRect;
   Ex_RadioFields* r = RadioOf(control);
-  GpGraphics* g = context->graphics;
-  const float h = static_cast<float>(static_cast<int32_t>(context->clip.height));
-  const Ex_RectF glyph = {4, 4, 20, h - 8};
-  textRect->x = glyph.x + glyph.width;
-  const Ex_RectF kept = Ex_GetVisibleClipBounds(g);
-  GdipSetClipRect(g, glyph.x, glyph.y, glyph.width, glyph.height, Gdiplus::CombineModeReplace);
   bool hot;
   if (r->clicked) {
     r->clicked = 0;
@@ -66,22 +85,8 @@ uint32_t __stdcall PaintContent(ControlHandle control, Ex_PaintContext* context,
   } else {
     hot = state == EX_BUTTON_HOVER || state == EX_BUTTON_PRESSED;
   }
-  if (GpBitmap* sheet = Ex_GetRadioGlyphs()) {
-    const Ex_RectF cellArea = {static_cast<float>((r->checked ? 34 : 0) + (hot ? 17 : 0)), 0, 17,
-                               17};
-    Ex_GdipOwned<GpBitmap> cell(Ex_CloneBitmapArea(sheet, &cellArea));
-    if (cell) Ex_DrawImageInRect(g, cell.Get(), &glyph, 0, 1, 0);
-  }
-  GdipResetClip(g);
-  if (Ex_IsFocusCue(control)) {
-    Ex_RectF cue = {textRect->x - 2, textRect->y - 2, textRect->width + 3, textRect->height + 3};
-    const float w = context->clip.width;
-    if (cue.x + cue.width - (w - 8) > EX_EPSILON) {
-      cue.width = static_cast<float>(static_cast<int32_t>(w - cue.x - 2));
-    }
-    Ex_DrawBorder(g, &cue, EX_BORDER_FOCUS);
-  }
-  GdipSetClipRect(g, kept.x, kept.y, kept.width, kept.height, Gdiplus::CombineModeReplace);
+  Ex_PaintGlyphAndCue(control, context, textRect, Ex_GetRadioGlyphs(),
+                      static_cast<float>((r->checked ? 34 : 0) + (hot ? 17 : 0)));
   return 1;
 }
 

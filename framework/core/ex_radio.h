@@ -47,6 +47,14 @@ inline uint32_t Select(ControlHandle c) { return Ex_CallSlot(c, EX_RADIO_SLOT_SE
 // The radio glyph sheet (68 x 17), loaded at the first radio's create.
 GpBitmap* Ex_GetRadioGlyphs();
 
+// The glyph and focus cue of the radio and the check box: the 17 x 17 cell at
+// cellX of the sheet centred in the glyph box (4, 4, 20, height - 8), the
+// caption moved to the box's right edge, and for the host's focus-cue control
+// the dashed cue round the caption, cut to end 2 pixels before the right edge
+// when it would pass width - 8.
+void Ex_PaintGlyphAndCue(ControlHandle control, Ex_PaintContext* context, Ex_RectF* textRect,
+                         GpBitmap* sheet, float cellX);
+
 // The radio button takes the button base's creation arguments.
 using Ex_RadioArgs = Ex_ButtonArgs;
 inline uint32_t Ex_CreateRadio(ControlHandle button, uintptr_t parent, Ex_Bounds at,

@@ -34,6 +34,7 @@ inline void Ex_GdipFree(GpRegion* p) { GdipDeleteRegion(p); }
 inline void Ex_GdipFree(GpBrush* p) { GdipDeleteBrush(p); }
 inline void Ex_GdipFree(GpSolidFill* p) { GdipDeleteBrush(p); }
 inline void Ex_GdipFree(GpLineGradient* p) { GdipDeleteBrush(p); }
+inline void Ex_GdipFree(GpPathGradient* p) { GdipDeleteBrush(p); }
 inline void Ex_GdipFree(GpPen* p) { GdipDeletePen(p); }
 inline void Ex_GdipFree(GpImageAttributes* p) { GdipDisposeImageAttributes(p); }
 inline void Ex_GdipFree(GpStringFormat* p) { GdipDeleteStringFormat(p); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The older updater calls the window functions in their ANSI form: its
 # framework refers to the eight ANSI functions and to none of their wide
-# forms, and each executable imports only the ANSI form of those it imports.
+# forms, and each executable imports the eight ANSI functions and none of
+# their wide forms.
 #   older_imports_test.sh <objdump> <nm> <framework library> <exe>...
 set -euo pipefail
 objdump="$1"; nm="$2"; library="$3"; shift 3
@@ -16,8 +17,8 @@ for exe in "$@"; do
   imported="$("$objdump" -p "$exe" | awk '/DLL Name: USER32.dll/ {u=1; next} /DLL Name:/ {u=0} u && NF >= 3 {print $NF}')"
   [ -n "$imported" ] || { echo "$exe: no imports of USER32.dll found"; status=1; }
   for f in $functions; do
+    grep -qx "${f}A" <<<"$imported" || { echo "$exe does not import ${f}A"; status=1; }
     if grep -qx "${f}W" <<<"$imported"; then echo "$exe imports ${f}W"; status=1; fi
   done
-  grep -qx "SendMessageA" <<<"$imported" || { echo "$exe does not import SendMessageA"; status=1; }
 done
 exit $status

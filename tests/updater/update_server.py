@@ -7,7 +7,8 @@ Serves the files below --root on 127.0.0.1:--port. A JSON control file
 Modes: normal (default), 404 (an HTML page with status 404), nolength (no
 Content-Length, the connection closes at the end), slow (waits "delay"
 seconds before answering), cut (announces the whole length, closes after
-"bytes" bytes), wronghash (the file with one byte changed), cookie (adds
+"bytes" bytes), trickle (the file in "chunks" pieces "delay" seconds apart,
+with a Content-Length only when "length" is true), wronghash (the file with one byte changed), cookie (adds
 "Set-Cookie: <cookie>"), bigheaders (headers far beyond 1 KiB).
 Every request is logged as one JSON line (--log): method, path, headers,
 body. The server ends after --lifetime seconds (600 by default), after
@@ -93,6 +94,21 @@ def main():
                 for i in range(40):
                     self.send_header("X-Filler-%d" % i, "f" * 60)
                 self.send_header("Set-Cookie", "big=1; path=/")
+            if kind == "trickle":
+                chunks = max(1, int(mode.get("chunks", 5)))
+                if mode.get("length"):
+                    self.send_header("Content-Length", str(len(data)))
+                else:
+                    self.send_header("Connection", "close")
+                    self.close_connection = True
+                self.end_headers()
+                step = -(-len(data) // chunks)
+                for at in range(0, len(data), step):
+                    if at:
+                        time.sleep(float(mode.get("delay", 0.5)))
+                    self.wfile.write(data[at:at + step])
+                    self.wfile.flush()
+                return
             if kind == "nolength":
                 self.send_header("Connection", "close")
                 self.end_headers()

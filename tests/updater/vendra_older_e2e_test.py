@@ -9,13 +9,12 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import vendra_e2e_test as base  # noqa: E402
+import e2e_support as base
 
 V32, V64 = "/reg:32", "/reg:64"
 
 
-class OlderInstallation(base.InstallationBase):
+class OlderInstallation(base.Installation):
     def requests(self):
         return len(base.log_lines())
 
@@ -115,4 +114,4 @@ class OlderInstallation(base.InstallationBase):
 
 
 if __name__ == "__main__":
-    sys.exit(base.main())
+    sys.exit(base.run())

@@ -302,7 +302,206 @@ def menu_check():
     return save_png(reduce(image), "framework", "menu_check.png")
 
 
-PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check]
+
+# ---------------------------------------------------------------------------
+# The update wizard's side picture: 120 x 260, a JPEG (no transparency)
+
+def wizard_side():
+    width, height = 120, 260
+    image, draw = canvas(width, height)
+    top, bottom = (40, 110, 190), (16, 52, 110)
+    for y in range(height * SCALE):
+        t = y / (height * SCALE - 1)
+        colour = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        draw.line([(0, y), (width * SCALE, y)], fill=colour)
+    # Three finder-like squares of a symbol, faint, behind the arrow.
+    for x, y in ((14, 24), (70, 24), (14, 80)):
+        draw.rectangle(s(x, y, x + 36, y + 36), outline=(255, 255, 255, 90), width=5 * SCALE)
+        draw.rectangle(s(x + 11, y + 11, x + 25, y + 25), fill=(255, 255, 255, 90))
+    for i in range(9):
+        x, y = 70 + (i % 3) * 12, 80 + (i // 3) * 12
+        if (i * 5) % 3 != 1:
+            draw.rectangle(s(x, y, x + 9, y + 9), fill=(255, 255, 255, 70))
+    # An upward arrow: the update.
+    arrow = [(60, 140), (92, 178), (72, 178), (72, 222), (48, 222), (48, 178), (28, 178)]
+    draw.polygon([tuple(s(x, y)) for x, y in arrow], fill=(255, 255, 255, 235))
+    draw.rectangle(s(28, 232, 92, 238), fill=(255, 255, 255, 180))
+    flat = Image.new("RGB", image.size, bottom)
+    flat.paste(image, mask=image.split()[3])
+    target = os.path.join(RESOURCES, "framework", "wizard_side.jpg")
+    reduce(flat).save(target, "JPEG", quality=92)
+    return target
+
+
+# ---------------------------------------------------------------------------
+# Check box glyph sheet: four 17 x 17 cells: unchecked, unchecked hot,
+# checked, checked hot. A checked box is filled with the accent colour and
+# carries a white tick, so that it reads apart from the list's check marks.
+
+
+def check_glyphs():
+    image, draw = canvas(4 * CHECK_CELL, CHECK_CELL)
+    frame = (110, 118, 130, 255)
+    frame_hot = (32, 111, 214, 255)
+    face = (255, 255, 255, 240)
+    face_hot = (228, 240, 255, 250)
+    accent = (40, 120, 220, 255)
+    accent_hot = (24, 96, 200, 255)
+    for cell in range(4):
+        checked = cell >= 2
+        hot = cell % 2 == 1
+        x0 = cell * CHECK_CELL
+        if checked:
+            fill = accent_hot if hot else accent
+            draw.rounded_rectangle(s(x0 + 1.5, 1.5, x0 + 15.5, 15.5), radius=3 * SCALE, fill=fill)
+            draw.line(s(x0 + 4.5, 8.5, x0 + 7.3, 11.3, x0 + 12.5, 5.3), fill=(255, 255, 255, 255),
+                      width=int(2.2 * SCALE), joint="curve")
+        else:
+            draw.rounded_rectangle(s(x0 + 1.5, 1.5, x0 + 15.5, 15.5), radius=3 * SCALE,
+                                   fill=face_hot if hot else face,
+                                   outline=frame_hot if hot else frame, width=SCALE)
+    return save_png(reduce(image), "framework", "bare", "check_glyphs.png")
+
+
+# ---------------------------------------------------------------------------
+# Glow button face: three 13 x 28 cells at x 0 (normal), 14 (hover and
+# focused) and 28 (pressed) of a 55 x 28 picture. The button's body is a
+# rounded plate over the top 25 rows with a soft shadow in the three below;
+# the nine-grid keeps 5 pixels at the left, right and top and 8 at the bottom.
+
+GLOW_FACE_WIDTH = 55
+GLOW_FACE_HEIGHT = 28
+GLOW_CELL_WIDTH = 13
+
+
+def glow_face():
+    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+    looks = [  # top colour, bottom colour, border
+        ((250, 251, 253, 245), (222, 228, 236, 245), (120, 130, 145, 255)),
+        ((255, 255, 255, 250), (205, 226, 250, 250), (40, 120, 215, 255)),
+        ((196, 212, 232, 250), (226, 234, 244, 250), (30, 90, 170, 255)),
+    ]
+    for x0, (top, bottom, border) in zip((0, 14, 28), looks):
+        layer, draw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+        # shadow below the plate
+        draw.rounded_rectangle(s(x0 + 0.5, 1.5, x0 + GLOW_CELL_WIDTH - 0.5, 27.5), radius=4 * SCALE,
+                               fill=(0, 0, 0, 40))
+        plate, pdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+        for y in range(25 * SCALE):
+            t = y / (25.0 * SCALE)
+            color = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(4))
+            pdraw.line([(x0 * SCALE, y), ((x0 + GLOW_CELL_WIDTH) * SCALE, y)], fill=color)
+        mask, mdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+        mdraw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
+                                fill=(255, 255, 255, 255))
+        # the plate's own alpha, cut to the rounded shape
+        alpha = Image.new("L", plate.size, 0)
+        alpha.paste(Image.new("L", plate.size, top[3]), mask=mask.getchannel("A"))
+        plate.putalpha(alpha)
+        layer = Image.alpha_composite(layer, plate)
+        draw = ImageDraw.Draw(layer)
+        draw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
+                               outline=border, width=SCALE)
+        image = Image.alpha_composite(image, layer)
+    return save_png(reduce(image), "framework", "glow_face.png")
+
+
+# ---------------------------------------------------------------------------
+# Message box skin bands: 2 x 160, of which the first column is stretched into
+# three bands: rows 0-95 the top band, rows 76-97 read from row 97 upward
+# (the middle band is drawn flipped: row 97 at its top, row 76 at its bottom)
+# and rows 129-159 the bottom band. The bands lie as light panels over the
+# box's own background colour.
+
+SKIN_HEIGHT = 160
+
+
+def skin_bands():
+    image = Image.new("RGBA", (2, SKIN_HEIGHT), (0, 0, 0, 0))
+    body = (250, 251, 253)
+    footer = (236, 240, 246)
+
+    def mix(a, b, t):
+        return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
+
+    rows = {}
+    # The top band: a brighter title area fading into the body.
+    for y in range(0, 97):
+        if y < 30:
+            rows[y] = mix((255, 255, 255, 150), body + (226,), y / 30.0)
+        else:
+            rows[y] = body + (232,)
+    # The middle band, flipped when drawn: row 97 meets the top band's body,
+    # row 76 leads into the footer's tone.
+    for y in range(76, 98):
+        rows[y] = mix(footer + (232,), body + (232,), (y - 76) / 21.0)
+    # Unused rows.
+    for y in range(98, 129):
+        rows[y] = (0, 0, 0, 0)
+    # The bottom band: a separator line, then the footer.
+    rows[129] = (160, 170, 186, 200)
+    for y in range(130, SKIN_HEIGHT):
+        rows[y] = mix(footer + (232,), (226, 231, 240, 236), (y - 130) / 29.0)
+    for y, color in rows.items():
+        for x in range(2):
+            image.putpixel((x, y), color)
+    return save_png(image, "framework", "skin_bands.png")
+
+
+# ---------------------------------------------------------------------------
+# Message box icons: a 200 x 40 strip of five 40 x 40 cells: x 0 stop (style
+# 16), 40 warning (48), 80 question (32), 120 information (64), 160 a
+# confirmation tick (128).
+
+ICON_CELL = 40
+ICON_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def draw_mark(draw, x0, text, fill, y_shift=0.0):
+    from PIL import ImageFont
+    font = ImageFont.truetype(ICON_FONT, 26 * SCALE)
+    cx, cy = (x0 + ICON_CELL / 2.0) * SCALE, (ICON_CELL / 2.0 + y_shift) * SCALE
+    draw.text((cx, cy), text, font=font, fill=fill, anchor="mm")
+
+
+def msgbox_icons():
+    image, draw = canvas(5 * ICON_CELL, ICON_CELL)
+    white = (255, 255, 255, 255)
+    shadow = (0, 0, 0, 50)
+    # stop: a red disc with a white cross
+    x0 = 0
+    draw.ellipse(s(x0 + 3, 4, x0 + 37, 38), fill=shadow)
+    draw.ellipse(s(x0 + 2, 2, x0 + 36, 36), fill=(214, 48, 49, 255))
+    draw.line(s(x0 + 12, 12, x0 + 26, 26), fill=white, width=4 * SCALE)
+    draw.line(s(x0 + 12, 26, x0 + 26, 12), fill=white, width=4 * SCALE)
+    # warning: an amber triangle with "!"
+    x0 = 40
+    draw.polygon(s(x0 + 20, 4, x0 + 38, 36, x0 + 2, 36), fill=(0, 0, 0, 45))
+    draw.polygon(s(x0 + 20, 2, x0 + 37, 34, x0 + 3, 34), fill=(242, 172, 32, 255))
+    draw.rectangle(s(x0 + 18.2, 11, x0 + 21.8, 24), fill=(60, 40, 10, 255))
+    draw.ellipse(s(x0 + 18, 26.5, x0 + 22, 30.5), fill=(60, 40, 10, 255))
+    # question: a blue disc with "?"
+    x0 = 80
+    draw.ellipse(s(x0 + 3, 4, x0 + 37, 38), fill=shadow)
+    draw.ellipse(s(x0 + 2, 2, x0 + 36, 36), fill=(40, 120, 215, 255))
+    draw_mark(draw, x0 - 1, "?", white, -1.5)
+    # information: a teal-blue disc with "i"
+    x0 = 120
+    draw.ellipse(s(x0 + 3, 4, x0 + 37, 38), fill=shadow)
+    draw.ellipse(s(x0 + 2, 2, x0 + 36, 36), fill=(30, 150, 190, 255))
+    draw.ellipse(s(x0 + 17, 8.5, x0 + 21, 12.5), fill=white)
+    draw.rectangle(s(x0 + 17.2, 15, x0 + 20.8, 29), fill=white)
+    # confirmation: a green disc with a tick
+    x0 = 160
+    draw.ellipse(s(x0 + 3, 4, x0 + 37, 38), fill=shadow)
+    draw.ellipse(s(x0 + 2, 2, x0 + 36, 36), fill=(46, 160, 80, 255))
+    draw.line(s(x0 + 10, 19, x0 + 16.5, 25.5, x0 + 27, 12), fill=white, width=4 * SCALE,
+              joint="curve")
+    return save_png(reduce(image), "framework", "msgbox_icons.png")
+
+
+PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check, check_glyphs,
+            glow_face, skin_bands, msgbox_icons, wizard_side]
 
 if __name__ == "__main__":
     for make in PICTURES:

@@ -6,6 +6,7 @@
 // windows.h first
 #include <commctrl.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,9 +83,17 @@ TEST_F(OlderTest, ThirtyOperationBaseClassSlotsFromThirtyTwoAndAnsiWindows) {
   EXPECT_EQ(Ex_GetSlot(Ex_AddressOf(menu), 2), reinterpret_cast<uintptr_t>(&Ex_Menu::PopupLegacy));
   Ex_DeleteObject(Ex_AddressOf(menu));
 
-  // Subclassed in ANSI form: a character sent in its wide form arrives as
-  // the bytes of its code page (936).
+  // An ANSI window: its caption and texts arrive as code-page text and are
+  // kept whole; a character sent in its wide form arrives as the bytes of
+  // its code page (936).
   EXPECT_FALSE(IsWindowUnicode(window_));
+  wchar_t caption[32] = {};
+  GetWindowTextW(window_, caption, 32);
+  EXPECT_EQ(std::wstring(caption), L"Host test");
+  SetWindowTextW(window_, L"\u5347\u7EA7");  // 升级
+  char bytes936[32] = {};
+  GetWindowTextA(window_, bytes936, 32);
+  EXPECT_EQ(std::string(bytes936), "\xC9\xFD\xBC\xB6");
   SendMessageW(window_, WM_CHAR, 0x4E2D, 0);  // 中
   std::vector<uint32_t> bytes;
   for (uint32_t c : g_chars) {

@@ -6,6 +6,7 @@
 // windows.h first
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "composite_fixture.h"
 #include "ex_legacy_imagelist.h"
 #include "ex_legacy_render.h"
+#include "ex_paint_skin_frame_legacy.h"
+#include "ex_builtin_pictures.h"
+#include "ex_draw.h"
 #include "ex_list.h"
 #include "ex_menu.h"
 #include "ex_scrollbar.h"
@@ -244,6 +248,58 @@ TEST(OlderCrossfade, AlphasHeldToTheByteRange) {
     EXPECT_EQ(a.previous, c.previous) << c.opacity << " " << c.transition;
     EXPECT_EQ(a.current, c.current) << c.opacity << " " << c.transition;
   }
+}
+
+uint32_t Green(ARGB c) { return (c >> 8) & 0xFF; }
+
+TEST(OlderFrame, BandsLineInformationFrameAndSidePicture) {
+  constexpr int kW = 500, kH = 350;
+  GpBitmap* canvas = nullptr;
+  GdipCreateBitmapFromScan0(kW, kH, 0, PixelFormat32bppARGB, nullptr, &canvas);
+  GpGraphics* g = nullptr;
+  GdipGetImageGraphicsContext(canvas, &g);
+  GdipGraphicsClear(g, 0);
+  Ex_PaintSkinFrameLegacyThunk(nullptr, g, kW, kH);
+  GdipDeleteGraphics(g);
+  const auto at = [&](int x, int y) {
+    ARGB p = 0;
+    GdipBitmapGetPixel(canvas, x, y, &p);
+    return p;
+  };
+
+  // Three vertical white bands: 1 to 190, 188 to 240, 190 to 1.
+  struct Band {
+    int x, y;
+    uint32_t alpha;
+  } bands[] = {{250, 5, 1},    {250, 44, 188}, {137, 308, 240},
+               {250, 311, 190}, {250, 344, 1},  {3, 200, 0}};
+  for (const Band& b : bands) {
+    EXPECT_NEAR(Alpha(at(b.x, b.y)), b.alpha, 8) << b.x << "," << b.y;
+    if (b.alpha > 100) EXPECT_EQ(at(b.x, b.y) & 0xFFFFFF, 0xFFFFFFu) << b.x << "," << b.y;
+  }
+  // The line at h - 40 over the bottom band, from x 7 to w - 7.
+  EXPECT_GT(Alpha(at(250, kH - 40)), 230u);
+  EXPECT_LT(Alpha(at(5, kH - 40)), 200u);
+  // The information frame: grey on the white middle band.
+  for (const int x : {140, 140 + 345 - 1}) {
+    const uint32_t edge = std::min(Red(at(x, 150)), Red(at(x + 1, 150)));
+    EXPECT_LT(edge, Red(at(300, 150)) - 30) << x;
+  }
+  // The side picture at its own size in (15, 40, 120, 260).
+  ByteArray bytes = Ex_NewBytes(Ex_Picture_wizard_side, Ex_Picture_wizard_side_size);
+  auto* side = static_cast<GpBitmap*>(Ex_BitmapFromBytes(bytes, Ex_Given(0), nullptr, nullptr));
+  Ex_FreeBytes(bytes);
+  ASSERT_TRUE(side != nullptr);
+  for (const POINT p : {POINT{60, 130}, POINT{30, 200}, POINT{90, 60}}) {
+    ARGB expected = 0;
+    GdipBitmapGetPixel(side, p.x, p.y, &expected);
+    const ARGB got = at(15 + p.x, 40 + p.y);
+    EXPECT_NEAR(Red(got), Red(expected), 6) << p.x << "," << p.y;
+    EXPECT_NEAR(Green(got), Green(expected), 6) << p.x << "," << p.y;
+    EXPECT_NEAR(Blue(got), Blue(expected), 6) << p.x << "," << p.y;
+  }
+  GdipDisposeImage(side);
+  GdipDisposeImage(canvas);
 }
 
 // An image list of 4 x 4 32-bit images, the pixels of image i all `pixels[i]`

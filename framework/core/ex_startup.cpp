@@ -151,8 +151,8 @@ char* Ex_GetFontFamilyName(GpFont* font) {
 }
 
 void Ex_SetDefaultCursor(uintptr_t cursor, BOOL isHandle) {
-  g_state.defaultCursor = isHandle ? reinterpret_cast<HCURSOR>(cursor)
-                                   : Ex_LoadSystemCursor(cursor);
+  g_state.defaultCursor =
+      isHandle ? reinterpret_cast<HCURSOR>(cursor) : Ex_LoadSystemCursor(cursor);
 }
 
 void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt cursor,
@@ -162,35 +162,30 @@ void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt 
                                : LoadIconW(module, MAKEINTRESOURCEW(EX_PROGRAM_ICON));
   g_state.defaultIcon = classIcon;
 
+  // The settings of either form of the class record.
+  const auto fill = [&](auto& wc) {
+    wc.cbSize = sizeof wc;
+    wc.style = style.Or(CS_DBLCLKS);
+    wc.lpfnWndProc = windowProc.given
+                         ? reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(windowProc.value))
+                         : Ex_ClassWindowProc;
+    wc.hInstance = module;
+    wc.hIcon = classIcon;
+    wc.hCursor = cursor.given ? reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value))
+                              : g_state.defaultCursor;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  };
 #ifdef EX_OLDER_FORM
   // The class procedure falls back on DefWindowProcA: the class is ANSI, so
   // that the creation messages and texts reach it as code-page text.
   WNDCLASSEXA wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = style.Or(CS_DBLCLKS);
-  wc.lpfnWndProc = windowProc.given
-                       ? reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(windowProc.value))
-                       : Ex_ClassWindowProc;
-  wc.hInstance = module;
-  wc.hIcon = classIcon;
-  wc.hCursor = cursor.given ? reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value))
-                            : g_state.defaultCursor;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  fill(wc);
   wc.lpszClassName = className.OrPtr<const char>(EX_WINDOW_CLASS);
   RegisterClassExA(&wc);
 #else
   ByteArray name = Ex_TextToWide(className.OrPtr<const char>(EX_WINDOW_CLASS));
   WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = style.Or(CS_DBLCLKS);
-  wc.lpfnWndProc = windowProc.given
-                       ? reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(windowProc.value))
-                       : Ex_ClassWindowProc;
-  wc.hInstance = module;
-  wc.hIcon = classIcon;
-  wc.hCursor = cursor.given ? reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value))
-                            : g_state.defaultCursor;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  fill(wc);
   wc.lpszClassName = Ex_WideChars(name);
   RegisterClassExW(&wc);
   Ex_FreeBytes(name);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -271,7 +272,7 @@ TEST(OlderFrame, BandsLineInformationFrameAndSidePicture) {
   struct Band {
     int x, y;
     uint32_t alpha;
-  } bands[] = {{250, 5, 1},    {250, 44, 188}, {137, 308, 240},
+  } bands[] = {{250, 5, 1},     {250, 44, 188}, {137, 308, 240},
                {250, 311, 190}, {250, 344, 1},  {3, 200, 0}};
   for (const Band& b : bands) {
     EXPECT_NEAR(Alpha(at(b.x, b.y)), b.alpha, 8) << b.x << "," << b.y;
@@ -344,9 +345,16 @@ TEST_F(OlderTest, ImageListPictureKeepsAlphaInItsOwnPixels) {
     EXPECT_EQ(second != nullptr, c.argb) << c.windows << " " << c.index;
     // The clone goes first: the picture's pixels are its own.
     if (second) GdipDisposeImage(second);
-    std::vector<uint8_t> churn(4096, 0xEE);  // memory reused after the clone
+    // Blocks of the clone's pixel size, so that its freed pixels are reused.
+    std::vector<void*> churn;
+    for (int i = 0; i < 64; ++i) {
+      void* block = HeapAlloc(GetProcessHeap(), 0, 4 * 4 * 4);
+      std::memset(block, 0xEE, 4 * 4 * 4);
+      churn.push_back(block);
+    }
     ARGB pixel = 0;
     GdipBitmapGetPixel(picture, 2, 2, &pixel);
+    for (void* block : churn) HeapFree(GetProcessHeap(), 0, block);
     if (c.argb && c.index == 1) EXPECT_EQ(pixel, 0x80402010u);
     if (c.index == 0) EXPECT_EQ(pixel & 0xFFFFFF, 0x336699u);
     GdipDisposeImage(picture);

@@ -326,7 +326,8 @@ void Ex_TrackPopupMenu(HWND owner, int32_t x, int32_t y, int32_t width,
                           Ex_Given(W), Ex_Given(H), EX_NONE, Ex_Given(WS_POPUP),
                           Ex_Given(WS_EX_TOPMOST | WS_EX_TOOLWINDOW), Ex_Given(0));
   if (!window) return;
-  Ex_SetWindowProp(window, EX_PROP_FLAGS, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MENU)));
+  Ex_SetWindowProp(window, EX_PROP_FLAGS,
+                   reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MENU)));
   if (pointFlag) {
     Ex_SetWindowProp(window, EX_PROP_HOST, window);
     const ControlHandle clicked = Ex_ControlFromScreenPoint(owner, 0, false, 0);

@@ -736,7 +736,8 @@ uint32_t __stdcall RunCallHandler(ControlHandle, uint32_t message, uint32_t, uin
   return (*reinterpret_cast<const std::function<uint32_t()>*>(static_cast<uintptr_t>(lParam)))();
 }
 const Ex_SlotTable& RunnerSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &RunCallHandler);
+  static const Ex_SlotTable table =
+      Ex_SlotTable(EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &RunCallHandler);
   return table;
 }
 }  // namespace

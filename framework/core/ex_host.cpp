@@ -318,8 +318,8 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
 
   // The window's messages now enter the host.
   h->procedure = reinterpret_cast<uintptr_t>(&Ex_HostWindowEntry);
-  h->previousProc =
-      Ex_SetWindowProcedure(window, reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(h->procedure)));
+  h->previousProc = Ex_SetWindowProcedure(
+      window, reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(h->procedure)));
 
   // The caption elements are controls: their creation must not compose or
   // present a canvas that holds no background yet.
@@ -477,8 +477,7 @@ uint32_t __stdcall SetCloseEffect(ControlHandle host, uint32_t effect) {
 uint32_t __stdcall SetCursor(ControlHandle host, uint32_t cursor, uint32_t isHandle) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h) return 0;
-  h->cursor =
-      isHandle ? reinterpret_cast<HCURSOR>(cursor) : Ex_LoadSystemCursor(cursor);
+  h->cursor = isHandle ? reinterpret_cast<HCURSOR>(cursor) : Ex_LoadSystemCursor(cursor);
   return reinterpret_cast<uint32_t>(h->cursor);
 }
 

@@ -126,7 +126,8 @@ uint32_t __stdcall Remove(ControlHandle self, int32_t index) {
 
 namespace {
 uint32_t FlagsOf(HWND window) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Ex_GetWindowProp(window, EX_PROP_FLAGS)));
+  return static_cast<uint32_t>(
+      reinterpret_cast<uintptr_t>(Ex_GetWindowProp(window, EX_PROP_FLAGS)));
 }
 }  // namespace
 

@@ -50,9 +50,9 @@ HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_O
   if (!window) return nullptr;
 
   Ex_SendWindowMessage(window, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(0))));
+                       reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(0))));
   Ex_SendWindowMessage(window, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(1))));
+                       reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(1))));
   if (show.value != 0) {
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
@@ -62,8 +62,8 @@ HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_O
 
 HICON Ex_GetWindowIcon(HWND window, Ex_Opt big) {
   const bool wantBig = big.Or(1) != 0;
-  HICON icon =
-      reinterpret_cast<HICON>(Ex_SendWindowMessage(window, WM_GETICON, wantBig ? ICON_BIG : ICON_SMALL, 0));
+  HICON icon = reinterpret_cast<HICON>(
+      Ex_SendWindowMessage(window, WM_GETICON, wantBig ? ICON_BIG : ICON_SMALL, 0));
   if (icon) return icon;
   return reinterpret_cast<HICON>(GetClassLongW(window, wantBig ? GCL_HICON : GCL_HICONSM));
 }

@@ -224,7 +224,8 @@ uint32_t __stdcall Ex_ShowMsgBox(HWND owner, const char* text, Ex_Opt buttonSet,
   HWND box = Ex_CreateHostWindow(
       {.parent = owner, .caption = caption, .x = boxX, .y = boxY, .width = boxW, .height = boxH});
   if (!box) return EX_MSGBOX_RESULT_CANCEL;
-  Ex_SetWindowProp(box, EX_PROP_FLAGS, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MSGBOX)));
+  Ex_SetWindowProp(box, EX_PROP_FLAGS,
+                   reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MSGBOX)));
   Ex_SetWindowProp(box, EX_PROP_MSGBOX, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(icon)));
 
   Ex_HostFields* hostVar = nullptr;

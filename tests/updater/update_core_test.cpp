@@ -231,11 +231,11 @@ TEST(Versions, OlderFormNewerWhenTextsDifferOtherThanInCase) {
       {"1.0.14.1", "1.0.13.915", true, true},
       {"1.0.13.915", "1.0.13.915", false, false},
       {"1.0.14.1-Beta", "1.0.14.1-bETA", false, false},
-      {"1.0.12", "1.0.13.915", true, true},         // fewer parts
-      {"1.0.12.1", "1.0.13.915", true, false},      // a lower version
-      {"1.0.13.915 ", "1.0.13.915", true, false},   // a trailing blank
-      {"1.0.013.915", "1.0.13.915", true, false},   // another form of a number
-      {"1.0.13.915", "", true, true},               // no local version recorded
+      {"1.0.12", "1.0.13.915", true, true},        // fewer parts
+      {"1.0.12.1", "1.0.13.915", true, false},     // a lower version
+      {"1.0.13.915 ", "1.0.13.915", true, false},  // a trailing blank
+      {"1.0.013.915", "1.0.13.915", true, false},  // another form of a number
+      {"1.0.13.915", "", true, true},              // no local version recorded
       {"", "1.0.13.915", false, false},
   };
   for (const Case& c : cases) {

@@ -10,6 +10,9 @@
 #   wine_sandbox_prefix       switches to the build tree's sandbox prefix
 #                             (for programs that write the registry or end
 #                             processes: the updater) and creates it once
+#   wine_uninstall_prefix     switches to the build tree's uninstaller sandbox
+#                             prefix (wineprefix-sandbox: the only prefix the
+#                             uninstaller ever runs in), made like the main one
 
 TAVENOR_TOOLS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -101,4 +104,10 @@ wine_sandbox_prefix() {
       touch "$WINEPREFIX/.sandbox-ready"
     fi
   ) 9>"$WINEPREFIX.lock"
+}
+
+wine_uninstall_prefix() {
+  export WINEPREFIX="$TAVENOR_BUILD/wineprefix-sandbox"
+  unset WINEPATH
+  wine_prefix_ready
 }

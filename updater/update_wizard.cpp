@@ -26,7 +26,7 @@ Ex_EditFields* Update_InfoEdit = nullptr;
 Ex_ListFields* Update_FileListView = nullptr;
 Update_CheckBoxFields* Update_RestartCheck = nullptr;
 Update_CheckBoxFields* Update_WebsiteCheck = nullptr;
-Ex_LabelFields* Update_WebsiteLink = nullptr;
+Ex_LinkLabelFields* Update_WebsiteLink = nullptr;
 Ex_ButtonBaseFields* Update_NextButton = nullptr;
 Ex_ButtonBaseFields* Update_CancelButton = nullptr;
 volatile LONG Update_StepState = UPDATE_STATE_NO_VERSION;
@@ -64,14 +64,41 @@ void Delete(T*& variable) {
 
 ARGB Argb(uint32_t bgr, uint32_t alpha) { return Ex_ArgbFromColor(bgr, Ex_Given(alpha)); }
 
-// Starts a step's thread procedure, after the one before it has ended.
-void StartStep(SubroutinePtr procedure, uint32_t parameter) {
-  if (g_stepThread) {
-    // The step may still be sending its end (or a repaint) to this thread.
-    Update_WaitForThread(g_stepThread, INFINITE);
-    CloseHandle(g_stepThread);
-    g_stepThread = nullptr;
+// Waits up to `limit` ms for the step's worker while running what it sends
+// to this thread (its control calls and WIZM_STEPDONE), and, when `posted`,
+// what is posted too. True when it ended or none ran; the handle is then closed.
+bool WaitForStep(DWORD limit, bool posted) {
+  if (!g_stepThread) return true;
+  const DWORD started = GetTickCount();
+  for (;;) {
+    const DWORD waited = GetTickCount() - started;
+    if (limit != INFINITE && waited >= limit) return false;
+    const DWORD wait = MsgWaitForMultipleObjects(1, &g_stepThread, FALSE,
+                                                 limit == INFINITE ? INFINITE : limit - waited,
+                                                 posted ? QS_ALLINPUT : QS_SENDMESSAGE);
+    if (wait == WAIT_OBJECT_0) break;
+    if (wait != WAIT_OBJECT_0 + 1) return false;
+    MSG msg;
+    if (!posted) {
+      // Runs the messages sent from other threads, leaves the rest queued.
+      Ex_PeekWindowMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      continue;
+    }
+    while (Ex_PeekWindowMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      Ex_DispatchWindowMessage(&msg);
+    }
   }
+  CloseHandle(g_stepThread);
+  g_stepThread = nullptr;
+  return true;
+}
+
+// Starts a step's thread procedure, after the one before it has ended: a
+// click can come between a step enabling the Next button and its last
+// message to the window.
+void StartStep(SubroutinePtr procedure, uint32_t parameter) {
+  WaitForStep(INFINITE, false);
   Ex_StartThread(procedure, Ex_Given(parameter), &g_stepThread, nullptr);
 }
 
@@ -186,29 +213,6 @@ uint32_t OnWindowMessage(HWND window, uint32_t message) {
   }
 }
 
-// Waits a bounded time for the step's worker, dispatching what it sends.
-// True when it ended (or none ran).
-bool WaitForStep() {
-  if (!g_stepThread) return true;
-  const DWORD started = GetTickCount();
-  for (;;) {
-    const DWORD waited = GetTickCount() - started;
-    if (waited >= kExitWaitMs) return false;
-    const DWORD wait =
-        MsgWaitForMultipleObjects(1, &g_stepThread, FALSE, kExitWaitMs - waited, QS_ALLINPUT);
-    if (wait == WAIT_OBJECT_0) break;
-    if (wait != WAIT_OBJECT_0 + 1) return false;
-    MSG msg;
-    while (Ex_PeekWindowMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      Ex_DispatchWindowMessage(&msg);
-    }
-  }
-  CloseHandle(g_stepThread);
-  g_stepThread = nullptr;
-  return true;
-}
-
 bool g_globalsInUse = false;
 
 void CreateControls(uintptr_t window) {
@@ -245,8 +249,14 @@ void CreateControls(uintptr_t window) {
                         false);
   Update_CreateCheckBox(H(&Update_WebsiteCheck), window, {200, 180, 180, 26}, "访问官方网站", true,
                         false);
-  Ex_CreateLabel(H(&Update_WebsiteLink), window, {17, 317, 60, 20},
-                 {.text = "官方网站", .textColor = Argb(0xC06000, 220)});
+  const ARGB linkColour = Argb(0xC06000, 220);
+  Ex_CreateLinkLabel(H(&Update_WebsiteLink), window, {17, 317, 60, 20},
+                     {.text = "官方网站", .textColor = linkColour});
+  Ex_LinkLabel::SetAddress(H(&Update_WebsiteLink), Ex_Given(kUpdateWebsite));
+  Ex_LinkLabel::SetIsUrl(H(&Update_WebsiteLink), Ex_Given(1));
+  Ex_LinkLabel::SetNormalColor(H(&Update_WebsiteLink), Ex_Given(linkColour));
+  Ex_LinkLabel::SetHoverColor(H(&Update_WebsiteLink), Ex_Given(linkColour));
+  Ex_LinkLabel::SetVisitedColor(H(&Update_WebsiteLink), Ex_Given(linkColour));
   Ex_Control::SetCursor(H(&Update_WebsiteLink), Ex_Given(32649), 0);
   Ex_CreateButton(H(&Update_NextButton), window, {337, 315, 70, 24}, {.caption = kWizardNext});
   Ex_ButtonBase::SetIconOffsetX(H(&Update_NextButton), Ex_Given(-1));
@@ -270,10 +280,6 @@ uint32_t __stdcall Update_OnWindowMessageThunk(HWND window, uint32_t message, ui
 
 uint32_t __stdcall Update_OnButtonClickThunk(HWND, ControlHandle control, uint32_t, uint32_t,
                                              uint32_t type) {
-  if (control == H(&Update_WebsiteLink)) {
-    OpenWebsite();
-    return 0;
-  }
   if (type != EXT_BUTTON) return 0;
   if (control == H(&Update_NextButton)) OnNextClick();
   if (control == H(&Update_CancelButton)) Ex_PostWindowMessage(Update_Window, WM_CLOSE, 0, 0);
@@ -291,7 +297,7 @@ void Update_CreateGlobals() {
   Ex_NewList(Update_FileListView);
   Update_NewCheckBox(Update_RestartCheck);
   Update_NewCheckBox(Update_WebsiteCheck);
-  Ex_NewLabel(Update_WebsiteLink);
+  Ex_NewLinkLabel(Update_WebsiteLink);
   Ex_NewButton(Update_NextButton);
   Ex_NewButton(Update_CancelButton);
   Ex_NewEditMenu();
@@ -334,7 +340,7 @@ uint32_t Update_RunWizard() {
 
   InterlockedExchange(&g_leaving, 1);
   Update_StopRequests();
-  g_globalsInUse = !WaitForStep();
+  g_globalsInUse = !WaitForStep(kExitWaitMs, true);
   return result;
 }
 

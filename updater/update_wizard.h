@@ -12,6 +12,7 @@
 #include "ex_groupbox.h"
 #include "ex_host.h"
 #include "ex_label.h"
+#include "ex_link_label.h"
 #include "ex_list.h"
 #include "ex_picture.h"
 #include "update_wizard_dialogs.h"
@@ -28,7 +29,7 @@ extern Ex_EditFields* Update_InfoEdit;
 extern Ex_ListFields* Update_FileListView;
 extern Update_CheckBoxFields* Update_RestartCheck;
 extern Update_CheckBoxFields* Update_WebsiteCheck;
-extern Ex_LabelFields* Update_WebsiteLink;
+extern Ex_LinkLabelFields* Update_WebsiteLink;
 extern Ex_ButtonBaseFields* Update_NextButton;
 extern Ex_ButtonBaseFields* Update_CancelButton;
 extern volatile LONG Update_StepState;

@@ -276,7 +276,9 @@ TEST(OlderFrame, BandsLineInformationFrameAndSidePicture) {
                {250, 311, 190}, {250, 344, 1},  {3, 200, 0}};
   for (const Band& b : bands) {
     EXPECT_NEAR(Alpha(at(b.x, b.y)), b.alpha, 8) << b.x << "," << b.y;
-    if (b.alpha > 100) EXPECT_EQ(at(b.x, b.y) & 0xFFFFFF, 0xFFFFFFu) << b.x << "," << b.y;
+    if (b.alpha > 100) {
+      EXPECT_EQ(at(b.x, b.y) & 0xFFFFFF, 0xFFFFFFu) << b.x << "," << b.y;
+    }
   }
   // The line at h - 40 over the bottom band, from x 7 to w - 7.
   EXPECT_GT(Alpha(at(250, kH - 40)), 230u);
@@ -355,8 +357,12 @@ TEST_F(OlderTest, ImageListPictureKeepsAlphaInItsOwnPixels) {
     ARGB pixel = 0;
     GdipBitmapGetPixel(picture, 2, 2, &pixel);
     for (void* block : churn) HeapFree(GetProcessHeap(), 0, block);
-    if (c.argb && c.index == 1) EXPECT_EQ(pixel, 0x80402010u);
-    if (c.index == 0) EXPECT_EQ(pixel & 0xFFFFFF, 0x336699u);
+    if (c.argb && c.index == 1) {
+      EXPECT_EQ(pixel, 0x80402010u);
+    }
+    if (c.index == 0) {
+      EXPECT_EQ(pixel & 0xFFFFFF, 0x336699u);
+    }
     GdipDisposeImage(picture);
   }
   GpBitmap* second = reinterpret_cast<GpBitmap*>(1);

@@ -5,7 +5,7 @@
 //   wizard_driver close                WM_CLOSE
 //   wizard_driver sysclose             WM_SYSCOMMAND SC_CLOSE
 //   wizard_driver answer confirm|cancel  clicks a button of the exit question
-//   wizard_driver question             exit code 0 while the question is up
+//   wizard_driver question             exit code 0 when the question is up within 3 s
 //   wizard_driver gone SECONDS         waits until the window is gone
 // Exit code 0 on success, 1 when the window (or question) is not there.
 #include <windows.h>
@@ -75,7 +75,13 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "sysclose") == 0) {
     return PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
   }
-  if (std::strcmp(command, "question") == 0) return Question(wizard) ? 0 : 1;
+  if (std::strcmp(command, "question") == 0) {
+    for (int i = 0; i < 60; ++i) {
+      if (Question(wizard)) return 0;
+      Sleep(50);
+    }
+    return 1;
+  }
   if (std::strcmp(command, "answer") == 0 && argc == 3) {
     for (int i = 0; i < 100; ++i) {
       if (HWND box = Question(wizard)) {

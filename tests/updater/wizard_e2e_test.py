@@ -17,6 +17,7 @@ NEXT = (372, 327)  # the Next button at (337, 315), 70 x 24
 CANCEL = (451, 327)  # the Cancel button at (416, 315)
 RESTART_CHECK = (210, 163)  # "立即重启程序" at (200, 150)
 WEBSITE_CHECK = (210, 193)  # "访问官方网站" at (200, 180)
+WEBSITE_LINK = (40, 327)  # "官方网站" at (17, 317), 60 x 20
 LOCAL = "1.0.13.915"
 FINISHED = "更新下载完成,下次启动Tavenor后安装生效.您还可以:"
 WEBSITE = "https://www.tavenor.example/"
@@ -219,6 +220,12 @@ class Wizard(WizardBase):
         self.assertEqual(page.status, "本地版本:%s    服务器版本:连接失败" % LOCAL)
         self.assertEqual(page.info, "连接服务器失败.")
         self.screenshot("5-connection-failed")
+        self.click(WEBSITE_LINK)
+        for _ in range(50):
+            if self.exists("shell.log"):
+                break
+            time.sleep(0.1)
+        self.assertIn("|%s|" % WEBSITE, self.read("shell.log").decode())
         self.click(NEXT)
         page = self.page(2)
         self.assertEqual((page.state, page.caption), (1, "下一步"))
@@ -327,7 +334,7 @@ class Wizard(WizardBase):
 
     def test_closing_during_the_download_waits_for_its_end(self):
         self.serve({"a.txt": b"a" * 5000})
-        self.modes({"/Tavenor/a.txt": {"mode": "slow", "delay": 4}})
+        self.modes({"/Tavenor/a.txt": {"mode": "slow", "delay": 10}})
         self.start()
         self.page(1)
         self.click(NEXT)

@@ -235,30 +235,36 @@ def program_icon():
 
 
 # ---------------------------------------------------------------------------
-# Radio glyph sheet: four 17 x 17 cells side by side: unchecked, unchecked
-# hot, checked, checked hot.
+# Glyph sheets of the radio button, the list and the check box: four square
+# cells side by side: unchecked, unchecked hot, checked, checked hot.
+
+
+def glyph_sheet(cell_size, draw_cell):
+    """The four cells drawn by draw_cell(draw, x0, checked, hot), reduced."""
+    image, draw = canvas(4 * cell_size, cell_size)
+    for cell in range(4):
+        draw_cell(draw, cell * cell_size, cell >= 2, cell % 2 == 1)
+    return reduce(image)
+
 
 RADIO_CELL = 17
 
 
 def radio_glyphs():
-    image, draw = canvas(4 * RADIO_CELL, RADIO_CELL)
     ring = (96, 104, 116, 255)
     ring_hot = (32, 111, 214, 255)
     face = (255, 255, 255, 235)
     face_hot = (232, 242, 255, 245)
     dot = (36, 40, 48, 255)
     dot_hot = (24, 92, 190, 255)
-    for cell in range(4):
-        checked = cell >= 2
-        hot = cell % 2 == 1
-        x0 = cell * RADIO_CELL
+
+    def cell(draw, x0, checked, hot):
         # A 13-pixel disc centred in the cell, a 1-pixel ring round it.
         draw.ellipse(s(x0 + 2, 2, x0 + 15, 15), fill=face_hot if hot else face,
                      outline=ring_hot if hot else ring, width=SCALE)
         if checked:
             draw.ellipse(s(x0 + 5.5, 5.5, x0 + 11.5, 11.5), fill=dot_hot if hot else dot)
-    return save_png(reduce(image), "framework", "bare", "radio_glyphs.png")
+    return save_png(glyph_sheet(RADIO_CELL, cell), "framework", "bare", "radio_glyphs.png")
 
 
 # ---------------------------------------------------------------------------
@@ -268,17 +274,14 @@ CHECK_CELL = 17
 
 
 def list_check():
-    image, draw = canvas(4 * CHECK_CELL, CHECK_CELL)
     frame = (96, 104, 116, 255)
     frame_hot = (32, 111, 214, 255)
     face = (255, 255, 255, 235)
     face_hot = (232, 242, 255, 245)
     tick = (36, 40, 48, 255)
     tick_hot = (24, 92, 190, 255)
-    for cell in range(4):
-        checked = cell >= 2
-        hot = cell % 2 == 1
-        x0 = cell * CHECK_CELL
+
+    def cell(draw, x0, checked, hot):
         # A 13-pixel rounded square centred in the cell, a 1-pixel frame.
         draw.rounded_rectangle(s(x0 + 2, 2, x0 + 15, 15), radius=2 * SCALE,
                                fill=face_hot if hot else face,
@@ -286,7 +289,7 @@ def list_check():
         if checked:
             draw.line(s(x0 + 4.5, 8.5, x0 + 7.5, 11.5, x0 + 12.5, 5.5),
                       fill=tick_hot if hot else tick, width=2 * SCALE, joint="curve")
-    return save_png(reduce(image), "framework", "bare", "list_check.png")
+    return save_png(glyph_sheet(CHECK_CELL, cell), "framework", "bare", "list_check.png")
 
 
 
@@ -334,23 +337,48 @@ def wizard_side():
 
 
 # ---------------------------------------------------------------------------
+# The combo box: its frame (normal and highlighted halves, drawn as a nine-grid)
+# and its arrow (normal and open cells), stored whole.
+
+
+def combo_frame():
+    image, draw = canvas(40, 26)
+    body = (255, 255, 255, 230)
+    # The highlighted half: a soft blue glow under a blue edge.
+    for inset, alpha in ((0, 40), (0.5, 70)):
+        draw.rounded_rectangle(s(20 + inset, inset, 40 - inset, 26 - inset), radius=3 * SCALE,
+                               outline=(64, 140, 230, alpha), width=SCALE)
+    draw.rounded_rectangle(s(21, 1, 39, 25), radius=2 * SCALE, fill=body,
+                           outline=(32, 111, 214, 255), width=SCALE)
+    draw.rounded_rectangle(s(1, 1, 19, 25), radius=2 * SCALE, fill=body,
+                           outline=(150, 162, 182, 255), width=SCALE)
+    return save_png(reduce(image), "framework", "combo_frame.png")
+
+
+def combo_arrow():
+    image, draw = canvas(30, 12)
+    for cell, ink in ((0, (44, 48, 56, 255)), (1, (24, 92, 190, 255))):
+        x0 = cell * 15
+        points = s(x0 + 4, 4.5, x0 + 7.5, 8, x0 + 11, 4.5)
+        draw.line(points, fill=(255, 255, 255, 150), width=4 * SCALE, joint="curve")
+        draw.line(points, fill=ink, width=int(1.6 * SCALE), joint="curve")
+    return save_png(reduce(image), "framework", "combo_arrow.png")
+
+
 # Check box glyph sheet: four 17 x 17 cells: unchecked, unchecked hot,
 # checked, checked hot. A checked box is filled with the accent colour and
 # carries a white tick, so that it reads apart from the list's check marks.
 
 
 def check_glyphs():
-    image, draw = canvas(4 * CHECK_CELL, CHECK_CELL)
     frame = (110, 118, 130, 255)
     frame_hot = (32, 111, 214, 255)
     face = (255, 255, 255, 240)
     face_hot = (228, 240, 255, 250)
     accent = (40, 120, 220, 255)
     accent_hot = (24, 96, 200, 255)
-    for cell in range(4):
-        checked = cell >= 2
-        hot = cell % 2 == 1
-        x0 = cell * CHECK_CELL
+
+    def cell(draw, x0, checked, hot):
         if checked:
             fill = accent_hot if hot else accent
             draw.rounded_rectangle(s(x0 + 1.5, 1.5, x0 + 15.5, 15.5), radius=3 * SCALE, fill=fill)
@@ -360,7 +388,7 @@ def check_glyphs():
             draw.rounded_rectangle(s(x0 + 1.5, 1.5, x0 + 15.5, 15.5), radius=3 * SCALE,
                                    fill=face_hot if hot else face,
                                    outline=frame_hot if hot else frame, width=SCALE)
-    return save_png(reduce(image), "framework", "bare", "check_glyphs.png")
+    return save_png(glyph_sheet(CHECK_CELL, cell), "framework", "bare", "check_glyphs.png")
 
 
 # ---------------------------------------------------------------------------
@@ -374,34 +402,39 @@ GLOW_FACE_HEIGHT = 28
 GLOW_CELL_WIDTH = 13
 
 
-def glow_face():
-    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
-    looks = [  # top colour, bottom colour, border
-        ((250, 251, 253, 245), (222, 228, 236, 245), (120, 130, 145, 255)),
-        ((255, 255, 255, 250), (205, 226, 250, 250), (40, 120, 215, 255)),
-        ((196, 212, 232, 250), (226, 234, 244, 250), (30, 90, 170, 255)),
+def looks_of_glow_face():
+    """A mid-tone plate with a dark rim per cell, so that the white glow running
+    along the rim shows on every face: top colour, bottom colour, rim."""
+    return [
+        ((226, 232, 242, 250), (184, 196, 214, 250), (70, 82, 104, 255)),
+        ((222, 236, 252, 252), (160, 192, 236, 252), (30, 84, 170, 255)),
+        ((150, 170, 200, 252), (196, 208, 226, 252), (24, 60, 130, 255)),
     ]
-    for x0, (top, bottom, border) in zip((0, 14, 28), looks):
+
+
+def glow_face():
+    # The plate's rim lies on the ring the glow shows through: column 1 and
+    # column 12 of a cell, row 0 and row 24 (the button's height - 4 once the
+    # 8-pixel bottom is placed).
+    image, _ = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
+    for x0, (top, bottom, border) in zip((0, 14, 28), looks_of_glow_face()):
         layer, draw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
         # shadow below the plate
-        draw.rounded_rectangle(s(x0 + 0.5, 1.5, x0 + GLOW_CELL_WIDTH - 0.5, 27.5), radius=4 * SCALE,
-                               fill=(0, 0, 0, 40))
+        draw.rounded_rectangle(s(x0 + 1, 2, x0 + 13, 27.5), radius=3 * SCALE, fill=(0, 0, 0, 45))
         plate, pdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
         for y in range(25 * SCALE):
             t = y / (25.0 * SCALE)
             color = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(4))
             pdraw.line([(x0 * SCALE, y), ((x0 + GLOW_CELL_WIDTH) * SCALE, y)], fill=color)
         mask, mdraw = canvas(GLOW_FACE_WIDTH, GLOW_FACE_HEIGHT)
-        mdraw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
-                                fill=(255, 255, 255, 255))
-        # the plate's own alpha, cut to the rounded shape
+        mdraw.rounded_rectangle(s(x0 + 1, 0, x0 + 13, 25), radius=3 * SCALE, fill=(255, 255, 255, 255))
         alpha = Image.new("L", plate.size, 0)
         alpha.paste(Image.new("L", plate.size, top[3]), mask=mask.getchannel("A"))
         plate.putalpha(alpha)
         layer = Image.alpha_composite(layer, plate)
         draw = ImageDraw.Draw(layer)
-        draw.rounded_rectangle(s(x0 + 0.5, 0.5, x0 + GLOW_CELL_WIDTH - 0.5, 25), radius=4 * SCALE,
-                               outline=border, width=SCALE)
+        draw.rounded_rectangle(s(x0 + 1, 0, x0 + 13, 25), radius=3 * SCALE, outline=border,
+                               width=SCALE)
         image = Image.alpha_composite(image, layer)
     return save_png(reduce(image), "framework", "glow_face.png")
 
@@ -500,8 +533,56 @@ def msgbox_icons():
     return save_png(reduce(image), "framework", "msgbox_icons.png")
 
 
-PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check, check_glyphs,
-            glow_face, skin_bands, msgbox_icons, wizard_side]
+def uninstall_background():
+    """The uninstaller window's background, 595 x 425 (a JPEG: no transparency).
+
+    A warm paper gradient, a large faded symbol motif with three finder
+    patterns behind the title area, and a light panel where the folder box,
+    progress bar and buttons sit.
+    """
+    width, height = 595, 425
+    image = Image.new("RGB", (width * SCALE, height * SCALE))
+    draw = ImageDraw.Draw(image)
+    top, bottom = (247, 243, 236), (226, 216, 203)
+    for y in range(height * SCALE):
+        t = y / (height * SCALE - 1)
+        draw.line([(0, y), (width * SCALE, y)],
+                  fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
+    ink = (214, 202, 188)
+    module = 9
+    left, upper = (width - 25 * module) // 2, 58
+
+    def finder(mx, my):
+        x, y = left + mx * module, upper + my * module
+        draw.rectangle(s(x, y, x + 7 * module, y + 7 * module), fill=ink)
+        draw.rectangle(s(x + module, y + module, x + 6 * module, y + 6 * module), fill=top)
+        draw.rectangle(s(x + 2 * module, y + 2 * module, x + 5 * module, y + 5 * module), fill=ink)
+
+    for mx, my in ((0, 0), (18, 0), (0, 18)):
+        finder(mx, my)
+    # A fixed scatter of modules between the finders (a pattern, not a code).
+    seed = 20261229
+    for my in range(25):
+        for mx in range(25):
+            if (mx < 8 and my < 8) or (mx > 16 and my < 8) or (mx < 8 and my > 16):
+                continue
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            if seed % 100 < 38:
+                x, y = left + mx * module, upper + my * module
+                draw.rounded_rectangle(s(x + 1, y + 1, x + module - 1, y + module - 1),
+                                       radius=2 * SCALE, fill=ink)
+    # The panel under the controls, with a thin rule above it.
+    draw.rounded_rectangle(s(118, 300, width - 118, 418), radius=10 * SCALE,
+                           fill=(250, 247, 242), outline=(205, 192, 176), width=SCALE)
+    image = reduce(image)
+    target = os.path.join(RESOURCES, "uninstall_background.jpg")
+    image.save(target, "JPEG", quality=90, optimize=True)
+    return target
+
+
+PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check, combo_frame,
+            combo_arrow, check_glyphs, glow_face, skin_bands, msgbox_icons, uninstall_background,
+            wizard_side]
 
 if __name__ == "__main__":
     for make in PICTURES:

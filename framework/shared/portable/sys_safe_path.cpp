@@ -13,9 +13,7 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
   return i == a.size() && !b[i];
 }
 
-}  // namespace
-
-bool Sys_IsSafeRelativePath(const std::string& path) {
+bool CheckRelativePath(const std::string& path, bool refuseCache) {
   if (path.empty()) return false;
   for (char c : path) {
     unsigned char u = static_cast<unsigned char>(c);
@@ -29,9 +27,15 @@ bool Sys_IsSafeRelativePath(const std::string& path) {
     size_t end = path.find_first_of("\\/", start);
     std::string component = path.substr(start, end == std::string::npos ? end : end - start);
     if (component.empty() || component == "." || component == "..") return false;
-    if (first && SameIgnoringCase(component, "Updata")) return false;
+    if (refuseCache && first && SameIgnoringCase(component, "Updata")) return false;
     first = false;
     if (end == std::string::npos) return true;
     start = end + 1;
   }
 }
+
+}  // namespace
+
+bool Sys_IsSafeRelativePath(const std::string& path) { return CheckRelativePath(path, true); }
+
+bool Sys_IsRelativePathBelow(const std::string& path) { return CheckRelativePath(path, false); }

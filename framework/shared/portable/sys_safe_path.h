@@ -11,3 +11,6 @@
 // neither the update cache "Updata\" nor inside it (compared without regard
 // to case).
 bool Sys_IsSafeRelativePath(const std::string& path);
+// The same check without the update-cache rule: a relative path below the
+// program folder that may name the cache too (what the uninstaller removes).
+bool Sys_IsRelativePathBelow(const std::string& path);

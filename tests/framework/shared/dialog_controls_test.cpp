@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "controls_fixture.h"
+#include "composite_fixture.h"
 #include "ex_builtin_pictures.h"
+#include "ex_button.h"
+#include "ex_caption_button.h"
+#include "ex_child_controls.h"
 #include "ex_check_box.h"
 #include "ex_draw.h"
 #include "ex_glow_button.h"
@@ -18,17 +21,6 @@
 #include "sys_files.h"
 
 namespace {
-
-template <class Fields>
-struct Owned {
-  Fields* object = nullptr;
-  explicit Owned(void (*make)(Fields*&)) { make(object); }
-  ~Owned() {
-    Ex_Control::Destroy(handle());
-    Ex_DeleteObject(handle());
-  }
-  ControlHandle handle() { return Ex_AddressOf(object); }
-};
 
 int Distance(ARGB a, ARGB b) {
   return std::abs(Alpha(a) - Alpha(b)) + std::abs(Red(a) - Red(b)) + std::abs(Green(a) - Green(b)) +
@@ -278,23 +270,10 @@ TEST_F(DialogControlsTest, ALongCaptionsFocusCueEndsBeforeTheRightEdge) {
   ASSERT_NE(Ex_CreateCheckBox(box.handle(), win(), {10, 10, 100, 24},
                               {.caption = "很长很长的复选框文字说明"}),
             0u);
-  std::vector<ARGB> plain;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 100; ++x) plain.push_back(BitmapPixel(box.handle(), x, y));
-  }
-  fields()->focusCue = box.handle();
-  Ex_Control::Redraw(box.handle());
-  int changed = 0, changedAtEdge = 0;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      if (BitmapPixel(box.handle(), x, y) == plain[y * 100 + x]) continue;
-      ++changed;
-      if (x >= 98) ++changedAtEdge;
-    }
-  }
-  EXPECT_GT(changed, 0);
-  EXPECT_EQ(changedAtEdge, 0);
-  fields()->focusCue = 0;
+  // The columns from 98 on are as without the dashed cue.
+  const CueChange change = FocusCueChange(box.handle(), 100, 24, 98);
+  EXPECT_GT(change.changed, 0);
+  EXPECT_EQ(change.changedFrom, 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -433,6 +412,89 @@ TEST_F(LinkLabelTest, ANewNormalColourShowsAtOnceUnderThePointer) {
   EXPECT_EQ(Color(), Ex_ArgbFromColor(0xC06000, Ex_Given(210)));
   Ex_LinkLabel::SetVisitedColor(link.handle(), Ex_Given(hover));
   EXPECT_EQ(Color(), Ex_ArgbFromColor(0xC06000, Ex_Given(210)));
+}
+
+// ---------------------------------------------------------------------------
+// Helpers over a window's controls
+
+TEST_F(DialogControlsTest, FindChildControlWalksSiblingsByType) {
+  Owned<Ex_ButtonBaseFields> panel(&Ex_NewButton), plain(&Ex_NewButton);
+  Owned<Ex_CheckBoxFields> first(&Ex_NewCheckBox), second(&Ex_NewCheckBox), inner(&Ex_NewCheckBox);
+  ASSERT_NE(Ex_CreateButton(panel.handle(), win(), {0, 0, 200, 200}, {}), 0u);
+  ASSERT_NE(Ex_CreateCheckBox(first.handle(), win(), {210, 10, 80, 25}, {}), 0u);
+  ASSERT_NE(Ex_CreateButton(plain.handle(), win(), {210, 40, 80, 25}, {}), 0u);
+  ASSERT_NE(Ex_CreateCheckBox(second.handle(), win(), {210, 70, 80, 25}, {}), 0u);
+  ASSERT_NE(Ex_CreateCheckBox(inner.handle(), panel.handle(), {10, 10, 80, 25}, {}), 0u);
+  // Top level, in creation order; the one inside the panel is not among them.
+  EXPECT_EQ(Ex_FindChildControl(window_, {.type = EXT_CHECKBOX}), first.handle());
+  EXPECT_EQ(Ex_FindChildControl(window_, {.previous = first.handle(), .type = EXT_CHECKBOX}),
+            second.handle());
+  EXPECT_EQ(Ex_FindChildControl(window_, {.previous = second.handle(), .type = EXT_CHECKBOX}), 0u);
+  // Without the match flag: simply the next one.
+  EXPECT_EQ(Ex_FindChildControl(window_, {.previous = first.handle(), .matchType = 0}),
+            plain.handle());
+  EXPECT_EQ(Ex_FindChildControl(window_, {.matchType = 0}), panel.handle());
+  // Under a parent: its children.
+  EXPECT_EQ(Ex_FindChildControl(window_, {.parent = panel.handle(), .type = EXT_CHECKBOX}),
+            inner.handle());
+  EXPECT_EQ(Ex_FindChildControl(window_, {.parent = panel.handle(), .type = EXT_LINKLABEL}), 0u);
+}
+
+TEST_F(DialogControlsTest, AWrapperActsOnTheControlUntilDetached) {
+  Owned<Ex_CheckBoxFields> box(&Ex_NewCheckBox);
+  ASSERT_NE(Ex_CreateCheckBox(box.handle(), win(), {20, 20, 120, 25}, {.caption = "A"}), 0u);
+  Ex_ButtonBaseFields* wrapper = nullptr;
+  Ex_NewButton(wrapper);
+  Ex_ButtonBaseFields* own = wrapper;
+  const ControlHandle temp = Ex_AddressOf(wrapper);
+  EXPECT_EQ(Ex_AttachControlWrapper(box.handle(), temp), 1u);
+  EXPECT_EQ(reinterpret_cast<void*>(wrapper), reinterpret_cast<void*>(box.object));
+  EXPECT_EQ(box.object->button.base.spare, reinterpret_cast<uintptr_t>(own));
+  // A slot called through the wrapper reaches the check box's own fields.
+  const ARGB red = Ex_ArgbFromColor(0x0000FF, Ex_Given(255));
+  Ex_ButtonBase::SetTextColor(temp, Ex_Given(red));
+  EXPECT_EQ(box.object->button.textColor, red);
+  EXPECT_EQ(Ex_CallSlot(temp, EX_CHECKBOX_SLOT_SETCHECKED, Ex_Given(1)), 1u);
+  EXPECT_EQ(box.object->checked, 1u);
+  EXPECT_EQ(Ex_DetachControlWrapper(box.handle(), temp), 1u);
+  EXPECT_EQ(wrapper, own);
+  EXPECT_EQ(Ex_AttachControlWrapper(0, temp), 0u);
+  EXPECT_EQ(Ex_AttachControlWrapper(box.handle(), 0), 0u);
+  uintptr_t cell = 5;
+  EXPECT_EQ(Ex_SwapPointer(9, &cell), 5u);
+  EXPECT_EQ(cell, 9u);
+  Ex_DeleteObject(temp);
+}
+
+class CaptionButtonSwitchTest : public HostTest {};
+
+TEST_F(CaptionButtonSwitchTest, DisablingTheCloseButtonKeepsTheWindowOpen) {
+  Open(400, 300, Ex_Given(EX_HOST_CAPTION | EX_HOST_CLOSE | EX_HOST_MINIMIZE), Ex_Given(255));
+  const ControlHandle close = Ex_FindChildControl(window_, {.type = EXT_CAPTIONBUTTON});
+  ASSERT_NE(close, 0u);
+  ASSERT_EQ(Ex_CaptionButton::GetKind(close), EX_CAPTION_CLOSE);
+  const ControlHandle minimise =
+      Ex_FindChildControl(window_, {.previous = close, .type = EXT_CAPTIONBUTTON});
+  ASSERT_NE(minimise, 0u);
+  Ex_DisableCaptionButton(window_, EX_CAPTION_CLOSE, 1);
+  EXPECT_EQ(Ex_ControlOf(close)->disabled, 1u);
+  EXPECT_EQ(Ex_ControlOf(minimise)->disabled, 0u);
+  // A kind the window does not have changes nothing.
+  Ex_DisableCaptionButton(window_, EX_CAPTION_MAXIMIZE, 1);
+  EXPECT_EQ(Ex_ControlOf(minimise)->disabled, 0u);
+  const Ex_RectF b = *Ex_ControlOf(close)->bounds;
+  const LPARAM at = MAKELPARAM(static_cast<int>(b.x + 5), static_cast<int>(b.y + 5));
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Send(WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_TRUE(IsWindow(window_));
+  Ex_DisableCaptionButton(window_, EX_CAPTION_CLOSE, 0);
+  EXPECT_EQ(Ex_ControlOf(close)->disabled, 0u);
+  Pump();
+  Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Send(WM_LBUTTONUP, 0, at);
+  Pump();
+  EXPECT_FALSE(IsWindow(window_));
 }
 
 // ---------------------------------------------------------------------------

@@ -220,25 +220,11 @@ TEST_F(ButtonTest, RadioGroupsStayAmongSiblings) {
 TEST_F(ButtonTest, RadioFocusCueIsCutBeforeTheRightEdge) {
   Owned<Ex_RadioFields> r(&Ex_NewRadio);
   ASSERT_NE(CreateButton(r.handle(), win(), 10, 10, "很长很长的单选按钮文字", 100, 24), 0u);
-  std::vector<ARGB> plain;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 100; ++x) plain.push_back(BitmapPixel(r.handle(), x, y));
-  }
-  fields()->focusCue = r.handle();
-  Ex_Control::Redraw(r.handle());
   // The dashed cue ends 2 pixels before the right edge: the columns from 98 on
   // are as without it.
-  int changed = 0, changedAtEdge = 0;
-  for (int y = 0; y < 24; ++y) {
-    for (int x = 0; x < 100; ++x) {
-      if (BitmapPixel(r.handle(), x, y) == plain[y * 100 + x]) continue;
-      ++changed;
-      if (x >= 98) ++changedAtEdge;
-    }
-  }
-  EXPECT_GT(changed, 0);
-  EXPECT_EQ(changedAtEdge, 0);
-  fields()->focusCue = 0;
+  const CueChange change = FocusCueChange(r.handle(), 100, 24, 98);
+  EXPECT_GT(change.changed, 0);
+  EXPECT_EQ(change.changedFrom, 0);
 }
 
 }  // namespace

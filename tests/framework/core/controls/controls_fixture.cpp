@@ -43,6 +43,27 @@ void DropPosted(HWND window) {
   }
 }
 
+CueChange FocusCueChange(ControlHandle control, int width, int height, int fromX) {
+  std::vector<ARGB> plain;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) plain.push_back(BitmapPixel(control, x, y));
+  }
+  Ex_HostFields* h = Ex_HostOf(Ex_ControlOf(control)->host);
+  h->focusCue = control;
+  Ex_Control::Redraw(control);
+  CueChange change = {0, 0};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (BitmapPixel(control, x, y) == plain[y * width + x]) continue;
+      ++change.changed;
+      if (x >= fromX) ++change.changedFrom;
+    }
+  }
+  h = Ex_HostOf(Ex_ControlOf(control)->host);
+  if (h) h->focusCue = 0;
+  return change;
+}
+
 ByteArray MakeGif(const std::vector<uint32_t>& colors, const std::vector<uint16_t>& delays) {
   // A global colour table of 4 entries, each frame one pixel of its own index.
   std::vector<uint8_t> f = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0xF1, 0, 0};

@@ -24,5 +24,12 @@ inline uint8_t Blue(ARGB c) { return static_cast<uint8_t>(c); }
 // An animated GIF of 1 x 1 frames with the given colours (BGR) and delays
 // (hundredths of a second).
 ByteArray MakeGif(const std::vector<uint32_t>& colors, const std::vector<uint16_t>& delays);
+// What making the control its host's focus-cue control changes in its
+// bitmap (width x height): the pixels in all and those from column fromX on.
+struct CueChange {
+  int changed;
+  int changedFrom;
+};
+CueChange FocusCueChange(ControlHandle control, int width, int height, int fromX);
 // A 32-bit ARGB PNG of w x h filled by the function (x, y) -> ARGB.
 ByteArray MakePng(int w, int h, ARGB (*fill)(int x, int y));

@@ -8,7 +8,7 @@ import os
 import sys
 
 import e2e_support as support
-from wizard_e2e_test import FINISHED, NEXT, WizardBase
+from wizard_e2e_test import FINISHED, NEXT, WEBSITE, WizardBase
 
 V32, V64 = "/reg:32", "/reg:64"
 
@@ -51,6 +51,8 @@ class OlderWizard(WizardBase):
         self.assertEqual(support.reg_query("DisplayVersion", V32), "1.0.14.1")
         self.assertIsNone(support.reg_query("DisplayVersion", V64))
         self.assertIsNone(support.reg_query("InstallLocation", V32))
+        # The older shell wrapper names the default verb.
+        self.assertEqual(self.read("shell.log").decode().splitlines(), ["open|%s||1" % WEBSITE])
 
     def test_wrong_hash_shows_the_older_text(self):
         self.serve({"data.txt": b"new data\r\n" * 100})

@@ -22,17 +22,7 @@ int Uninstall_Percent(int done, int total) {
 bool Uninstall_IsListedPathAllowed(const std::string& value, bool folder) {
   std::string path = value;
   if (folder && !path.empty() && path.back() == '\\') path.pop_back();
-  if (!Sys_IsRelativePathBelow(path)) return false;
-  // Windows drops trailing dots and blanks from a name, so a component of
-  // only those ("...", ".. ") could still mean the parent folder.
-  size_t start = 0;
-  for (;;) {
-    const size_t end = path.find_first_of("\\/", start);
-    const std::string component = path.substr(start, end == std::string::npos ? end : end - start);
-    if (component.find_first_not_of(". ") == std::string::npos) return false;
-    if (end == std::string::npos) return true;
-    start = end + 1;
-  }
+  return Sys_IsRelativePathBelow(path);
 }
 
 std::vector<Uninstall_Step> Uninstall_PlanSteps(const Ex_IniFile& list) {

@@ -61,6 +61,12 @@ TEST(SafePath, AcceptsOnlyRelativePathsInsideTheFolder) {
       {std::string("a\x01") + "b", false},
       {"a\tb", false},
       {"a\x7f", false},
+      {"Updata.\\Vendralist.dat", false},
+      {"Updata \\x", false},
+      {".. \\x", false},
+      {"...\\x", false},
+      {"a.\\b", false},
+      {"a.b\\c .txt", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Sys_IsSafeRelativePath(c.path), c.safe) << c.path;

@@ -585,5 +585,9 @@ PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check, c
             wizard_side]
 
 if __name__ == "__main__":
+    import main_artwork  # the main window's pictures (tools/resources/main_artwork.py)
+
     for make in PICTURES:
         print("wrote", os.path.relpath(make(), ROOT))
+    for path in main_artwork.main_window_pictures():
+        print("wrote", os.path.relpath(path, ROOT))

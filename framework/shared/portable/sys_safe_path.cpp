@@ -27,6 +27,9 @@ bool CheckRelativePath(const std::string& path, bool refuseCache) {
     size_t end = path.find_first_of("\\/", start);
     std::string component = path.substr(start, end == std::string::npos ? end : end - start);
     if (component.empty() || component == "." || component == "..") return false;
+    // Windows drops trailing dots and blanks from a name, so "Updata.", ".. "
+    // or "..." would still name the cache or a parent folder once opened.
+    if (component.back() == '.' || component.back() == ' ') return false;
     if (refuseCache && first && SameIgnoringCase(component, "Updata")) return false;
     first = false;
     if (end == std::string::npos) return true;

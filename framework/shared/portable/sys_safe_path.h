@@ -6,8 +6,9 @@
 #include <string>
 
 // True for a relative path below the program folder: one or more non-empty
-// components separated by "\" or "/", none of them "." or "..", without a
-// drive, ":", a leading separator, a wildcard or a control character, and
+// components separated by "\" or "/", none of them "." or ".." or ending in
+// a dot or a blank (which Windows drops), without a drive, ":", a leading
+// separator, a wildcard or a control character, and
 // neither the update cache "Updata\" nor inside it (compared without regard
 // to case).
 bool Sys_IsSafeRelativePath(const std::string& path);

@@ -183,6 +183,18 @@ uint32_t __stdcall SelfTestProbe(HWND box, int32_t, int32_t) {
   return 0;
 }
 
+// Inside the uninstaller's notice: its own skin, one button; Esc closes it.
+uint32_t __stdcall NoticeProbe(HWND box, int32_t, int32_t) {
+  const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(box));
+  Check(h->alpha == 210 && h->frameStyle == 0 && h->backColor == 0x8794BC,
+        "the notice has its explicit skin");
+  const ControlHandle ok = Ex_FindChildControl(box, {.type = EXT_GLOWBUTTON});
+  Check(ok != 0 && Ex_FindChildControl(box, {.previous = ok, .type = EXT_GLOWBUTTON}) == 0,
+        "the notice has one button");
+  PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);
+  return 0;
+}
+
 void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   KillTimer(window, id);
   Check(g_host->busy == 0, "the window is not busy after its show");
@@ -210,6 +222,12 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   Check(std::strcmp(status, "询问框的结果: 6") == 0, "Alt+N answered the box with no");
   Ex_FreeText(status);
   Check(IsWindow(g_window) != FALSE, "the window outlived its box");
+
+  g_boxProbe = Ex_SubroutineOf(&NoticeProbe);
+  demo::Click(g_window, demo::CentreOf(H(&g_notice)));
+  status = Ex_WideToText(g_status->text);
+  Check(std::strcmp(status, "提示框的结果: 1") == 0, "Esc closed the notice with 1");
+  Ex_FreeText(status);
 
   demo::ClickCloseButton(g_window, g_host);
 }

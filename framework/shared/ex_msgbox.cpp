@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 
 #include "ex_anim.h"
 #include "ex_button.h"
@@ -42,10 +43,24 @@ constexpr int32_t kButtonHeight = 26;
 constexpr int32_t kButtonStep = 75;
 
 // The result variable of every box that is open, by box window: a button's
-// tag may only write there.
+// tag may only write there. Boxes of several threads share it.
+std::mutex g_openMutex;
 std::map<HWND, uint32_t*>& OpenBoxes() {
   static std::map<HWND, uint32_t*> boxes;
   return boxes;
+}
+void RegisterBox(HWND box, uint32_t* result) {
+  std::lock_guard<std::mutex> lock(g_openMutex);
+  if (result) {
+    OpenBoxes()[box] = result;
+  } else {
+    OpenBoxes().erase(box);
+  }
+}
+uint32_t* ResultOf(HWND box) {
+  std::lock_guard<std::mutex> lock(g_openMutex);
+  const auto open = OpenBoxes().find(box);
+  return open == OpenBoxes().end() ? nullptr : open->second;
 }
 
 bool IsMsgBoxButton(uint32_t type) { return type == EXT_BUTTON || type == EXT_GLOWBUTTON; }
@@ -55,6 +70,64 @@ struct Reference {
   int32_t left, top, width, height;
 };
 int32_t Centre(int32_t start, int32_t length, int32_t size) { return start + (length - size) / 2; }
+
+// The box's rectangle, the rectangle it is centred on and its text rectangle.
+struct BoxGeometry {
+  Reference ref;
+  int32_t x, y, width, height;
+  Ex_RectF text;
+};
+
+// A box of 320 x 150 centred on the owner's window rectangle (when asked
+// and there is one) or on the work area.
+BoxGeometry InitialGeometry(HWND owner, bool centreOnOwner, bool withIcon) {
+  BoxGeometry g = {};
+  RECT r = {};
+  if (centreOnOwner && owner && IsWindow(owner) && GetWindowRect(owner, &r)) {
+    g.ref = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  } else {
+    Ex_WorkArea area = {};
+    Ex_GetWorkArea(&area);
+    g.ref = {area.left, area.top, area.width, area.height};
+  }
+  g.width = kBoxWidth;
+  g.height = kBoxHeight;
+  g.x = Centre(g.ref.left, g.ref.width, g.width);
+  g.y = Centre(g.ref.top, g.ref.height, g.height);
+  g.text = {withIcon ? 85.0f : 30.0f, 43, static_cast<float>(g.width - (withIcon ? 120 : 60)),
+            static_cast<float>(g.height - 100)};
+  return g;
+}
+
+// The box grows to fit its text, keeping its margins, and stays centred; a
+// single line moves down 4 pixels.
+void FitText(BoxGeometry& g, HWND box, ControlHandle host, const char* text) {
+  const float marginX = static_cast<float>(g.width) - g.text.width;
+  const float marginY = static_cast<float>(g.height) - g.text.height;
+  ByteArray wide = Ex_TextToWide(text);
+  Ex_RectF measured = {0, 0, 0, 0};
+  const Ex_RectF unbounded = {0, 0, 0, 0};
+  if (Ex_HostFields* h = Ex_HostOf(host)) {
+    Ex_MeasureString(static_cast<GpGraphics*>(h->canvasGraphics), wide, Ex_GetDefaultFont(),
+                     nullptr, &unbounded, &measured);
+  }
+  Ex_FreeBytes(wide);
+  bool moved = false;
+  if (measured.width - g.text.width > EX_EPSILON) {
+    g.width = static_cast<int32_t>(measured.width + marginX);
+    g.x = Centre(g.ref.left, g.ref.width, g.width);
+    g.text.width = measured.width + 10;
+    moved = true;
+  }
+  if (measured.height - g.text.height > EX_EPSILON) {
+    g.height = static_cast<int32_t>(measured.height + marginY);
+    g.y = Centre(g.ref.top, g.ref.height, g.height);
+    g.text.height = measured.height + 5;
+    moved = true;
+  }
+  if (moved) MoveWindow(box, g.x, g.y, g.width, g.height, FALSE);
+  if (30 - measured.height > EX_EPSILON) g.text.y += 4;
+}
 
 // The skin of the box: the explicit one, the owner's look, or the default.
 void AttachSkin(ControlHandle host, HWND box, HWND owner, uint32_t style, Ex_Opt explicitSkin,
@@ -163,11 +236,8 @@ uint32_t Ex_OnMsgBoxButtonClick(HWND window, ControlHandle control, uint32_t, ui
   Ex_MsgBoxTag tag = {};
   const Ex_ControlFields* c = Ex_ControlOf(control);
   if (c && Ex_ParseMsgBoxTag(c->tag, &tag)) {
-    const auto open = OpenBoxes().find(window);
-    if (open != OpenBoxes().end() &&
-        reinterpret_cast<uintptr_t>(open->second) == tag.resultAddress) {
-      *open->second = tag.result;
-    }
+    uint32_t* own = ResultOf(window);
+    if (own && reinterpret_cast<uintptr_t>(own) == tag.resultAddress) *own = tag.result;
   }
   Ex_PostWindowMessage(window, WM_CLOSE, 0, 0);
   return 0;
@@ -201,28 +271,13 @@ uint32_t __stdcall Ex_ShowMsgBox(HWND owner, const char* text, Ex_Opt buttonSet,
                                  Ex_Opt softEdges, Ex_Opt blur, Ex_Opt nineGrid, Ex_Opt showEffect,
                                  Ex_Opt closeEffect, Ex_Opt glow) {
   const uint32_t icon = iconStyle.value;
-  const char* caption = title.OrPtr<const char>("提示：");
-
-  Reference ref = {};
-  RECT ownerRect = {};
-  if (centreOnOwner.value && owner && IsWindow(owner) && GetWindowRect(owner, &ownerRect)) {
-    ref = {ownerRect.left, ownerRect.top, ownerRect.right - ownerRect.left,
-           ownerRect.bottom - ownerRect.top};
-  } else {
-    Ex_WorkArea area = {};
-    Ex_GetWorkArea(&area);
-    ref = {area.left, area.top, area.width, area.height};
-  }
-  int32_t boxX = Centre(ref.left, ref.width, kBoxWidth);
-  int32_t boxY = Centre(ref.top, ref.height, kBoxHeight);
-  int32_t boxW = kBoxWidth, boxH = kBoxHeight;
-  const int32_t textLeft = icon ? 85 : 30;
-  Ex_RectF textRect = {static_cast<float>(textLeft), 43,
-                       static_cast<float>(boxW - (icon ? 120 : 60)),
-                       static_cast<float>(boxH - 100)};
-
-  HWND box = Ex_CreateHostWindow(
-      {.parent = owner, .caption = caption, .x = boxX, .y = boxY, .width = boxW, .height = boxH});
+  BoxGeometry g = InitialGeometry(owner, centreOnOwner.value != 0, icon != 0);
+  HWND box = Ex_CreateHostWindow({.parent = owner,
+                                  .caption = title.OrPtr<const char>("提示："),
+                                  .x = g.x,
+                                  .y = g.y,
+                                  .width = g.width,
+                                  .height = g.height});
   if (!box) return EX_MSGBOX_RESULT_CANCEL;
   Ex_SetWindowProp(box, EX_PROP_FLAGS,
                    reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MSGBOX)));
@@ -237,33 +292,7 @@ uint32_t __stdcall Ex_ShowMsgBox(HWND owner, const char* text, Ex_Opt buttonSet,
   Ex_Host::SetOnMessage(host, Ex_SubroutineOf(&Ex_ForwardPopupMessage));
   Ex_Host::SetOnSizeChanged(host, Ex_SubroutineOf(&Ex_MsgBoxLayoutThunk));
   Ex_Host::SetOnClick(host, Ex_SubroutineOf(&Ex_MsgBoxClickThunk));
-
-  // The box grows to fit its text, keeping its margins, and stays centred.
-  const float marginX = static_cast<float>(boxW) - textRect.width;
-  const float marginY = static_cast<float>(boxH) - textRect.height;
-  ByteArray wide = Ex_TextToWide(text);
-  Ex_RectF measured = {0, 0, 0, 0};
-  const Ex_RectF unbounded = {0, 0, 0, 0};
-  if (Ex_HostFields* h = Ex_HostOf(host)) {
-    Ex_MeasureString(static_cast<GpGraphics*>(h->canvasGraphics), wide, Ex_GetDefaultFont(),
-                     nullptr, &unbounded, &measured);
-  }
-  Ex_FreeBytes(wide);
-  bool moved = false;
-  if (measured.width - textRect.width > EX_EPSILON) {
-    boxW = static_cast<int32_t>(measured.width + marginX);
-    boxX = Centre(ref.left, ref.width, boxW);
-    textRect.width = measured.width + 10;
-    moved = true;
-  }
-  if (measured.height - textRect.height > EX_EPSILON) {
-    boxH = static_cast<int32_t>(measured.height + marginY);
-    boxY = Centre(ref.top, ref.height, boxH);
-    textRect.height = measured.height + 5;
-    moved = true;
-  }
-  if (moved) MoveWindow(box, boxX, boxY, boxW, boxH, FALSE);
-  if (30 - measured.height > EX_EPSILON) textRect.y += 4;
+  FitText(g, box, host, text);
 
   // The buttons: the caller's captions (no more than the set has buttons)
   // with the set's results in their places.
@@ -277,9 +306,11 @@ uint32_t __stdcall Ex_ShowMsgBox(HWND owner, const char* text, Ex_Opt buttonSet,
     for (uint32_t i = 0; i < setCount; ++i) list->push_back(set[i].caption);
   }
   const uint32_t count = list->size() < setCount ? static_cast<uint32_t>(list->size()) : setCount;
+  const int32_t boxW = g.width, boxH = g.height;
+  const Ex_RectF textRect = g.text;
 
   uint32_t result = EX_MSGBOX_RESULT_CANCEL;
-  OpenBoxes()[box] = &result;
+  RegisterBox(box, &result);
   Ex_ButtonBaseFields* plain[kMaxButtons] = {};
   Ex_GlowButtonFields* glowing[kMaxButtons] = {};
   ControlHandle buttons[kMaxButtons] = {};
@@ -323,7 +354,7 @@ uint32_t __stdcall Ex_ShowMsgBox(HWND owner, const char* text, Ex_Opt buttonSet,
     Ex_SetTopmost(box);
   }
   if (!Ex_RunMsgBoxLoop(box)) result = EX_MSGBOX_RESULT_CANCEL;
-  OpenBoxes().erase(box);
+  RegisterBox(box, nullptr);
 
   // The window is gone: nothing of the box reaches its host any more.
   for (ControlHandle b : buttons) {

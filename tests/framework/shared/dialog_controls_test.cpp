@@ -265,6 +265,24 @@ TEST_F(DialogControlsTest, TheHotCellShowsOnHoverAndPress) {
   EXPECT_EQ(ShownCheckCell(box.handle()), 34);
 }
 
+TEST_F(DialogControlsTest, APressedCheckBoxKeepsItsCaptionInPlace) {
+  Owned<Ex_CheckBoxFields> box(&Ex_NewCheckBox);
+  ASSERT_NE(Ex_CreateCheckBox(box.handle(), win(), {20, 20, 160, 25}, {.caption = "立即重启程序"}),
+            0u);
+  // Hover and pressed both show the hot cell; the caption must not move.
+  Ex_ButtonHooks::Paint(box.handle(), Ex_Given(EX_BUTTON_HOVER), EX_NONE);
+  std::vector<ARGB> hover;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 160; ++x) hover.push_back(BitmapPixel(box.handle(), x, y));
+  }
+  Ex_ButtonHooks::Paint(box.handle(), Ex_Given(EX_BUTTON_PRESSED), EX_NONE);
+  int moved = 0;
+  for (int y = 0; y < 25; ++y) {
+    for (int x = 0; x < 160; ++x) moved += BitmapPixel(box.handle(), x, y) != hover[y * 160 + x];
+  }
+  EXPECT_EQ(moved, 0);
+}
+
 TEST_F(DialogControlsTest, ALongCaptionsFocusCueEndsBeforeTheRightEdge) {
   Owned<Ex_CheckBoxFields> box(&Ex_NewCheckBox);
   ASSERT_NE(Ex_CreateCheckBox(box.handle(), win(), {10, 10, 100, 24},

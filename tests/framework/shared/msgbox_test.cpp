@@ -34,6 +34,11 @@ struct BoxSeen {
   std::vector<ButtonSeen> buttons;  // in the host's order: creation order
   ControlHandle focused = 0;
   ControlHandle closeButton = 0;
+  // The box host's skin.
+  int32_t alpha = 0, frameStyle = 0;
+  uint32_t backColor = 0;
+  std::string title;
+  HWND skinSource = nullptr;
 };
 
 BoxSeen g_seen;
@@ -61,6 +66,13 @@ uint32_t __stdcall ProbeBox(HWND box, int32_t width, int32_t height) {
   }
   const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(box));
   g_seen.focused = h->focused;
+  g_seen.alpha = h->alpha;
+  g_seen.frameStyle = h->frameStyle;
+  g_seen.backColor = h->backColor;
+  char* title = Ex_GetWindowText(box);
+  g_seen.title = title;
+  Ex_FreeText(title);
+  g_seen.skinSource = h->skinSource;
   g_seen.closeButton = Ex_FindChildControl(box, {.type = EXT_CAPTIONBUTTON});
   if (g_act) g_act(g_seen);
   return 0;
@@ -123,6 +135,15 @@ class MsgBoxTest : public OwnerTest {
     args.beep = 0u;
     return Ex_ShowMsgBox(owner, text, args);
   }
+  // The text's size as the framework measures it with its default font.
+  Ex_RectF Measure(const char* text) {
+    ByteArray wide = Ex_TextToWide(text);
+    Ex_RectF measured = {}, unbounded = {};
+    Ex_MeasureString(static_cast<GpGraphics*>(fields()->canvasGraphics), wide, Ex_GetDefaultFont(),
+                     nullptr, &unbounded, &measured);
+    Ex_FreeBytes(wide);
+    return measured;
+  }
   static Ex_WorkArea WorkArea() {
     Ex_WorkArea a = {};
     Ex_GetWorkArea(&a);
@@ -134,6 +155,7 @@ TEST_F(MsgBoxTest, OneShortLineKeepsTheBoxSize) {
   const uint32_t result =
       Show(nullptr, "操作完成", [](const BoxSeen& s) { PostKey(s.box, VK_RETURN); });
   EXPECT_EQ(result, EX_MSGBOX_RESULT_OK);
+  EXPECT_EQ(g_seen.title, "提示：");
   EXPECT_EQ(g_seen.width, 320);
   EXPECT_EQ(g_seen.height, 150);
   EXPECT_EQ(g_seen.window.right - g_seen.window.left, 320);
@@ -164,12 +186,7 @@ TEST_F(MsgBoxTest, AnIconMovesTheText) {
 
 TEST_F(MsgBoxTest, AWideTextGrowsTheBoxAndCentresIt) {
   const char* text = "这是一段很长的提示文字，它比消息框原来的文字区域宽得多，消息框要跟着变宽";
-  // The text's width as the framework measures it with its default font.
-  ByteArray wide = Ex_TextToWide(text);
-  Ex_RectF measured = {}, unbounded = {};
-  Ex_MeasureString(static_cast<GpGraphics*>(fields()->canvasGraphics), wide, Ex_GetDefaultFont(),
-                   nullptr, &unbounded, &measured);
-  Ex_FreeBytes(wide);
+  const Ex_RectF measured = Measure(text);
   ASSERT_GT(measured.width, 300);
   Show(nullptr, text, [](const BoxSeen& s) { PostKey(s.box, VK_ESCAPE); });
   const int32_t expected = static_cast<int32_t>(measured.width + 60);
@@ -183,6 +200,57 @@ TEST_F(MsgBoxTest, AWideTextGrowsTheBoxAndCentresIt) {
   EXPECT_NEAR(g_seen.text.width, measured.width + 10, 1);
   ASSERT_EQ(g_seen.buttons.size(), 1u);
   EXPECT_EQ(g_seen.buttons[0].bounds.x, w - 75 - 8);
+}
+
+TEST_F(MsgBoxTest, ATallTextGrowsTheBoxDownwards) {
+  const char* text = "第一行\n第二行\n第三行\n第四行\n第五行";
+  const Ex_RectF measured = Measure(text);
+  ASSERT_GT(measured.height, 50);
+  Show(nullptr, text, [](const BoxSeen& s) { PostKey(s.box, VK_ESCAPE); });
+  const int32_t h = g_seen.window.bottom - g_seen.window.top;
+  EXPECT_NEAR(h, static_cast<int32_t>(measured.height + 100), 1);
+  EXPECT_EQ(g_seen.height, h);
+  EXPECT_EQ(g_seen.window.right - g_seen.window.left, 320);
+  const Ex_WorkArea area = WorkArea();
+  EXPECT_EQ(g_seen.window.top, area.top + (area.height - h) / 2);
+  // Several lines: no 4-pixel shift; the rectangle is the text's height + 5.
+  EXPECT_EQ(g_seen.text.y, 43);
+  EXPECT_NEAR(g_seen.text.height, measured.height + 5, 1);
+  ASSERT_EQ(g_seen.buttons.size(), 1u);
+  EXPECT_EQ(g_seen.buttons[0].bounds.y, h - 35);
+}
+
+// The owner's look, an explicit skin (the uninstaller's notice), or the
+// default skin when the owner has no host.
+TEST_F(MsgBoxTest, TheSkinComesFromTheOwnerAnExplicitSkinOrTheDefault) {
+  Show(window_, "主人的外观", [](const BoxSeen& s) { PostKey(s.box, VK_ESCAPE); });
+  EXPECT_EQ(g_seen.skinSource, window_);
+  EXPECT_EQ(g_seen.alpha, fields()->alpha);
+  EXPECT_EQ(g_seen.frameStyle, 7);  // the owner's plain frame becomes rounded
+  EXPECT_EQ(g_seen.backColor, kOwnerColor);
+
+  Show(nullptr, "卸载信息文件丢失!", [](const BoxSeen& s) { PostKey(s.box, VK_ESCAPE); },
+       {.title = "卸载失败:",
+        .iconStyle = EX_MSGBOX_ICON_STOP,
+        .explicitSkin = 1u,
+        .backColor = 0x8794BC,
+        .alpha = 210,
+        .frameStyle = 0,
+        .showEffect = 7u,
+        .closeEffect = 7u});
+  EXPECT_EQ(g_seen.skinSource, nullptr);
+  EXPECT_EQ(g_seen.alpha, 210);
+  EXPECT_EQ(g_seen.frameStyle, 0);
+  EXPECT_EQ(g_seen.backColor, 0x8794BCu);
+  EXPECT_EQ(g_seen.title, "卸载失败:");
+
+  HWND plain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+  Show(plain, "默认的外观", [](const BoxSeen& s) { PostKey(s.box, VK_ESCAPE); });
+  DestroyWindow(plain);
+  EXPECT_EQ(g_seen.skinSource, nullptr);
+  EXPECT_EQ(g_seen.alpha, 210);
+  EXPECT_EQ(g_seen.backColor, 0xFF8800u);
 }
 
 TEST_F(MsgBoxTest, CentredOnTheOwnerWhenAsked) {
@@ -274,6 +342,34 @@ TEST_F(MsgBoxTest, WithoutCaptionsTheCallersListReceivesTheSets) {
   Show(
       nullptr, "重试?", [](const BoxSeen& s) { PostKey(s.box, VK_ESCAPE); }, args);
   EXPECT_EQ(captions, (Ex_MsgBoxCaptions{"取消", "重试"}));
+}
+
+// A button's tag names where its result goes; only the box's own result
+// variable may be written through it.
+TEST_F(MsgBoxTest, ATagNamingAnotherAddressWritesNothing) {
+  static uint32_t elsewhere;
+  elsewhere = 77;
+  const uint32_t result = Show(nullptr, "改过的标签", [](const BoxSeen& s) {
+    const std::string tag = Ex_MakeMsgBoxTag(reinterpret_cast<uintptr_t>(&elsewhere), 5, 1);
+    char* copy = Ex_Control::SetTag(s.buttons.at(0).handle, Ex_Given(tag.c_str()));
+    Ex_FreeText(copy);
+    PostClick(s.box, s.buttons.at(0).bounds);
+  });
+  EXPECT_EQ(elsewhere, 77u);
+  EXPECT_EQ(result, EX_MSGBOX_RESULT_CANCEL);  // the click still closed the box
+  EXPECT_FALSE(IsWindow(g_seen.box));
+}
+
+TEST(MsgBoxTagTest, OnlyThreeNumbersMakeATag) {
+  Ex_MsgBoxTag tag = {};
+  ASSERT_TRUE(Ex_ParseMsgBoxTag(Ex_MakeMsgBoxTag(4096, 6, 2).c_str(), &tag));
+  EXPECT_EQ(tag.resultAddress, 4096u);
+  EXPECT_EQ(tag.result, 6u);
+  EXPECT_EQ(tag.index, 2u);
+  for (const char* bad : {"", "1|2", "1|2|3|4", "1||3", "a|2|3", "1|2|3x", "|2|3"}) {
+    EXPECT_FALSE(Ex_ParseMsgBoxTag(bad, &tag)) << bad;
+  }
+  EXPECT_FALSE(Ex_ParseMsgBoxTag(nullptr, &tag));
 }
 
 // While the box is open the owner takes no input but keeps painting and

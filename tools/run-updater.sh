@@ -3,18 +3,21 @@
 # lays out an installation in the sandbox prefix (never build/win/Tavenor:
 # applying an update ends the programs of its folder), serves an update from
 # the loopback test server and runs the updater's test variant.
-#   tools/run-updater.sh [-h|-s]
+#   tools/run-updater.sh [--older] [-h|-s]
 #   -h (default): download, then apply offline: a changed file, a new
 #                 picture in a sub-folder and a new updater (self-update)
 #   -s:           the wizard, driven through its three steps by clicks on
 #                 "下一步" (on an Xvfb display unless DISPLAY is set), then
 #                 "完成" with both boxes checked: the update is applied and
 #                 the dummy main program restarted
+#   --older:      the older form of the updater (its registry in the 32-bit view)
 set -euo pipefail
+older=0
+if [ "${1:-}" = "--older" ]; then older=1; shift; fi
 mode="${1:--h}"
 case "$mode" in
   -h|-s) ;;
-  *) echo "usage: tools/run-updater.sh [-h|-s]" >&2; exit 2 ;;
+  *) echo "usage: tools/run-updater.sh [--older] [-h|-s]" >&2; exit 2 ;;
 esac
 src="$(cd "$(dirname "$0")/.." && pwd)"
 root="${BUILD_ROOT:-$src/build}"
@@ -26,6 +29,8 @@ wine_env "$build"
 wine_sandbox_prefix
 port="$(sed -n 's/^TAVENOR_UPDATE_TEST_PORT:STRING=//p' "$build/CMakeCache.txt")"
 vendra="$build/tests/updater/Vendra.exe"
+view=/reg:64
+if [ "$older" = 1 ]; then vendra="$build/tests/updater-older/Vendra.exe"; view=/reg:32; fi
 scratch="$build/run-updater"
 prog="$WINEPREFIX/drive_c/TavenorTry"
 win='C:\TavenorTry'
@@ -35,8 +40,10 @@ mkdir -p "$scratch/root/Tavenor/Resource" "$prog"
 cp "$vendra" "$prog/Vendra.exe"
 cp "$build/tests/updater/dummy/Tavenor.exe" "$prog/Tavenor.exe"
 printf 'old data\r\n' >"$prog/data.txt"
-wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavenor' /f /reg:64 \
-  >/dev/null 2>&1 || true
+for v in /reg:64 /reg:32; do
+  wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavenor' /f "$v" \
+    >/dev/null 2>&1 || true
+done
 
 served="$scratch/root/Tavenor"
 printf 'new data\r\n' >"$served/data.txt"
@@ -57,8 +64,8 @@ update_server_start "$scratch" "$port"
 run() { echo "== Vendra.exe $*"; wine "$win\\Vendra.exe" "$@" </dev/null >/dev/null 2>&1 || true; }
 show() {
   echo "   installation:"; (cd "$prog" && find . -type f | sort | sed 's/^/     /')
-  echo "   registry (64-bit view):"
-  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavenor' /reg:64 2>/dev/null \
+  echo "   registry ($([ "$view" = /reg:32 ] && echo 32 || echo 64)-bit view):"
+  wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tavenor' "$view" 2>/dev/null \
     | tr -d '\r' | sed -n 's/^ *\(\(DisplayVersion\|InstallLocation\|UninstallString\).*\)/     \1/p'  || true
 }
 

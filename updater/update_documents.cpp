@@ -94,6 +94,10 @@ bool Update_IsVersionNewer(const std::string& server, const std::string& local) 
   return false;
 }
 
+bool Update_IsVersionTextNewer(const std::string& server, const std::string& local) {
+  return !server.empty() && !Update_SameName(server, local);
+}
+
 std::string Update_CacheName(const std::string& name) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out;

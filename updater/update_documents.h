@@ -22,6 +22,10 @@ bool Update_SameHash(const std::string& a, const std::string& b);
 // differ in their count of dot-separated parts always are; otherwise the
 // first part that differs by its leading number decides.
 bool Update_IsVersionNewer(const std::string& server, const std::string& local);
+// The older updater's test: the server's version is newer whenever the two
+// texts differ other than in the case of their letters (a lower version and
+// a trailing blank included).
+bool Update_IsVersionTextNewer(const std::string& server, const std::string& local);
 // The cache file name of a relative path: every byte as two upper-case hex digits.
 std::string Update_CacheName(const std::string& name);
 // Case-blind comparison of two code-page texts (ASCII letters only).

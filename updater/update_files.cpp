@@ -277,10 +277,13 @@ bool Update_ApplyPending(bool restart) {
     Sys_WriteRegistryText(SYS_ROOT_LOCAL_MACHINE, Update_RegistrationValue("DisplayVersion"),
                           list->version);
   }
+#ifndef EX_OLDER_FORM
+  // The older form records the version only.
   Sys_WriteRegistryText(SYS_ROOT_LOCAL_MACHINE, Update_RegistrationValue("InstallLocation"),
                         folder + "\\");
   Sys_WriteRegistryText(SYS_ROOT_LOCAL_MACHINE, Update_RegistrationValue("UninstallString"),
                         "\"" + folder + "\\uninstall.exe\"");
+#endif
   DeleteFileA(listPath.c_str());
 
   if (restart) {

@@ -211,7 +211,7 @@ std::string Update_HttpRequest(const std::string& url, const std::string& method
       exchange->cancelled = true;
     }
     exchange->CloseHandles();
-    WaitForSingleObject(thread, kCancelWaitMs);
+    Update_WaitForThread(thread, kCancelWaitMs);
     CloseHandle(thread);
     return std::string();
   }
@@ -220,4 +220,18 @@ std::string Update_HttpRequest(const std::string& url, const std::string& method
   if (exchange->marker != "Brastik_OK") return std::string();
   if (responseHeaders) *responseHeaders = exchange->responseHeaders;
   return exchange->body;
+}
+
+bool Update_WaitForThread(HANDLE thread, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const DWORD waited = GetTickCount() - start;
+    const DWORD left = waited >= timeoutMs ? 0 : timeoutMs - waited;
+    const DWORD wait = MsgWaitForMultipleObjects(1, &thread, FALSE, left, QS_SENDMESSAGE);
+    if (wait == WAIT_OBJECT_0) return true;
+    if (wait != WAIT_OBJECT_0 + 1) return false;
+    // Peeking delivers the sent messages; nothing is taken off the queue.
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
 }

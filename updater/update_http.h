@@ -3,6 +3,8 @@
 // dispatching its window messages.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "ex_object.h"
@@ -25,3 +27,8 @@ std::string Update_HttpRequest(const std::string& url, const std::string& method
                                const std::string& extraHeaders = "",
                                const std::string& postData = "", int timeoutSeconds = 0,
                                std::string* responseHeaders = nullptr);
+
+// Waits up to the time for the thread to end while handling the messages that
+// other threads send to this one (a worker that repaints a control waits for
+// this thread); posted messages stay queued. True when the thread ended.
+bool Update_WaitForThread(HANDLE thread, DWORD timeoutMs);

@@ -37,6 +37,7 @@ std::vector<std::string> Arguments() {
   return arguments;
 }
 
+#ifndef EX_OLDER_FORM
 std::string ProbePath() { return Update_CacheFolder() + "updata.log"; }
 
 bool WriteTest() {
@@ -48,8 +49,11 @@ void RelaunchElevated(const char* argument) {
   Sys_ShellExecute(Update_ProgramFolder + Update_ExeName, argument, "runas", SW_SHOWNORMAL);
 }
 
+#endif
+
 void RunWizard() { Update_RunWizard(); }
 
+#ifndef EX_OLDER_FORM
 // Runs the work where the update cache can be written (always on Windows 5
 // and older), else hands it to an elevated run of this program.
 void RunWithWriteAccess(bool oldWindows, void (*work)(), const char* elevatedArgument) {
@@ -62,6 +66,7 @@ void RunWithWriteAccess(bool oldWindows, void (*work)(), const char* elevatedArg
     RelaunchElevated(elevatedArgument);
   }
 }
+#endif
 
 // Creating the event is the whole test: an event that exists already, or
 // one that cannot be opened because an elevated run made it, means that
@@ -96,7 +101,11 @@ void Update_Main() {
   if (arguments.empty()) return;
   Update_LocalVersion =
       Sys_ReadRegistryText(SYS_ROOT_LOCAL_MACHINE, Update_RegistrationValue("DisplayVersion"));
+#ifndef EX_OLDER_FORM
+  // The older form keeps a missing version empty: any server version is
+  // then newer.
   if (Update_LocalVersion.empty()) Update_LocalVersion = kUpdateDefaultVersion;
+#endif
 
   char module[MAX_PATH] = {};
   DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
@@ -105,6 +114,21 @@ void Update_Main() {
   size_t slash = path.rfind('\\');
   Update_ProgramFolder = path.substr(0, slash + 1);
   Update_ExeName = path.substr(slash + 1);
+
+#ifdef EX_OLDER_FORM
+  // The updater that a self-update moved aside goes at the next start; the
+  // cache folder is made only when something is to be cached.
+  DeleteFileA((Update_CacheFolder() + Update_ExeName).c_str());
+  // Only the wizard and the silent update, on every Windows version alike,
+  // without a write test or an elevated relaunch.
+  const std::string& mode = arguments[0];
+  if (mode == "-s") {
+    RunWizard();
+  } else if (mode == "-h") {
+    Update_RunSilent();
+  }
+}
+#else
   Sys_MakeFolderPath(Update_CacheFolder());
 
   const std::string& mode = arguments[0];
@@ -124,11 +148,16 @@ void Update_Main() {
     Update_RunSilent();
   }
 }
+#endif
 
 bool Update_IsServerNewer() {
   std::string notes;
   if (!Update_FetchVersionDocument(&Update_ServerVersion, &notes)) return false;
+#ifdef EX_OLDER_FORM
+  return Update_IsVersionTextNewer(Update_ServerVersion, Update_LocalVersion);
+#else
   return Update_IsVersionNewer(Update_ServerVersion, Update_LocalVersion);
+#endif
 }
 
 void Update_RunSilent() {

@@ -15,6 +15,7 @@
 #include "update_http.h"
 #include "update_wizard_flow.h"
 #include "update_wizard_steps.h"
+#include "ex_winapi.h"
 
 Ex_HostFields* Update_Host = nullptr;
 HWND Update_Window = nullptr;
@@ -80,12 +81,12 @@ bool WaitForStep(DWORD limit, bool posted) {
     MSG msg;
     if (!posted) {
       // Runs the messages sent from other threads, leaves the rest queued.
-      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+      Ex_PeekWindowMessage(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
       continue;
     }
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (Ex_PeekWindowMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
-      DispatchMessageW(&msg);
+      Ex_DispatchWindowMessage(&msg);
     }
   }
   CloseHandle(g_stepThread);
@@ -157,15 +158,20 @@ void OnNextClick() {
       StartStep(Ex_SubroutineOf(&Update_CompareFilesThunk), 0);
       break;
     case WizardAction::Download:
+#ifdef EX_OLDER_FORM
+      // The older form makes the cache when the download starts, not at
+      // program start; "重新下载" and "重试" find it made.
+      if (Update_NextCaption() == kWizardNext) Sys_MakeFolderPath(Update_CacheFolder());
+#endif
       StartDownload();
       break;
     case WizardAction::Finish:
       if (Update_IsChecked(H(&Update_RestartCheck))) Update_ApplyPending(true);
       if (Update_IsChecked(H(&Update_WebsiteCheck))) OpenWebsite();
-      PostMessageW(Update_Window, WM_CLOSE, 0, 0);
+      Ex_PostWindowMessage(Update_Window, WM_CLOSE, 0, 0);
       break;
     case WizardAction::Close:
-      PostMessageW(Update_Window, WM_CLOSE, 0, 0);
+      Ex_PostWindowMessage(Update_Window, WM_CLOSE, 0, 0);
       break;
     case WizardAction::None:
       break;
@@ -210,6 +216,8 @@ uint32_t OnWindowMessage(HWND window, uint32_t message) {
 bool g_globalsInUse = false;
 
 void CreateControls(uintptr_t window) {
+#ifndef EX_OLDER_FORM
+  // The older window has neither: its painter draws the picture and the frame.
   ByteArray side = Ex_NewBytes(Ex_Picture_wizard_side, Ex_Picture_wizard_side_size);
   Ex_CreatePicture(H(&Update_SidePicture), window, {15, 40, 120, 260},
                    {.bytes = side,
@@ -220,6 +228,7 @@ void CreateControls(uintptr_t window) {
   Ex_Control::SetFocusable(H(&Update_SidePicture), Ex_Given(0));
   Ex_CreateGroupBox(H(&Update_Frame), window, {140, 40, 345, 260},
                     {.caption = "", .borderColor = Argb(0x606060, 102)});
+#endif
   Ex_CreateLabel(H(&Update_StatusLabel), window, {145, 48, 330, 20},
                  {.textColor = Argb(0x008000, 200), .trimming = 5});
   Ex_CreateEdit(H(&Update_InfoEdit), window, {148, 70, 329, 220},
@@ -273,14 +282,16 @@ uint32_t __stdcall Update_OnButtonClickThunk(HWND, ControlHandle control, uint32
                                              uint32_t type) {
   if (type != EXT_BUTTON) return 0;
   if (control == H(&Update_NextButton)) OnNextClick();
-  if (control == H(&Update_CancelButton)) PostMessageW(Update_Window, WM_CLOSE, 0, 0);
+  if (control == H(&Update_CancelButton)) Ex_PostWindowMessage(Update_Window, WM_CLOSE, 0, 0);
   return 0;
 }
 
 void Update_CreateGlobals() {
   Ex_NewHost(Update_Host);
+#ifndef EX_OLDER_FORM
   Ex_NewPicture(Update_SidePicture);
   Ex_NewGroupBox(Update_Frame);
+#endif
   Ex_NewLabel(Update_StatusLabel);
   Ex_NewEdit(Update_InfoEdit);
   Ex_NewList(Update_FileListView);
@@ -393,5 +404,5 @@ void Update_ShowFinishedPage() {
 
 void Update_StepDone() {
   if (Update_Leaving()) return;
-  SendMessageW(Update_Window, WIZM_STEPDONE, 0, 0);
+  Ex_SendWindowMessage(Update_Window, WIZM_STEPDONE, 0, 0);
 }

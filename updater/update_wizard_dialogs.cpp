@@ -5,6 +5,9 @@
 #include "ex_host.h"
 #include "ex_msgbox.h"
 #include "ex_skin_frame.h"
+#ifdef EX_OLDER_FORM
+#include "ex_paint_skin_frame_legacy.h"
+#endif
 
 void Update_NewCheckBox(Update_CheckBoxFields*& variable) { Ex_NewCheckBox(variable); }
 
@@ -24,7 +27,12 @@ bool Update_ConfirmExit(HWND window) {
 }
 
 void Update_SetSkinPainter(ControlHandle host) {
+#ifdef EX_OLDER_FORM
+  // The older window draws its side picture and information frame itself.
+  Ex_Host::SetOnPaint(host, Ex_SubroutineOf(&Ex_PaintSkinFrameLegacyThunk));
+#else
   Ex_Host::SetOnPaint(host, Ex_SubroutineOf(&Ex_MsgBoxPaintThunk));
+#endif
 }
 
 void Update_EnableCloseButton(HWND window, bool enabled) {

@@ -17,7 +17,8 @@ bool Update_IsChecked(ControlHandle box);
 // "确认退出更新?" over the window; true when the user confirms.
 bool Update_ConfirmExit(HWND window);
 
-// The window's painter: the skin frame of the shared message box.
+// The window's painter: the skin frame of the shared message box (the older
+// form's own frame painter, with the side picture and the information frame).
 void Update_SetSkinPainter(ControlHandle host);
 
 // Enables or disables the window's close caption button.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ex_list.h"
+#include "sys_registry.h"
 #include "update_files.h"
 #include "update_http.h"
 #include "update_wizard.h"
@@ -14,6 +15,13 @@ namespace {
 
 constexpr DWORD kLeaveCheckMs = 50;
 constexpr DWORD kCompareDelayMs = 200;
+
+// The status line when a download does not match its listed hash.
+#ifdef EX_OLDER_FORM
+constexpr const char* kVerifyFailedStatus = "文件效验失败,请与网站管理人员联系!";
+#else
+constexpr const char* kVerifyFailedStatus = "文件效验失败,请与联系作者汇报!";
+#endif
 
 ControlHandle List() { return reinterpret_cast<ControlHandle>(&Update_FileListView); }
 
@@ -136,6 +144,11 @@ void Update_CompareFilesStep() {
     if (Ex_List::GetRowCount(List()) > 0) {
       Update_SetStatus("文件效验完毕,请点击 下一步 开始下载安装更新.");
     } else {
+#ifdef EX_OLDER_FORM
+      // Nothing differs: the older form records the server's version now.
+      Sys_WriteRegistryText(SYS_ROOT_LOCAL_MACHINE, Update_RegistrationValue("DisplayVersion"),
+                            Update_ServerVersion);
+#endif
       Update_ShowFinishedPage();
     }
   }
@@ -169,7 +182,7 @@ void Update_DownloadStep() {
       const std::string body = Update_HttpRequest(address);
       if (Update_Leaving()) return EndDownload();
       if (!Update_SameHash(Update_HashBytes(body, 0), entry.hash)) {
-        DownloadFailed(row, "效验失败", "文件效验失败,请与联系作者汇报!", kWizardRedownload);
+        DownloadFailed(row, "效验失败", kVerifyFailedStatus, kWizardRedownload);
         return EndDownload();
       }
       if (!Update_WriteFile(cached, body)) {

@@ -18,6 +18,7 @@
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ uint32_t __stdcall Ex_PaintDropDownThunk(HWND window, GpGraphics* graphics, int3
 void Ex_OnDropDownRowClick(ControlHandle list, int32_t row) {
   g_dropResult = row;
   const Ex_ControlFields* c = Ex_ControlOf(list);
-  if (c) PostMessageW(c->window, WM_CLOSE, 0, 0);
+  if (c) Ex_PostWindowMessage(c->window, WM_CLOSE, 0, 0);
 }
 uint32_t __stdcall Ex_OnDropDownRowClickThunk(ControlHandle list, int32_t row, uint32_t, uint32_t) {
   Ex_OnDropDownRowClick(list, row);
@@ -113,30 +114,30 @@ const Ex_SlotTable& Ex_ComboxSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_COMBOX_SLOT_COUNT)
                                         .Set(0, &Ex_Combox::Release)
                                         .Set(1, &Ex_Combox::Clone)
-                                        .Set(40, &Ex_Combox::HandleMessage)
-                                        .Set(41, &Ex_Combox::SyncTextFromEdit)
-                                        .Set(42, &Ex_Combox::RefreshHover)
-                                        .Set(43, &Ex_Combox::Paint)
-                                        .Set(44, &Ex_Combox::Create)
-                                        .Set(45, &Ex_Combox::SetText)
-                                        .Set(46, &Ex_Combox::SetSelection)
-                                        .Set(47, &Ex_Combox::GetItemCount)
-                                        .Set(48, &Ex_Combox::GetItemData)
-                                        .Set(49, &Ex_Combox::SetItemData)
-                                        .Set(50, &Ex_Combox::GetItemText)
-                                        .Set(51, &Ex_Combox::SetItemText)
-                                        .Set(52, &Ex_Combox::SetTextColor)
-                                        .Set(53, &Ex_Combox::AddItem)
-                                        .Set(54, &Ex_Combox::InsertItem)
-                                        .Set(55, &Ex_Combox::DeleteItem)
-                                        .Set(56, &Ex_Combox::ClearItems)
-                                        .Set(57, &Ex_Combox::SetInputMode)
-                                        .Set(58, &Ex_Combox::SetSelChangeEvent)
-                                        .Set(59, &Ex_Combox::SetDropDownEvent)
-                                        .Set(60, &Ex_Combox::SetCloseUpEvent)
-                                        .Set(61, &Ex_Combox::SetEditChangeEvent)
-                                        .Set(62, &Ex_Combox::GetEditHandle)
-                                        .Set(63, &Ex_Combox::IsValidIndex);
+                                        .Set(EX_SLOT_HANDLER, &Ex_Combox::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_Combox::SyncTextFromEdit)
+                                        .Set(Ex_ClassSlot(42), &Ex_Combox::RefreshHover)
+                                        .Set(Ex_ClassSlot(43), &Ex_Combox::Paint)
+                                        .Set(Ex_ClassSlot(44), &Ex_Combox::Create)
+                                        .Set(Ex_ClassSlot(45), &Ex_Combox::SetText)
+                                        .Set(Ex_ClassSlot(46), &Ex_Combox::SetSelection)
+                                        .Set(Ex_ClassSlot(47), &Ex_Combox::GetItemCount)
+                                        .Set(Ex_ClassSlot(48), &Ex_Combox::GetItemData)
+                                        .Set(Ex_ClassSlot(49), &Ex_Combox::SetItemData)
+                                        .Set(Ex_ClassSlot(50), &Ex_Combox::GetItemText)
+                                        .Set(Ex_ClassSlot(51), &Ex_Combox::SetItemText)
+                                        .Set(Ex_ClassSlot(52), &Ex_Combox::SetTextColor)
+                                        .Set(Ex_ClassSlot(53), &Ex_Combox::AddItem)
+                                        .Set(Ex_ClassSlot(54), &Ex_Combox::InsertItem)
+                                        .Set(Ex_ClassSlot(55), &Ex_Combox::DeleteItem)
+                                        .Set(Ex_ClassSlot(56), &Ex_Combox::ClearItems)
+                                        .Set(Ex_ClassSlot(57), &Ex_Combox::SetInputMode)
+                                        .Set(Ex_ClassSlot(58), &Ex_Combox::SetSelChangeEvent)
+                                        .Set(Ex_ClassSlot(59), &Ex_Combox::SetDropDownEvent)
+                                        .Set(Ex_ClassSlot(60), &Ex_Combox::SetCloseUpEvent)
+                                        .Set(Ex_ClassSlot(61), &Ex_Combox::SetEditChangeEvent)
+                                        .Set(Ex_ClassSlot(62), &Ex_Combox::GetEditHandle)
+                                        .Set(Ex_ClassSlot(63), &Ex_Combox::IsValidIndex);
   return table;
 }
 
@@ -281,7 +282,7 @@ uint32_t __stdcall HandleMessage(ControlHandle combo, uint32_t message, uint32_t
     }
     case EXM_FOCUSGAINED:
       if (const ControlHandle box = EditOf(c)) {
-        SendMessageW(c->base.window, EXM_FOCUSGAINED, 0, static_cast<LPARAM>(box));
+        Ex_SendWindowMessage(c->base.window, EXM_FOCUSGAINED, 0, static_cast<LPARAM>(box));
       } else {
         Repaint(combo, 1);
       }
@@ -597,7 +598,8 @@ int32_t ShowDropDown(HWND owner, ControlHandle combo, Ex_RectF bounds,
   const ControlHandle host = Ex_AddressOf(hostVar);
   Ex_Host::SetOnPaint(host, Ex_SubroutineOf(&Ex_PaintDropDownThunk));
   Ex_AttachHost(host, window, {.style = 0u, .alpha = 111, .frameStyle = 1});
-  SetPropW(window, EX_PROP_FLAGS, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_DROPDOWN)));
+  Ex_SetWindowProp(window, EX_PROP_FLAGS,
+                   reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_DROPDOWN)));
   Ex_Host::SetOnMessage(host, Ex_SubroutineOf(&Ex_ForwardPopupMessage));
 
   Ex_ListFields* listVar = nullptr;

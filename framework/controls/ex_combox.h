@@ -47,10 +47,10 @@ EX_PIN_FIELD(Ex_ComboxFields, onCloseUp, 42);
 EX_PIN_COUNT(Ex_ComboxFields, 43);
 
 enum : uint32_t {
-  EX_COMBOX_SLOT_PAINT = 43,
-  EX_COMBOX_SLOT_CREATE = 44,
-  EX_COMBOX_SLOT_SETTEXT = 45,
-  EX_COMBOX_SLOT_COUNT = 64,
+  EX_COMBOX_SLOT_PAINT = Ex_ClassSlot(43),
+  EX_COMBOX_SLOT_CREATE = Ex_ClassSlot(44),
+  EX_COMBOX_SLOT_SETTEXT = Ex_ClassSlot(45),
+  EX_COMBOX_SLOT_COUNT = Ex_ClassSlot(64),
 };
 
 const Ex_SlotTable& Ex_ComboxSlots();

@@ -21,6 +21,7 @@
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -556,26 +557,26 @@ void ReleaseBars(Ex_EditFields* e) {
 }  // namespace
 
 const Ex_SlotTable& Ex_EditSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 72)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), Ex_ClassSlot(72))
                                         .Set(0, &Ex_Edit::Release)
                                         .Set(1, &Ex_Edit::Clone)
-                                        .Set(40, &Ex_Edit::HandleMessage)
-                                        .Set(41, &Ex_Edit::ScrollToY)
-                                        .Set(42, &Ex_Edit::ScrollToX)
-                                        .Set(43, &Ex_Edit::Paint)
-                                        .Set(50, &Ex_Edit::HandleKey)
-                                        .Set(51, &Ex_Edit::InsertText)
-                                        .Set(52, &Ex_Edit::DeleteSelection)
-                                        .Set(53, &Ex_Edit::UpdateCaret)
-                                        .Set(54, &Ex_Edit::GetSelectedText)
-                                        .Set(56, &Ex_Edit::Create)
-                                        .Set(57, &Ex_Edit::SetText)
-                                        .Set(61, &Ex_Edit::SetTextColor)
-                                        .Set(62, &Ex_Edit::SetBackColor)
-                                        .Set(63, &Ex_Edit::SetInputMode)
-                                        .Set(68, &Ex_Edit::HookMessage)
-                                        .Set(69, &Ex_Edit::SetChangeEvent)
-                                        .Set(71, &Ex_Edit::FireChangeEvent);
+                                        .Set(EX_SLOT_HANDLER, &Ex_Edit::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_Edit::ScrollToY)
+                                        .Set(Ex_ClassSlot(42), &Ex_Edit::ScrollToX)
+                                        .Set(Ex_ClassSlot(43), &Ex_Edit::Paint)
+                                        .Set(Ex_ClassSlot(50), &Ex_Edit::HandleKey)
+                                        .Set(Ex_ClassSlot(51), &Ex_Edit::InsertText)
+                                        .Set(Ex_ClassSlot(52), &Ex_Edit::DeleteSelection)
+                                        .Set(Ex_ClassSlot(53), &Ex_Edit::UpdateCaret)
+                                        .Set(Ex_ClassSlot(54), &Ex_Edit::GetSelectedText)
+                                        .Set(Ex_ClassSlot(56), &Ex_Edit::Create)
+                                        .Set(Ex_ClassSlot(57), &Ex_Edit::SetText)
+                                        .Set(Ex_ClassSlot(61), &Ex_Edit::SetTextColor)
+                                        .Set(Ex_ClassSlot(62), &Ex_Edit::SetBackColor)
+                                        .Set(Ex_ClassSlot(63), &Ex_Edit::SetInputMode)
+                                        .Set(Ex_ClassSlot(68), &Ex_Edit::HookMessage)
+                                        .Set(Ex_ClassSlot(69), &Ex_Edit::SetChangeEvent)
+                                        .Set(Ex_ClassSlot(71), &Ex_Edit::FireChangeEvent);
   return table;
 }
 
@@ -978,7 +979,7 @@ uint32_t __stdcall UpdateCaret(ControlHandle box, uint32_t show, uint32_t restar
     if (h->alpha == -1) {
       Ex_Host::PresentRect(e->base.host, Ex_Given(&rect));
     } else {
-      SendMessageW(e->base.window, EXM_PRESENT, 0, 0);
+      Ex_SendWindowMessage(e->base.window, EXM_PRESENT, 0, 0);
     }
   } else {
     Ex_RedrawHostRect(e->base.window, &rect, e->base.host, Ex_GetHostGraphics(e->base.host), 1);

@@ -53,16 +53,16 @@ const Ex_SlotTable& Ex_GroupBoxSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_GROUPBOX_SLOT_COUNT)
                                         .Set(0, &Ex_GroupBox::Release)
                                         .Set(1, &Ex_GroupBox::Clone)
-                                        .Set(40, &Ex_GroupBox::HandleMessage)
-                                        .Set(41, &Ex_GroupBox::MeasureCaption)
-                                        .Set(42, &Ex_GroupBox::Create)
-                                        .Set(43, &Ex_GroupBox::SetCaption)
-                                        .Set(44, &Ex_GroupBox::SetCaptionBytes)
-                                        .Set(45, &Ex_GroupBox::SetTextColor)
-                                        .Set(46, &Ex_GroupBox::SetBackColor)
-                                        .Set(47, &Ex_GroupBox::SetCaptionAlign)
-                                        .Set(48, &Ex_GroupBox::SetBorderColor)
-                                        .Set(49, &Ex_GroupBox::Paint);
+                                        .Set(EX_SLOT_HANDLER, &Ex_GroupBox::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_GroupBox::MeasureCaption)
+                                        .Set(Ex_ClassSlot(42), &Ex_GroupBox::Create)
+                                        .Set(Ex_ClassSlot(43), &Ex_GroupBox::SetCaption)
+                                        .Set(Ex_ClassSlot(44), &Ex_GroupBox::SetCaptionBytes)
+                                        .Set(Ex_ClassSlot(45), &Ex_GroupBox::SetTextColor)
+                                        .Set(Ex_ClassSlot(46), &Ex_GroupBox::SetBackColor)
+                                        .Set(Ex_ClassSlot(47), &Ex_GroupBox::SetCaptionAlign)
+                                        .Set(Ex_ClassSlot(48), &Ex_GroupBox::SetBorderColor)
+                                        .Set(Ex_ClassSlot(49), &Ex_GroupBox::Paint);
   return table;
 }
 

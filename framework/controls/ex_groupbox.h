@@ -38,10 +38,10 @@ EX_PIN_FIELD(Ex_GroupBoxFields, captionHeight, 40);
 EX_PIN_COUNT(Ex_GroupBoxFields, 41);
 
 enum : uint32_t {
-  EX_GROUPBOX_SLOT_MEASURECAPTION = 41,
-  EX_GROUPBOX_SLOT_CREATE = 42,
-  EX_GROUPBOX_SLOT_PAINT = 49,
-  EX_GROUPBOX_SLOT_COUNT = 50,
+  EX_GROUPBOX_SLOT_MEASURECAPTION = Ex_ClassSlot(41),
+  EX_GROUPBOX_SLOT_CREATE = Ex_ClassSlot(42),
+  EX_GROUPBOX_SLOT_PAINT = Ex_ClassSlot(49),
+  EX_GROUPBOX_SLOT_COUNT = Ex_ClassSlot(50),
 };
 
 const Ex_SlotTable& Ex_GroupBoxSlots();

@@ -180,13 +180,28 @@ EX_PIN_FIELD(Ex_ListFields, checkBoxes, 77);
 EX_PIN_FIELD(Ex_ListFields, onCheck, 78);
 EX_PIN_COUNT(Ex_ListFields, 79);
 
+// A slot of Ex_List counted as in the framework's form with the 38-operation
+// control base. The older form's list carries one more operation, the
+// scroll-bar synchronisation, in slot 41 (where the list's painter would
+// be); the operations from there on follow one slot later.
+constexpr uint32_t Ex_ListSlot(uint32_t slot) {
+#ifdef EX_OLDER_FORM
+  return Ex_ClassSlot(slot) + (slot >= 49 ? 1 : 0);
+#else
+  return Ex_ClassSlot(slot);
+#endif
+}
+
 // Slots of Ex_List reached by number (hooks and the bound scroll-bar events).
 enum : uint32_t {
-  EX_LIST_SLOT_SCROLLTOX = 41,
-  EX_LIST_SLOT_SCROLLTOY = 42,
-  EX_LIST_SLOT_HOOKMESSAGE = 56,
-  EX_LIST_SLOT_HOOKLAYOUT = 57,
-  EX_LIST_SLOT_COUNT = 107,
+  EX_LIST_SLOT_SCROLLTOX = Ex_ListSlot(41),
+  EX_LIST_SLOT_SCROLLTOY = Ex_ListSlot(42),
+  EX_LIST_SLOT_HOOKMESSAGE = Ex_ListSlot(56),
+  EX_LIST_SLOT_HOOKLAYOUT = Ex_ListSlot(57),
+#ifdef EX_OLDER_FORM
+  EX_LIST_SLOT_SYNCSCROLLBARS = 41,
+#endif
+  EX_LIST_SLOT_COUNT = Ex_ListSlot(107),
 };
 
 const Ex_SlotTable& Ex_ListSlots();
@@ -284,6 +299,14 @@ uint32_t __stdcall RepaintRow(ControlHandle control, int32_t row);     // 104
 uint32_t __stdcall IsValidCell(ControlHandle control, int32_t row, uint32_t checkRow,
                                int32_t column, uint32_t checkColumn);                       // 105
 uint32_t __stdcall FindInSelection(ControlHandle control, int32_t row, int32_t* position);  // 106
+#ifdef EX_OLDER_FORM
+// The older list's scroll-bar synchronisation (slot 41): in report mode, the
+// horizontal bar is shown when the content is wider than the view and ranged
+// to the difference, else hidden and set back to 0; the vertical bar the same
+// way with the heights, in every mode. Called on another thread than the
+// window's, it posts EXM_SYNCSCROLLBARS and the window's thread runs it.
+uint32_t __stdcall SyncScrollBarsLegacy(ControlHandle control);
+#endif
 }  // namespace Ex_List
 
 // Named optional arguments of Ex_List::Create, in its order.

@@ -16,6 +16,7 @@
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -68,7 +69,11 @@ const Ex_SlotTable& Ex_MenuSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(17)
                                         .Set(0, &Ex_Menu::Release)
                                         .Set(1, &Ex_Menu::Clone)
+#ifdef EX_OLDER_FORM
+                                        .Set(2, &Ex_Menu::PopupLegacy)
+#else
                                         .Set(2, &Ex_Menu::PopupAsSubmenu)
+#endif
                                         .Set(3, &Ex_Menu::PopupAt)
                                         .Set(4, &Ex_Menu::AddItem)
                                         .Set(5, &Ex_Menu::DeleteItem)
@@ -321,18 +326,19 @@ void Ex_TrackPopupMenu(HWND owner, int32_t x, int32_t y, int32_t width,
                           Ex_Given(W), Ex_Given(H), EX_NONE, Ex_Given(WS_POPUP),
                           Ex_Given(WS_EX_TOPMOST | WS_EX_TOOLWINDOW), Ex_Given(0));
   if (!window) return;
-  SetPropW(window, EX_PROP_FLAGS, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MENU)));
+  Ex_SetWindowProp(window, EX_PROP_FLAGS,
+                   reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MENU)));
   if (pointFlag) {
-    SetPropW(window, EX_PROP_HOST, window);
+    Ex_SetWindowProp(window, EX_PROP_HOST, window);
     const ControlHandle clicked = Ex_ControlFromScreenPoint(owner, 0, false, 0);
-    SetPropW(window, EX_PROP_EVENT, reinterpret_cast<HANDLE>(clicked));
+    Ex_SetWindowProp(window, EX_PROP_EVENT, reinterpret_cast<HANDLE>(clicked));
     // The right-clicked control takes the focus.
-    SendMessageW(owner, EXM_FOCUSGAINED, 0, static_cast<LPARAM>(clicked));
+    Ex_SendWindowMessage(owner, EXM_FOCUSGAINED, 0, static_cast<LPARAM>(clicked));
   } else {
-    SetPropW(window, EX_PROP_HOST, GetPropW(owner, EX_PROP_HOST));
-    SetPropW(owner, EX_PROP_SUB, window);
+    Ex_SetWindowProp(window, EX_PROP_HOST, Ex_GetWindowProp(owner, EX_PROP_HOST));
+    Ex_SetWindowProp(owner, EX_PROP_SUB, window);
   }
-  SetPropW(window, EX_PROP_PWND, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(color)));
+  Ex_SetWindowProp(window, EX_PROP_PWND, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(color)));
 
   Ex_HostFields* hostVar = nullptr;
   Ex_NewHost(hostVar);
@@ -404,12 +410,12 @@ void Ex_PaintMenuBackground(HWND window, GpGraphics* g, int32_t width, int32_t h
     Ex_DrawRoundRect(g, &r, s.diameter, Ex_ArgbFromColor(0, Ex_Given(s.alpha)), 0, 0, 0, EX_NONE);
   }
   const uint32_t pwnd =
-      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetPropW(window, EX_PROP_PWND)));
+      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Ex_GetWindowProp(window, EX_PROP_PWND)));
   uint32_t strip = 0;
   if (pwnd) {
     strip = Ex_ArgbToColor(pwnd);
   } else {
-    HWND root = static_cast<HWND>(GetPropW(window, EX_PROP_HOST));
+    HWND root = static_cast<HWND>(Ex_GetWindowProp(window, EX_PROP_HOST));
     strip = Ex_GetWindowBackColor(OwnerOf(root ? root : window));
   }
   const Ex_RectF column = {8, 8, 24, static_cast<float>(height - 16)};

@@ -84,6 +84,12 @@ uint32_t __stdcall SetWidth(ControlHandle menu, int32_t width);                 
 uint32_t __stdcall GetSelf(ControlHandle menu);                                        // 14
 uint32_t __stdcall SetPopupEvent(ControlHandle menu, SubroutinePtr handler);           // 15
 uint32_t __stdcall SetPaintEvent(ControlHandle menu, SubroutinePtr handler);           // 16
+#ifdef EX_OLDER_FORM
+// Slot 2 of the older menu (in place of PopupAsSubmenu, which stays callable
+// by name): runs the menu loop for the owner window at the cursor with the
+// menu's items.
+uint32_t __stdcall PopupLegacy(ControlHandle menu, HWND owner);
+#endif
 }  // namespace Ex_Menu
 
 // Named optional arguments of Ex_Menu::AddItem, in its order.

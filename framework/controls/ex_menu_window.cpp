@@ -13,6 +13,7 @@
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ Ex_HostFields* HostOfRow(ControlHandle row) {
   return c ? Ex_HostOf(c->host) : nullptr;
 }
 
-HWND RootOf(HWND window) { return static_cast<HWND>(GetPropW(window, EX_PROP_HOST)); }
+HWND RootOf(HWND window) { return static_cast<HWND>(Ex_GetWindowProp(window, EX_PROP_HOST)); }
 
 ARGB ScaleAlpha(ARGB color, float factor) {
   return Ex_WithAlpha(color, static_cast<uint32_t>((color >> 24) * factor));
@@ -63,11 +64,11 @@ void Choose(ControlHandle row) {
   ShowWindow(window, SW_HIDE);
   HWND root = RootOf(window);
   HWND owner = GetWindow(root, GW_OWNER);
-  const LPARAM clicked = reinterpret_cast<LPARAM>(GetPropW(root, EX_PROP_EVENT));
+  const LPARAM clicked = reinterpret_cast<LPARAM>(Ex_GetWindowProp(root, EX_PROP_EVENT));
   SetForegroundWindow(owner);
-  PostMessageW(root, WM_CLOSE, 0, 0);  // the whole chain closes
+  Ex_PostWindowMessage(root, WM_CLOSE, 0, 0);  // the whole chain closes
   if (delivery == EX_MENU_DELIVER_COMMAND) {
-    SendMessageW(owner, WM_COMMAND, id, clicked);
+    Ex_SendWindowMessage(owner, WM_COMMAND, id, clicked);
   } else {
     Ex_CallSubroutine(id);
   }
@@ -93,14 +94,14 @@ void Ex_FreeMenuItem(Ex_MenuItem*& item) {
 }
 
 const Ex_SlotTable& Ex_MenuWindowSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), 45)
+  static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), Ex_ClassSlot(45))
                                         .Set(0, &Ex_MenuWindow::Release)
                                         .Set(1, &Ex_MenuWindow::Clone)
-                                        .Set(40, &Ex_MenuWindow::HandleMessage)
-                                        .Set(41, &Ex_MenuWindow::Create)
-                                        .Set(42, &Ex_MenuWindow::SetItems)
-                                        .Set(43, &Ex_MenuWindow::TrackSubmenu)
-                                        .Set(44, &Ex_MenuWindow::Paint);
+                                        .Set(EX_SLOT_HANDLER, &Ex_MenuWindow::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_MenuWindow::Create)
+                                        .Set(Ex_ClassSlot(42), &Ex_MenuWindow::SetItems)
+                                        .Set(Ex_ClassSlot(43), &Ex_MenuWindow::TrackSubmenu)
+                                        .Set(Ex_ClassSlot(44), &Ex_MenuWindow::Paint);
   return table;
 }
 
@@ -217,9 +218,9 @@ uint32_t __stdcall TrackSubmenu(ControlHandle row, uint32_t openNow) {
   Ex_HostFields* h = HostOfRow(row);
   if (!r || !h || !r->item) return 0;
   HWND w = r->base.window;
-  HWND sub = static_cast<HWND>(GetPropW(w, EX_PROP_SUB));
+  HWND sub = static_cast<HWND>(Ex_GetWindowProp(w, EX_PROP_SUB));
   if (sub && IsWindow(sub)) {
-    const ControlHandle opener = reinterpret_cast<ControlHandle>(GetPropW(w, EX_PROP_ACT));
+    const ControlHandle opener = reinterpret_cast<ControlHandle>(Ex_GetWindowProp(w, EX_PROP_ACT));
     POINT p = {};
     GetCursorPos(&p);
     if (Ex_Bound_WindowFromPoint(p) == sub) {
@@ -229,7 +230,7 @@ uint32_t __stdcall TrackSubmenu(ControlHandle row, uint32_t openNow) {
     } else if (Ex_ControlFromScreenPoint(w, 0, false, 0) != opener) {
       SetForegroundWindow(GetWindow(sub, GW_OWNER));
       RemovePropW(w, EX_PROP_SUB);
-      PostMessageW(sub, WM_CLOSE, 0, 0);
+      Ex_PostWindowMessage(sub, WM_CLOSE, 0, 0);
       if (openNow) {
         TrackSubmenu(row, 0);
       } else {
@@ -241,7 +242,7 @@ uint32_t __stdcall TrackSubmenu(ControlHandle row, uint32_t openNow) {
   if (h->hovered == row && r->item->kind == EX_MENU_KIND_SUBMENU) {
     h->focused = row;
     Paint(row, 1);
-    SetPropW(w, EX_PROP_ACT, reinterpret_cast<HANDLE>(row));
+    Ex_SetWindowProp(w, EX_PROP_ACT, reinterpret_cast<HANDLE>(row));
     Ex_Menu::PopupAsSubmenu(RowOf(row)->item->id, w);
   }
   return 0;

@@ -60,16 +60,16 @@ const Ex_SlotTable& Ex_ProgressBarSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_PROGRESSBAR_SLOT_COUNT)
                                         .Set(0, &Ex_ProgressBar::Release)
                                         .Set(1, &Ex_ProgressBar::Clone)
-                                        .Set(40, &Ex_ProgressBar::HandleMessage)
-                                        .Set(41, &Ex_ProgressBar::Create)
-                                        .Set(42, &Ex_ProgressBar::SetBarColors)
-                                        .Set(43, &Ex_ProgressBar::SetBackColor)
-                                        .Set(44, &Ex_ProgressBar::SetPosition)
-                                        .Set(45, &Ex_ProgressBar::Paint)
-                                        .Set(46, &Ex_ProgressBar::HookMessage)
-                                        .Set(47, &Ex_ProgressBar::PaintBackground)
-                                        .Set(48, &Ex_ProgressBar::PaintBar)
-                                        .Set(49, &Ex_ProgressBar::PrepareRect);
+                                        .Set(EX_SLOT_HANDLER, &Ex_ProgressBar::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_ProgressBar::Create)
+                                        .Set(Ex_ClassSlot(42), &Ex_ProgressBar::SetBarColors)
+                                        .Set(Ex_ClassSlot(43), &Ex_ProgressBar::SetBackColor)
+                                        .Set(Ex_ClassSlot(44), &Ex_ProgressBar::SetPosition)
+                                        .Set(Ex_ClassSlot(45), &Ex_ProgressBar::Paint)
+                                        .Set(Ex_ClassSlot(46), &Ex_ProgressBar::HookMessage)
+                                        .Set(Ex_ClassSlot(47), &Ex_ProgressBar::PaintBackground)
+                                        .Set(Ex_ClassSlot(48), &Ex_ProgressBar::PaintBar)
+                                        .Set(Ex_ClassSlot(49), &Ex_ProgressBar::PrepareRect);
   return table;
 }
 

@@ -71,7 +71,7 @@ enum : uint32_t { EX_PART_PAINT = 0, EX_PART_HOVER = 1, EX_PART_PRESS = 2 };
 // Slots of Ex_ScrollBar that code reaches by number (the list binds 41 and 42
 // of its own class the same way).
 enum : uint32_t {
-  EX_SCROLLBAR_SLOT_HANDLEPART = 41,
+  EX_SCROLLBAR_SLOT_HANDLEPART = Ex_ClassSlot(41),
   EX_SCROLLBAR_SLOT_POSITIONTOVALUE,
   EX_SCROLLBAR_SLOT_VALUETOPOSITION,
   EX_SCROLLBAR_SLOT_UPDATETHUMB,

@@ -6,6 +6,7 @@
 #include "ex_host.h"
 #include "ex_repaint.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -92,13 +93,13 @@ bool BetweenFrames(HWND window, ControlHandle host, HDC canvasDC, DWORD sleep) {
 
 bool Ex_ProcessPendingMessages() {
   MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (Ex_PeekWindowMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Ex_DispatchWindowMessage(&msg);
   }
   return true;
 }
@@ -106,14 +107,14 @@ bool Ex_ProcessPendingMessages() {
 bool Ex_RunModalLoop(HWND window) {
   MSG msg;
   while (IsWindow(window)) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    const BOOL got = Ex_GetWindowMessage(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       if (IsWindow(window)) DestroyWindow(window);
       if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Ex_DispatchWindowMessage(&msg);
   }
   return true;
 }

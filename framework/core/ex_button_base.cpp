@@ -14,6 +14,7 @@
 #include "ex_text.h"
 #include "ex_util.h"
 #include "ex_scope.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -119,36 +120,36 @@ uint32_t Ex_RegisterAccessKey(ControlHandle control, const char* caption) {
   // '&' (0x26) is never the trail byte of a double-byte character.
   const char* amp = caption ? std::strchr(caption, '&') : nullptr;
   const uint32_t character = amp ? static_cast<uint8_t>(amp[1]) : 0;
-  return SendMessageW(window, EXM_SETHOTKEY, control, character) == 1 ? 1 : 0;
+  return Ex_SendWindowMessage(window, EXM_SETHOTKEY, control, character) == 1 ? 1 : 0;
 }
 
 const Ex_SlotTable& Ex_ButtonBaseSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_BUTTON_SLOT_COUNT)
                                         .Set(0, &Ex_ButtonBase::Release)
-                                        .Set(40, &Ex_ButtonBase::HandleMessage)
-                                        .Set(41, &Ex_ButtonBase::Create)
-                                        .Set(42, &Ex_ButtonBase::SetCaption)
-                                        .Set(43, &Ex_ButtonBase::SetCaptionBytes)
-                                        .Set(44, &Ex_ButtonBase::SetTextColor)
-                                        .Set(45, &Ex_ButtonBase::SetTextEffect)
-                                        .Set(46, &Ex_ButtonBase::SetFontName)
-                                        .Set(47, &Ex_ButtonBase::SetFontStyle)
-                                        .Set(48, &Ex_ButtonBase::SetFontSize)
-                                        .Set(49, &Ex_ButtonBase::SetFont)
-                                        .Set(50, &Ex_ButtonBase::SetFormatHandle)
-                                        .Set(51, &Ex_ButtonBase::SetEffectColor)
-                                        .Set(52, &Ex_ButtonBase::SetRounded)
-                                        .Set(53, &Ex_ButtonBase::SetAutoContrast)
-                                        .Set(54, &Ex_ButtonBase::SetIcon)
-                                        .Set(55, &Ex_ButtonBase::SetIconAlign)
-                                        .Set(56, &Ex_ButtonBase::SetIconOffsetX)
-                                        .Set(57, &Ex_ButtonBase::SetIconOffsetY)
-                                        .Set(58, &Ex_ButtonBase::SetIconGap)
-                                        .Set(59, &Ex_ButtonBase::ReleaseFont)
-                                        .Set(60, &Ex_ButtonBase::Paint)
-                                        .Set(61, &Ex_Button::PaintBackground)
-                                        .Set(62, &Ex_ButtonBase::PaintContent)
-                                        .Set(63, &Ex_Button::HookMessage);
+                                        .Set(EX_SLOT_HANDLER, &Ex_ButtonBase::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_ButtonBase::Create)
+                                        .Set(Ex_ClassSlot(42), &Ex_ButtonBase::SetCaption)
+                                        .Set(Ex_ClassSlot(43), &Ex_ButtonBase::SetCaptionBytes)
+                                        .Set(Ex_ClassSlot(44), &Ex_ButtonBase::SetTextColor)
+                                        .Set(Ex_ClassSlot(45), &Ex_ButtonBase::SetTextEffect)
+                                        .Set(Ex_ClassSlot(46), &Ex_ButtonBase::SetFontName)
+                                        .Set(Ex_ClassSlot(47), &Ex_ButtonBase::SetFontStyle)
+                                        .Set(Ex_ClassSlot(48), &Ex_ButtonBase::SetFontSize)
+                                        .Set(Ex_ClassSlot(49), &Ex_ButtonBase::SetFont)
+                                        .Set(Ex_ClassSlot(50), &Ex_ButtonBase::SetFormatHandle)
+                                        .Set(Ex_ClassSlot(51), &Ex_ButtonBase::SetEffectColor)
+                                        .Set(Ex_ClassSlot(52), &Ex_ButtonBase::SetRounded)
+                                        .Set(Ex_ClassSlot(53), &Ex_ButtonBase::SetAutoContrast)
+                                        .Set(Ex_ClassSlot(54), &Ex_ButtonBase::SetIcon)
+                                        .Set(Ex_ClassSlot(55), &Ex_ButtonBase::SetIconAlign)
+                                        .Set(Ex_ClassSlot(56), &Ex_ButtonBase::SetIconOffsetX)
+                                        .Set(Ex_ClassSlot(57), &Ex_ButtonBase::SetIconOffsetY)
+                                        .Set(Ex_ClassSlot(58), &Ex_ButtonBase::SetIconGap)
+                                        .Set(Ex_ClassSlot(59), &Ex_ButtonBase::ReleaseFont)
+                                        .Set(Ex_ClassSlot(60), &Ex_ButtonBase::Paint)
+                                        .Set(Ex_ClassSlot(61), &Ex_Button::PaintBackground)
+                                        .Set(Ex_ClassSlot(62), &Ex_ButtonBase::PaintContent)
+                                        .Set(Ex_ClassSlot(63), &Ex_Button::HookMessage);
   return table;
 }
 

@@ -5,6 +5,7 @@
 #include "ex_draw.h"
 #include "ex_paint.h"
 #include "ex_startup.h"
+#include "ex_winapi.h"
 
 Ex_RectF Ex_GetCaptionGlyphRect(uint32_t kind, int32_t state, bool maximised) {
   if (state < -1 || state > 3) return {0, 0, 0, 0};
@@ -46,10 +47,10 @@ const Ex_SlotTable& Ex_CaptionButtonSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_CAPTION_SLOT_COUNT)
                                         .Set(0, &Ex_CaptionButton::Release)
                                         .Set(1, &Ex_CaptionButton::Clone)
-                                        .Set(40, &Ex_CaptionButton::HandleMessage)
-                                        .Set(41, &Ex_CaptionButton::Paint)
-                                        .Set(42, &Ex_CaptionButton::Create)
-                                        .Set(43, &Ex_CaptionButton::GetKind);
+                                        .Set(EX_SLOT_HANDLER, &Ex_CaptionButton::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_CaptionButton::Paint)
+                                        .Set(Ex_ClassSlot(42), &Ex_CaptionButton::Create)
+                                        .Set(Ex_ClassSlot(43), &Ex_CaptionButton::GetKind);
   return table;
 }
 
@@ -120,11 +121,11 @@ uint32_t __stdcall HandleMessage(ControlHandle control, uint32_t message, uint32
       if (b->base.disabled) break;
       HWND window = b->base.window;
       if (b->kind == EX_CAPTION_CLOSE) {
-        PostMessageW(window, WM_CLOSE, 0, 0);
+        Ex_PostWindowMessage(window, WM_CLOSE, 0, 0);
       } else if (b->kind == EX_CAPTION_MAXIMIZE) {
-        PostMessageW(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
+        Ex_PostWindowMessage(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
       } else if (b->kind == EX_CAPTION_MINIMIZE && !IsIconic(window)) {
-        PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        Ex_PostWindowMessage(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
       }
       break;
     }

@@ -90,9 +90,9 @@ constexpr int32_t Ex_CaptionButtonWidth(uint32_t kind) {
 }
 
 enum : uint32_t {
-  EX_CAPTION_SLOT_PAINT = 41,
-  EX_CAPTION_SLOT_CREATE = 42,
-  EX_CAPTION_SLOT_COUNT = 44,
+  EX_CAPTION_SLOT_PAINT = Ex_ClassSlot(41),
+  EX_CAPTION_SLOT_CREATE = Ex_ClassSlot(42),
+  EX_CAPTION_SLOT_COUNT = Ex_ClassSlot(44),
 };
 
 const Ex_SlotTable& Ex_CaptionButtonSlots();

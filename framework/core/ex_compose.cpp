@@ -36,22 +36,6 @@ uint32_t DimmedOpacity(ControlHandle control, uint32_t opacity) {
   return opacity;
 }
 
-// The Graphics' clip, kept as a region to restore after the children.
-struct SavedClip {
-  GpGraphics* graphics;
-  GpRegion* region = nullptr;
-  explicit SavedClip(GpGraphics* g) : graphics(g) {
-    if (GdipCreateRegion(&region) != Gdiplus::Ok) region = nullptr;
-    if (region) GdipGetClip(graphics, region);
-  }
-  ~SavedClip() {
-    if (region) {
-      GdipSetClipRegion(graphics, region, Gdiplus::CombineModeReplace);
-      GdipDeleteRegion(region);
-    }
-  }
-};
-
 Ex_ComposeRecord MakeRecord(ControlHandle host, const Ex_ControlFields* c, GpGraphics* graphics) {
   Ex_ComposeRecord record = {};
   Ex_HostFields* h = Ex_HostOf(host);
@@ -126,7 +110,7 @@ void Ex_RenderChildren(ControlHandle host, ControlHandle first, const Ex_RectF* 
       k = next;
       continue;
     }
-    SavedClip kept(graphics);
+    Ex_SavedClip kept(graphics);
     if (c->disabled) {
       Ex_DrawImageAlpha(graphics, c->bitmap, c->bounds, DimmedOpacity(k, c->opacity));
     } else if (InTransitionFrame(c)) {
@@ -172,7 +156,7 @@ void Ex_DrawTopLevelControls(ControlHandle first, GpGraphics* graphics, uint32_t
     if (c->disabled == 1) opacity = DimmedOpacity(k, opacity);
     Ex_DrawImageAlpha(graphics, c->bitmap, c->bounds, opacity);
     if (c->firstChild) {
-      SavedClip kept(graphics);
+      Ex_SavedClip kept(graphics);
       GdipSetClipRect(graphics, c->bounds->x, c->bounds->y, c->bounds->width, c->bounds->height,
                       Gdiplus::CombineModeIntersect);
       Ex_DrawTopLevelControls(c->firstChild, graphics, refresh);
@@ -248,7 +232,7 @@ void Ex_ComposeControl(ControlHandle control, const Ex_ComposeRecord* record) {
       return;  // an unknown effect draws nothing for the frame
   }
   // A slide stays inside the control also when a larger rectangle is composed.
-  SavedClip kept(target);
+  Ex_SavedClip kept(target);
   GdipSetClipRect(target, b.x, b.y, b.width, b.height, Gdiplus::CombineModeIntersect);
   if (record->snapshot) {
     const Ex_RectF at = {sx, sy, b.width, b.height};

@@ -11,6 +11,7 @@
 #include "ex_host_state.h"
 #include "ex_paint.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -141,48 +142,77 @@ void Ex_DeleteControlSurface(GpBitmap*& bitmap, GpGraphics*& graphics) {
 // ---------------------------------------------------------------------------
 // Slot table
 
+namespace {
+
+// The base's operations in slot order; the older form's table leaves out the
+// ones marked, and the rest close up.
+struct BaseOperation {
+  uintptr_t address;
+  bool inOlderForm;
+};
+
+template <class Fn>
+BaseOperation Op(Fn fn, bool inOlderForm = true) {
+  return {reinterpret_cast<uintptr_t>(fn), inOlderForm};
+}
+
+}  // namespace
+
 const Ex_SlotTable& Ex_ControlSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(EX_CONTROL_SLOT_COUNT)
-                                        .Set(0, &Ex_Control::Release)
-                                        .Set(1, &Ex_Control::Clone)
-                                        .Set(2, &Ex_Control::Create)
-                                        .Set(3, &Ex_Control::GetHandle)
-                                        .Set(4, &Ex_Control::GetHostWindow)
-                                        .Set(5, &Ex_Control::GetParent)
-                                        .Set(6, &Ex_Control::SetParent)
-                                        .Set(7, &Ex_Control::Destroy)
-                                        .Set(8, &Ex_Control::SetBounds)
-                                        .Set(9, &Ex_Control::SetVisible)
-                                        .Set(10, &Ex_Control::SetDisabled)
-                                        .Set(11, &Ex_Control::SetFocusable)
-                                        .Set(12, &Ex_Control::HasFocus)
-                                        .Set(13, &Ex_Control::Redraw)
-                                        .Set(14, &Ex_Control::Invalidate)
-                                        .Set(15, &Ex_Control::Move)
-                                        .Set(16, &Ex_Control::SetTooltip)
-                                        .Set(17, &Ex_Control::UpdateTooltip)
-                                        .Set(18, &Ex_Control::BindEvent)
-                                        .Set(19, &Ex_Control::GetSelf)
-                                        .Set(20, &Ex_Control::SetOpacity)
-                                        .Set(21, &Ex_Control::SetAnimFrames)
-                                        .Set(22, &Ex_Control::SetAnimInterval)
-                                        .Set(23, &Ex_Control::GetAnimFrame)
-                                        .Set(24, &Ex_Control::SetAnimEffect)
-                                        .Set(25, &Ex_Control::SendControlMessage)
-                                        .Set(26, &Ex_Control::PostControlMessage)
-                                        .Set(27, &Ex_Control::SetCursor)
-                                        .Set(28, &Ex_Control::SetTag)
-                                        .Set(29, &Ex_Control::SetLeft)
-                                        .Set(30, &Ex_Control::SetTop)
-                                        .Set(31, &Ex_Control::SetWidth)
-                                        .Set(32, &Ex_Control::SetHeight)
-                                        .Set(33, &Ex_Control::SetZOrder)
-                                        .Set(34, &Ex_Control::UnlinkSibling)
-                                        .Set(35, &Ex_Control::DisableRedraw)
-                                        .Set(36, &Ex_Control::EnableRedraw)
-                                        .Set(37, &Ex_Control::AnimTimerProc)
-                                        .Set(38, &Ex_Control::BeforePaint)
-                                        .Set(39, &Ex_Control::AfterPaint);
+  static const Ex_SlotTable table = [] {
+    const BaseOperation operations[] = {
+        Op(&Ex_Control::Create),
+        Op(&Ex_Control::GetHandle),
+        Op(&Ex_Control::GetHostWindow),
+        Op(&Ex_Control::GetParent),
+        Op(&Ex_Control::SetParent),
+        Op(&Ex_Control::Destroy),
+        Op(&Ex_Control::SetBounds),
+        Op(&Ex_Control::SetVisible),
+        Op(&Ex_Control::SetDisabled),
+        Op(&Ex_Control::SetFocusable),
+        Op(&Ex_Control::HasFocus),
+        Op(&Ex_Control::Redraw),
+        Op(&Ex_Control::Invalidate),
+        Op(&Ex_Control::Move),
+        Op(&Ex_Control::SetTooltip),
+        Op(&Ex_Control::UpdateTooltip),
+        Op(&Ex_Control::BindEvent),
+        Op(&Ex_Control::GetSelf, false),
+        Op(&Ex_Control::SetOpacity),
+        Op(&Ex_Control::SetAnimFrames),
+        Op(&Ex_Control::SetAnimInterval),
+        Op(&Ex_Control::GetAnimFrame, false),
+        Op(&Ex_Control::SetAnimEffect),
+        Op(&Ex_Control::SendControlMessage),
+        Op(&Ex_Control::PostControlMessage),
+        Op(&Ex_Control::SetCursor),
+        Op(&Ex_Control::SetTag),
+        Op(&Ex_Control::SetLeft, false),
+        Op(&Ex_Control::SetTop, false),
+        Op(&Ex_Control::SetWidth),
+        Op(&Ex_Control::SetHeight, false),
+        Op(&Ex_Control::SetZOrder, false),
+        Op(&Ex_Control::UnlinkSibling),
+        Op(&Ex_Control::DisableRedraw, false),
+        Op(&Ex_Control::EnableRedraw, false),
+        Op(&Ex_Control::AnimTimerProc),
+        Op(&Ex_Control::BeforePaint),
+        Op(&Ex_Control::AfterPaint),
+    };
+    Ex_SlotTable slots(EX_CONTROL_SLOT_COUNT);
+    slots.Set(EX_SLOT_RELEASE, &Ex_Control::Release).Set(EX_SLOT_CLONE, &Ex_Control::Clone);
+    uint32_t n = EX_CONTROL_SLOT_CREATE;
+    for (const BaseOperation& op : operations) {
+#ifdef EX_OLDER_FORM
+      if (!op.inOlderForm) continue;
+#endif
+      slots.SetAddress(n++, op.address);
+    }
+    return slots;
+  }();
+  static_assert(EX_CONTROL_SLOT_AFTERPAINT + 1 == EX_SLOT_HANDLER,
+                "the base's operations end right before the handler");
   return table;
 }
 
@@ -251,7 +281,7 @@ uint32_t __stdcall Create(ControlHandle control, uintptr_t parent, const Ex_Rect
   c->opacity = 255;
   c->type = type;
   if (cursor.value != 0 && cursor.given) {
-    c->cursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor.value));
+    c->cursor = Ex_LoadSystemCursor(cursor.value);
   } else {
     c->cursor = reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value));
   }
@@ -448,7 +478,7 @@ uint32_t __stdcall Move(ControlHandle control, Ex_Opt x, Ex_Opt y, Ex_Opt width,
   HWND window = c->window;
   const bool ownThread = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
   for (int tries = 0; tries < 10000; ++tries) {
-    if (SendMessageW(window, EXM_MOVED, control, lParam) == 1) break;
+    if (Ex_SendWindowMessage(window, EXM_MOVED, control, lParam) == 1) break;
     if (ownThread || !IsWindow(window)) break;
     Sleep(1);
   }
@@ -549,7 +579,7 @@ uint32_t __stdcall SetCursor(ControlHandle control, Ex_Opt cursor, uint32_t isHa
   if (!c) return 0;
   if (cursor.given) {
     c->cursor = isHandle ? reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value))
-                         : LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor.value));
+                         : Ex_LoadSystemCursor(cursor.value);
   }
   return reinterpret_cast<uintptr_t>(c->cursor);
 }
@@ -706,7 +736,8 @@ uint32_t __stdcall RunCallHandler(ControlHandle, uint32_t message, uint32_t, uin
   return (*reinterpret_cast<const std::function<uint32_t()>*>(static_cast<uintptr_t>(lParam)))();
 }
 const Ex_SlotTable& RunnerSlots() {
-  static const Ex_SlotTable table = Ex_SlotTable(EX_CONTROL_SLOT_COUNT).Set(40, &RunCallHandler);
+  static const Ex_SlotTable table =
+      Ex_SlotTable(EX_CONTROL_SLOT_COUNT).Set(EX_SLOT_HANDLER, &RunCallHandler);
   return table;
 }
 }  // namespace

@@ -91,15 +91,26 @@ enum : uint32_t {
   EX_EFFECT_SLIDE_LEFT = 4,
 };
 
-// Slot numbers of the control base that code goes through by number.
+// Slot numbers of the control base that code goes through by number. The
+// older form's base has 30 operations (slots 2 to 31): it leaves out eight
+// that none of its classes calls (GetSelf, GetAnimFrame, SetLeft, SetTop,
+// SetHeight, SetZOrder, DisableRedraw, EnableRedraw), which remain callable
+// by name.
 enum : uint32_t {
   EX_CONTROL_SLOT_CREATE = 2,
   EX_CONTROL_SLOT_DESTROY = 7,
+#ifdef EX_OLDER_FORM
+  EX_CONTROL_SLOT_UNLINK = 28,
+  EX_CONTROL_SLOT_ANIMTIMER = 29,
+  EX_CONTROL_SLOT_BEFOREPAINT = 30,
+  EX_CONTROL_SLOT_AFTERPAINT = 31,
+#else
   EX_CONTROL_SLOT_UNLINK = 34,
   EX_CONTROL_SLOT_ANIMTIMER = 37,
   EX_CONTROL_SLOT_BEFOREPAINT = 38,
   EX_CONTROL_SLOT_AFTERPAINT = 39,
-  EX_CONTROL_SLOT_COUNT = 41,  // 0..40
+#endif
+  EX_CONTROL_SLOT_COUNT = EX_SLOT_HANDLER + 1,  // 0 to the handler
 };
 
 // The object behind a control handle (nullptr for 0 or an empty variable).
@@ -107,9 +118,10 @@ inline Ex_ControlFields* Ex_ControlOf(ControlHandle control) {
   return Ex_ObjectOf<Ex_ControlFields>(control);
 }
 
-// Slots 0..40 of an abstract control: the base's operations in 2..39, slot 0
-// Ex_Control::Release, slot 1 Ex_Control::Clone, slot 40 empty. Each class
-// copies it and sets its own 0, 1, 40 and more.
+// Slots of an abstract control up to the handler: the base's operations in
+// 2..39 (2..31 in the older form), slot 0 Ex_Control::Release, slot 1
+// Ex_Control::Clone, the handler slot empty. Each class copies it and sets
+// its own 0, 1, the handler and more.
 const Ex_SlotTable& Ex_ControlSlots();
 
 namespace Ex_Control {

@@ -12,6 +12,7 @@
 #include "ex_repaint.h"
 #include "ex_startup.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ uint32_t StyleBits(HWND window, Ex_Opt style) {
 void TakeOverFrame(ControlHandle host, Ex_HostFields* h, HWND window) {
   Ex_SetWindowStyle(window, WS_POPUP, false);
   h->self = host;
-  SetPropW(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
+  Ex_SetWindowProp(window, EX_PROP_CONTROL, reinterpret_cast<HANDLE>(host));
   h->cursor = Ex_GetDefaultCursor();
   Ex_ClearWindowStyle(window, WS_THICKFRAME, false);
   Ex_ClearWindowStyle(window, WS_DLGFRAME, false);
@@ -169,7 +170,7 @@ void CreateTooltip(Ex_HostFields* h, HWND window) {
                                0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (h->tooltip) {
     SetWindowPos(h->tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    SendMessageW(h->tooltip, TTM_SETMAXTIPWIDTH, 0, EX_TOOLTIP_MAX_WIDTH);
+    Ex_SendWindowMessage(h->tooltip, TTM_SETMAXTIPWIDTH, 0, EX_TOOLTIP_MAX_WIDTH);
   }
   h->tooltipRecord->cbSize = EX_TOOLINFO_SIZE;
   h->tooltipRecord->uFlags = TTF_SUBCLASS;
@@ -317,8 +318,8 @@ uint32_t __stdcall Attach(ControlHandle host, HWND window, Ex_Opt picture, Ex_Op
 
   // The window's messages now enter the host.
   h->procedure = reinterpret_cast<uintptr_t>(&Ex_HostWindowEntry);
-  h->previousProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(window, GWLP_WNDPROC, static_cast<LONG_PTR>(h->procedure)));
+  h->previousProc = Ex_SetWindowProcedure(
+      window, reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(h->procedure)));
 
   // The caption elements are controls: their creation must not compose or
   // present a canvas that holds no background yet.
@@ -356,11 +357,11 @@ uint32_t __stdcall Detach(ControlHandle host, HWND window) {
   // The tooltip first: removing a subclassing tool restores the procedure it
   // saw, which must still be ours when that happens.
   if (h->tooltip) {
-    SendMessageW(h->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(h->tooltipRecord));
+    Ex_SendWindowMessage(h->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(h->tooltipRecord));
     DestroyWindow(h->tooltip);
     h->tooltip = nullptr;
   }
-  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(h->previousProc));
+  Ex_SetWindowProcedure(window, h->previousProc);
 
   Ex_RedrawQueue::Clear(reinterpret_cast<ControlHandle>(&h->queue));
   Ex_DestroyControlChain(h->firstControl);
@@ -476,8 +477,7 @@ uint32_t __stdcall SetCloseEffect(ControlHandle host, uint32_t effect) {
 uint32_t __stdcall SetCursor(ControlHandle host, uint32_t cursor, uint32_t isHandle) {
   Ex_HostFields* h = Ex_HostOf(host);
   if (!h) return 0;
-  h->cursor =
-      isHandle ? reinterpret_cast<HCURSOR>(cursor) : LoadCursorW(nullptr, MAKEINTRESOURCEW(cursor));
+  h->cursor = isHandle ? reinterpret_cast<HCURSOR>(cursor) : Ex_LoadSystemCursor(cursor);
   return reinterpret_cast<uint32_t>(h->cursor);
 }
 

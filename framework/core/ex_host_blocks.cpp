@@ -4,6 +4,7 @@
 // address is never dereferenced. Blocks are made and claimed on any thread:
 // the register has its own lock.
 #include "ex_host_blocks.h"
+#include "ex_winapi.h"
 
 #include <vector>
 
@@ -108,7 +109,7 @@ uint32_t Ex_SendViaHost(ControlHandle control, uint32_t message, uint32_t wParam
   // The receiving window procedure owns the block once it claimed it; a block
   // that was never claimed (no such window) is dropped here.
   const LRESULT result =
-      SendMessageW(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block));
+      Ex_SendWindowMessage(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block));
   DropIfUnclaimed(block, serial);
   return static_cast<uint32_t>(result);
 }
@@ -118,7 +119,7 @@ void Ex_PostViaHost(ControlHandle control, uint32_t message, uint32_t wParam, ui
   if (!window) return;
   Ex_PackedMessage* block = Ex_PackControlMessage(message, wParam, lParam);
   const uint32_t serial = Enrol(block, window, control);
-  if (!PostMessageW(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block))) {
+  if (!Ex_PostWindowMessage(window, EXM_CALLCONTROL, control, reinterpret_cast<LPARAM>(block))) {
     DropIfUnclaimed(block, serial);
   }
 }
@@ -129,7 +130,7 @@ uint32_t Ex_SendInvalidate(HWND window, const Ex_RectF& rect, uint32_t mode) {
   *block = rect;
   const uint32_t serial = Enrol(block, window, 0);
   const LRESULT result =
-      SendMessageW(window, EXM_INVALIDATE, mode, reinterpret_cast<LPARAM>(block));
+      Ex_SendWindowMessage(window, EXM_INVALIDATE, mode, reinterpret_cast<LPARAM>(block));
   DropIfUnclaimed(block, serial);
   return static_cast<uint32_t>(result);
 }
@@ -139,7 +140,7 @@ void Ex_PostInvalidate(HWND window, const Ex_RectF& rect, uint32_t mode) {
   auto* block = static_cast<Ex_RectF*>(Ex_AllocBlock(sizeof(Ex_RectF)));
   *block = rect;
   const uint32_t serial = Enrol(block, window, 0);
-  if (!PostMessageW(window, EXM_INVALIDATE, mode, reinterpret_cast<LPARAM>(block))) {
+  if (!Ex_PostWindowMessage(window, EXM_INVALIDATE, mode, reinterpret_cast<LPARAM>(block))) {
     DropIfUnclaimed(block, serial);
   }
 }

@@ -9,21 +9,25 @@
 #include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_input.h"
+#ifdef EX_OLDER_FORM
+#include "ex_list.h"
+#endif
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 LRESULT CALLBACK Ex_HostWindowEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const ControlHandle host = Ex_GetWindowHost(window);
   Ex_HostFields* h = Ex_HostOf(host);
-  if (!h || h->window != window) return DefWindowProcW(window, message, wParam, lParam);
+  if (!h || h->window != window) return Ex_DefaultWindowProc(window, message, wParam, lParam);
   return static_cast<LRESULT>(Ex_Host::WindowProc(host, message, wParam, lParam));
 }
 
 namespace {
 
 uint32_t Default(Ex_HostFields* h, uint32_t message, uint32_t wParam, uint32_t lParam) {
-  if (!h->previousProc) return DefWindowProcW(h->window, message, wParam, lParam);
+  if (!h->previousProc) return Ex_DefaultWindowProc(h->window, message, wParam, lParam);
   return static_cast<uint32_t>(
-      CallWindowProcW(h->previousProc, h->window, message, wParam, lParam));
+      Ex_CallPreviousProc(h->previousProc, h->window, message, wParam, lParam));
 }
 
 // Default processing after handlers ran that may have detached the host.
@@ -282,7 +286,7 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
 
     case WM_LBUTTONDBLCLK:
       // Controls see a double click only as a marked press.
-      SendMessageW(W, WM_LBUTTONDOWN, EX_DOUBLECLICK_MARK, lParam);
+      Ex_SendWindowMessage(W, WM_LBUTTONDOWN, EX_DOUBLECLICK_MARK, lParam);
       return 0;
 
     case WM_MOUSELEAVE:
@@ -309,6 +313,19 @@ uint32_t __stdcall WindowProc(ControlHandle host, uint32_t message, uint32_t wPa
 
     case EXM_MOVED:
       return OnMoved(host, h, wParam, lParam);
+
+#ifdef EX_OLDER_FORM
+    case EXM_PAINTREQUEST:
+      if (!Ex_HostOwnsControl(host, wParam)) return Default(h, message, wParam, lParam);
+      Ex_DispatchControlMessage(wParam, WM_PAINT, 0, 0);
+      return 0;
+
+    case EXM_SYNCSCROLLBARS:
+      if (!Ex_HostOwnsControl(host, wParam) || Ex_ControlType(wParam) != EXT_LIST) {
+        return Default(h, message, wParam, lParam);
+      }
+      return Ex_CallSlot(wParam, EX_LIST_SLOT_SYNCSCROLLBARS);
+#endif
 
     default:
       return Default(h, message, wParam, lParam);

@@ -3,6 +3,7 @@
 
 #include "ex_draw.h"
 #include "ex_scope.h"
+#include "ex_winapi.h"
 
 namespace {
 Ex_ImageListFields* ListOf(ControlHandle self) { return Ex_ObjectOf<Ex_ImageListFields>(self); }
@@ -125,7 +126,8 @@ uint32_t __stdcall Remove(ControlHandle self, int32_t index) {
 
 namespace {
 uint32_t FlagsOf(HWND window) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetPropW(window, EX_PROP_FLAGS)));
+  return static_cast<uint32_t>(
+      reinterpret_cast<uintptr_t>(Ex_GetWindowProp(window, EX_PROP_FLAGS)));
 }
 }  // namespace
 
@@ -138,21 +140,21 @@ uint32_t __stdcall Ex_HandlePopupMessage(HWND window, uint32_t message, uint32_t
         case EXF_MENU: {
           HWND activated = reinterpret_cast<HWND>(static_cast<uintptr_t>(lParam));
           // Another menu window of the chain keeps the chain open.
-          if (activated && GetPropW(activated, EX_PROP_HOST)) break;
-          HWND root = static_cast<HWND>(GetPropW(window, EX_PROP_HOST));
-          if (root) PostMessageW(root, WM_CLOSE, 0, 0);
+          if (activated && Ex_GetWindowProp(activated, EX_PROP_HOST)) break;
+          HWND root = static_cast<HWND>(Ex_GetWindowProp(window, EX_PROP_HOST));
+          if (root) Ex_PostWindowMessage(root, WM_CLOSE, 0, 0);
           break;
         }
         case EXF_DROPDOWN:
-          PostMessageW(window, WM_CLOSE, 0, 0);
+          Ex_PostWindowMessage(window, WM_CLOSE, 0, 0);
           break;
         default:
           break;  // a message box stays open
       }
       break;
     case WM_KEYDOWN:
-      if (FlagsOf(window) == EXF_MENU) SendMessageW(window, WM_SYSCHAR, wParam, lParam);
-      if (wParam == VK_ESCAPE) PostMessageW(window, WM_CLOSE, 0, 0);
+      if (FlagsOf(window) == EXF_MENU) Ex_SendWindowMessage(window, WM_SYSCHAR, wParam, lParam);
+      if (wParam == VK_ESCAPE) Ex_PostWindowMessage(window, WM_CLOSE, 0, 0);
       break;
     case WM_DESTROY: {
       const uint32_t flags = FlagsOf(window);

@@ -8,6 +8,7 @@
 #include "ex_host_blocks.h"
 #include "ex_host_caption.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ void EnterControl(ControlHandle host, ControlHandle r, ControlHandle from, uint3
 }
 
 void ToggleMaximize(HWND window) {
-  PostMessageW(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
-  SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+  Ex_PostWindowMessage(window, WM_SYSCOMMAND, IsZoomed(window) ? SC_RESTORE : SC_MAXIMIZE, 0);
+  Ex_SendWindowMessage(window, WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }
 
 ControlHandle TopLevelOf(Ex_HostFields* h, ControlHandle control) {
@@ -113,14 +114,14 @@ uint32_t Ex_HitTestBorder(uint32_t lParam, int32_t width, int32_t height) {
     default:
       break;
   }
-  if (cursor) SetCursor(LoadCursorW(nullptr, cursor));
+  if (cursor) SetCursor(Ex_LoadSystemCursor(reinterpret_cast<uintptr_t>(cursor)));
   return zone;
 }
 
 void Ex_FocusWindow(HWND window) {
   HWND focus = GetFocus();
   if (focus == window) return;
-  if (focus) SendMessageW(focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+  if (focus) Ex_SendWindowMessage(focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
   SetFocus(window);
 }
 
@@ -166,7 +167,7 @@ uint32_t __stdcall HandleResizeBorder(ControlHandle host, uint32_t message, uint
   if (hovered) Ex_DispatchControlMessage(hovered, EXM_MOUSELEAVE, 0, 0);
   if (message == WM_LBUTTONDOWN) {
     h = Ex_HostOf(host);
-    if (h) SendMessageW(h->window, WM_SYSCOMMAND, SC_SIZE + zone, 0);
+    if (h) Ex_SendWindowMessage(h->window, WM_SYSCOMMAND, SC_SIZE + zone, 0);
   }
   return 1;
 }
@@ -253,11 +254,11 @@ uint32_t __stdcall RouteMouse(ControlHandle host, uint32_t message, uint32_t wPa
         }
         h = Ex_HostOf(host);
         if (!h) return 0;
-        if (!h->capture && h->dragMove) SendMessageW(W, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        if (!h->capture && h->dragMove) Ex_SendWindowMessage(W, WM_NCLBUTTONDOWN, HTCAPTION, 0);
       } else if (wParam == EX_DOUBLECLICK_MARK) {
         if (y < 30 && (h->style & EX_HOST_MAXIMIZE)) ToggleMaximize(W);
       } else if (h->dragMove) {
-        SendMessageW(W, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        Ex_SendWindowMessage(W, WM_NCLBUTTONDOWN, HTCAPTION, 0);
       }
       break;
     }
@@ -391,7 +392,7 @@ uint32_t __stdcall RefreshTooltip(ControlHandle host, ControlHandle control, con
   // pointer is now on no control: its tip must not show where that control
   // no longer is.
   TOOLINFOA* record = h->tooltipRecord;
-  SendMessageW(h->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(record));
+  Ex_SendWindowMessage(h->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(record));
   const Ex_ControlFields* f = Ex_ControlOf(control);
   if (!control || !f) return 0;
   if (text == EX_TOOLTIP_OWN_TEXT) text = f->tooltip;
@@ -401,9 +402,9 @@ uint32_t __stdcall RefreshTooltip(ControlHandle host, ControlHandle control, con
   record->rect = Ex_RectFToRect(*f->bounds);
   Ex_Free(record->lpszText);
   record->lpszText = Ex_NewText(text);
-  SendMessageW(h->tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(record));
-  SendMessageW(h->tooltip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(record));
-  SendMessageW(h->tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(record));
+  Ex_SendWindowMessage(h->tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(record));
+  Ex_SendWindowMessage(h->tooltip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(record));
+  Ex_SendWindowMessage(h->tooltip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(record));
   return 1;
 }
 

@@ -387,8 +387,18 @@ constexpr uint32_t EX_DOUBLECLICK_MARK = 10086;
 // What a message handler returns when it did not handle a message.
 constexpr uint32_t EX_UNHANDLED = static_cast<uint32_t>(-1);
 
-// Slot 40 of a control class: its message handler.
+// The first slot of a control class's own operations, its message handler:
+// slot 40, after the control base's 38 operations in slots 2 to 39. The
+// older form of the framework (EX_OLDER_FORM) has a base of 30 operations in
+// slots 2 to 31, and its classes' own operations start at 32.
+#ifdef EX_OLDER_FORM
+constexpr uint32_t EX_SLOT_HANDLER = 32;
+#else
 constexpr uint32_t EX_SLOT_HANDLER = 40;
+#endif
+// A control class's own slot, counted as in the framework's form with the
+// 38-operation base (handler 40): the same slot in either form.
+constexpr uint32_t Ex_ClassSlot(uint32_t slot) { return slot - 40 + EX_SLOT_HANDLER; }
 
 // Delivers one message to one control: its slot-40 handler, then the first
 // matching event-table subroutine; returns the handler's result.
@@ -436,6 +446,19 @@ enum : uint32_t {
   EXM_FIRST = 10240,
   EXM_LAST = 10264,
 };
+#ifdef EX_OLDER_FORM
+// The two further messages of the older form. A control posts
+// EXM_PAINTREQUEST (wParam = the control) to its host window, which answers by
+// sending WM_PAINT to the control on the window's thread. The older list
+// posts EXM_SYNCSCROLLBARS (wParam = the list) to its host window when its
+// content or size changed, and the host runs the list's scroll-bar
+// synchronisation there, so that a list filled from a worker thread shows,
+// hides and ranges its bars on the thread of its window.
+enum : uint32_t {
+  EXM_PAINTREQUEST = 10255,
+  EXM_SYNCSCROLLBARS = 10259,
+};
+#endif
 
 // Redraw modes of EXM_INVALIDATE.
 enum : uint32_t { EX_REDRAW_APPEND = 0, EX_REDRAW_NOW = 1, EX_REDRAW_PREPEND = 2 };

@@ -20,10 +20,10 @@ uint32_t __stdcall CloneOption(ControlHandle control) {
 const Ex_SlotTable& Ex_OptionButtonSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_OPTION_SLOT_COUNT)
                                         .Set(1, &CloneOption)
-                                        .Set(61, &Ex_OptionButton::PaintBackground)
-                                        .Set(63, &Ex_OptionButton::HookMessage)
-                                        .Set(64, &Ex_OptionButton::SetChecked)
-                                        .Set(65, &Ex_OptionButton::FilterMessage);
+                                        .Set(Ex_ClassSlot(61), &Ex_OptionButton::PaintBackground)
+                                        .Set(Ex_ClassSlot(63), &Ex_OptionButton::HookMessage)
+                                        .Set(Ex_ClassSlot(64), &Ex_OptionButton::SetChecked)
+                                        .Set(Ex_ClassSlot(65), &Ex_OptionButton::FilterMessage);
   return table;
 }
 

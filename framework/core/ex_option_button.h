@@ -12,9 +12,9 @@ EX_PIN_FIELD(Ex_OptionButtonFields, checked, 71);
 EX_PIN_COUNT(Ex_OptionButtonFields, 72);
 
 enum : uint32_t {
-  EX_OPTION_SLOT_SETCHECKED = 64,
-  EX_OPTION_SLOT_FILTERMESSAGE = 65,
-  EX_OPTION_SLOT_COUNT = 66,
+  EX_OPTION_SLOT_SETCHECKED = Ex_ClassSlot(64),
+  EX_OPTION_SLOT_FILTERMESSAGE = Ex_ClassSlot(65),
+  EX_OPTION_SLOT_COUNT = Ex_ClassSlot(66),
 };
 
 const Ex_SlotTable& Ex_OptionButtonSlots();

@@ -6,6 +6,9 @@
 #include "ex_host_blocks.h"
 #include "ex_host_fields.h"
 #include "ex_util.h"
+#ifdef EX_OLDER_FORM
+#include "ex_legacy_render.h"
+#endif
 
 namespace {
 bool TransitionConfigured(const Ex_ControlFields* c) {
@@ -99,6 +102,11 @@ uint32_t Ex_EndControlPaint(ControlHandle control, Ex_PaintContext* context) {
   Ex_ControlFields* c = Ex_ControlOf(control);
   if (!c || !c->bounds) return 0;
   if (c->redraw == 0 || c->visible == 0) return 0;
+#ifdef EX_OLDER_FORM
+  // The older painters hand a finished look to the host through the older
+  // redraw notice (the transition timer stays the paint cycle's own).
+  if (c->animInterval == 0) return Ex_NotifyControlRedraw(control, c->host);
+#endif
   if (!TransitionConfigured(c)) return Ex_SendInvalidate(c->window, *c->bounds, EX_REDRAW_APPEND);
   c->animFrame = 0;
   Ex_DispatchControlMessage(control, EXM_ANIMATIONSTART, 0, 0);

@@ -97,13 +97,13 @@ const Ex_SlotTable& Ex_PictureSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ControlSlots(), EX_PICTURE_SLOT_COUNT)
                                         .Set(0, &Ex_Picture::Release)
                                         .Set(1, &Ex_Picture::Clone)
-                                        .Set(40, &Ex_Picture::HandleMessage)
-                                        .Set(41, &Ex_Picture::Create)
-                                        .Set(42, &Ex_Picture::CreateFromIcon)
-                                        .Set(43, &Ex_Picture::SetAnimate)
-                                        .Set(44, &Ex_Picture::SetImage)
-                                        .Set(45, &Ex_Picture::SetBackColor)
-                                        .Set(46, &Ex_Picture::Paint);
+                                        .Set(EX_SLOT_HANDLER, &Ex_Picture::HandleMessage)
+                                        .Set(Ex_ClassSlot(41), &Ex_Picture::Create)
+                                        .Set(Ex_ClassSlot(42), &Ex_Picture::CreateFromIcon)
+                                        .Set(Ex_ClassSlot(43), &Ex_Picture::SetAnimate)
+                                        .Set(Ex_ClassSlot(44), &Ex_Picture::SetImage)
+                                        .Set(Ex_ClassSlot(45), &Ex_Picture::SetBackColor)
+                                        .Set(Ex_ClassSlot(46), &Ex_Picture::Paint);
   return table;
 }
 

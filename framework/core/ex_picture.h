@@ -52,10 +52,10 @@ EX_PIN_FIELD(Ex_PictureFields, pendingEffect, 44);
 EX_PIN_COUNT(Ex_PictureFields, 45);
 
 enum : uint32_t {
-  EX_PICTURE_SLOT_CREATE = 41,
-  EX_PICTURE_SLOT_CREATEFROMICON = 42,
-  EX_PICTURE_SLOT_PAINT = 46,
-  EX_PICTURE_SLOT_COUNT = 47,
+  EX_PICTURE_SLOT_CREATE = Ex_ClassSlot(41),
+  EX_PICTURE_SLOT_CREATEFROMICON = Ex_ClassSlot(42),
+  EX_PICTURE_SLOT_PAINT = Ex_ClassSlot(46),
+  EX_PICTURE_SLOT_COUNT = Ex_ClassSlot(47),
 };
 
 // Draw modes (field 38); any other value draws as EX_PICTURE_OWNSIZE.

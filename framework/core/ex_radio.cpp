@@ -57,12 +57,12 @@ void Ex_PaintGlyphAndCue(ControlHandle control, Ex_PaintContext* context, Ex_Rec
 const Ex_SlotTable& Ex_RadioSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_RADIO_SLOT_COUNT)
                                         .Set(1, &CloneRadio)
-                                        .Set(61, &Ex_Radio::PaintBackground)
-                                        .Set(62, &Ex_Radio::PaintContent)
-                                        .Set(63, &Ex_Radio::HookMessage)
-                                        .Set(64, &Ex_Radio::SetChecked)
-                                        .Set(65, &Ex_Radio::SetGroup)
-                                        .Set(66, &Ex_Radio::Select);
+                                        .Set(Ex_ClassSlot(61), &Ex_Radio::PaintBackground)
+                                        .Set(Ex_ClassSlot(62), &Ex_Radio::PaintContent)
+                                        .Set(Ex_ClassSlot(63), &Ex_Radio::HookMessage)
+                                        .Set(Ex_ClassSlot(64), &Ex_Radio::SetChecked)
+                                        .Set(Ex_ClassSlot(65), &Ex_Radio::SetGroup)
+                                        .Set(Ex_ClassSlot(66), &Ex_Radio::Select);
   return table;
 }
 

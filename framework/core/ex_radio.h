@@ -17,10 +17,10 @@ EX_PIN_FIELD(Ex_RadioFields, clicked, 73);
 EX_PIN_COUNT(Ex_RadioFields, 74);
 
 enum : uint32_t {
-  EX_RADIO_SLOT_SETCHECKED = 64,
-  EX_RADIO_SLOT_SETGROUP = 65,
-  EX_RADIO_SLOT_SELECT = 66,
-  EX_RADIO_SLOT_COUNT = 67,
+  EX_RADIO_SLOT_SETCHECKED = Ex_ClassSlot(64),
+  EX_RADIO_SLOT_SETGROUP = Ex_ClassSlot(65),
+  EX_RADIO_SLOT_SELECT = Ex_ClassSlot(66),
+  EX_RADIO_SLOT_COUNT = Ex_ClassSlot(67),
 };
 
 const Ex_SlotTable& Ex_RadioSlots();

@@ -110,3 +110,25 @@ class Ex_MemoryDC {
  private:
   HDC dc_;
 };
+
+// Keeps a Graphics' clip as a region and restores it at the end of the scope
+// (children drawn clipped to their parent).
+class Ex_SavedClip {
+ public:
+  explicit Ex_SavedClip(GpGraphics* graphics) : graphics_(graphics) {
+    if (GdipCreateRegion(&region_) != Gdiplus::Ok) region_ = nullptr;
+    if (region_) GdipGetClip(graphics_, region_);
+  }
+  Ex_SavedClip(const Ex_SavedClip&) = delete;
+  Ex_SavedClip& operator=(const Ex_SavedClip&) = delete;
+  ~Ex_SavedClip() {
+    if (region_) {
+      GdipSetClipRegion(graphics_, region_, Gdiplus::CombineModeReplace);
+      GdipDeleteRegion(region_);
+    }
+  }
+
+ private:
+  GpGraphics* graphics_;
+  GpRegion* region_ = nullptr;
+};

@@ -6,6 +6,7 @@
 #include "ex_draw.h"
 #include "ex_scope.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -90,6 +91,9 @@ void Ex_ReadOsVersion() {
 }
 
 uint32_t Ex_GetOsMajorVersion() { return g_state.osMajor; }
+#ifdef EX_TEST_SEAMS
+void Ex_SetOsMajorVersion(uint32_t major) { g_state.osMajor = major; }
+#endif
 
 GpFont* Ex_CreateDefaultFont() {
   if (FamilyExists(kSongTi)) return FontFromFace(kSongTi, 12.0f, 0);
@@ -147,8 +151,8 @@ char* Ex_GetFontFamilyName(GpFont* font) {
 }
 
 void Ex_SetDefaultCursor(uintptr_t cursor, BOOL isHandle) {
-  g_state.defaultCursor = isHandle ? reinterpret_cast<HCURSOR>(cursor)
-                                   : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(cursor));
+  g_state.defaultCursor =
+      isHandle ? reinterpret_cast<HCURSOR>(cursor) : Ex_LoadSystemCursor(cursor);
 }
 
 void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt cursor,
@@ -158,21 +162,34 @@ void Ex_RegisterWindowClass(Ex_Opt className, Ex_Opt style, Ex_Opt icon, Ex_Opt 
                                : LoadIconW(module, MAKEINTRESOURCEW(EX_PROGRAM_ICON));
   g_state.defaultIcon = classIcon;
 
+  // The settings of either form of the class record.
+  const auto fill = [&](auto& wc) {
+    wc.cbSize = sizeof wc;
+    wc.style = style.Or(CS_DBLCLKS);
+    wc.lpfnWndProc = windowProc.given
+                         ? reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(windowProc.value))
+                         : Ex_ClassWindowProc;
+    wc.hInstance = module;
+    wc.hIcon = classIcon;
+    wc.hCursor = cursor.given ? reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value))
+                              : g_state.defaultCursor;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  };
+#ifdef EX_OLDER_FORM
+  // The class procedure falls back on DefWindowProcA: the class is ANSI, so
+  // that the creation messages and texts reach it as code-page text.
+  WNDCLASSEXA wc = {};
+  fill(wc);
+  wc.lpszClassName = className.OrPtr<const char>(EX_WINDOW_CLASS);
+  RegisterClassExA(&wc);
+#else
   ByteArray name = Ex_TextToWide(className.OrPtr<const char>(EX_WINDOW_CLASS));
   WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof wc;
-  wc.style = style.Or(CS_DBLCLKS);
-  wc.lpfnWndProc = windowProc.given
-                       ? reinterpret_cast<WNDPROC>(static_cast<uintptr_t>(windowProc.value))
-                       : Ex_ClassWindowProc;
-  wc.hInstance = module;
-  wc.hIcon = classIcon;
-  wc.hCursor = cursor.given ? reinterpret_cast<HCURSOR>(static_cast<uintptr_t>(cursor.value))
-                            : g_state.defaultCursor;
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  fill(wc);
   wc.lpszClassName = Ex_WideChars(name);
   RegisterClassExW(&wc);
   Ex_FreeBytes(name);
+#endif
 }
 
 LRESULT CALLBACK Ex_ClassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -14,6 +14,10 @@ void Ex_InitFramework();
 // Stores the major version of Windows; Ex_GetOsMajorVersion reads it.
 void Ex_ReadOsVersion();
 uint32_t Ex_GetOsMajorVersion();
+#ifdef EX_TEST_SEAMS
+// Test builds only: the version the framework behaves for.
+void Ex_SetOsMajorVersion(uint32_t major);
+#endif
 
 // "宋体", else the system caption font's face, at 12 pixels, regular; 0 when
 // neither family exists.

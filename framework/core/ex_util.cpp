@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ex_host_fields.h"
+#include "ex_winapi.h"
 
 // ---------------------------------------------------------------------------
 // Windows and threads
@@ -48,10 +49,10 @@ HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_O
   Ex_FreeBytes(wideCaption);
   if (!window) return nullptr;
 
-  SendMessageW(window, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(0))));
-  SendMessageW(window, WM_SETICON, ICON_BIG,
-               reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(1))));
+  Ex_SendWindowMessage(window, WM_SETICON, ICON_SMALL,
+                       reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(0))));
+  Ex_SendWindowMessage(window, WM_SETICON, ICON_BIG,
+                       reinterpret_cast<LPARAM>(Ex_GetWindowIcon(window, Ex_Given(1))));
   if (show.value != 0) {
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
@@ -61,8 +62,8 @@ HWND Ex_CreateHostWindow(Ex_Opt parent, Ex_Opt caption, Ex_Opt x, Ex_Opt y, Ex_O
 
 HICON Ex_GetWindowIcon(HWND window, Ex_Opt big) {
   const bool wantBig = big.Or(1) != 0;
-  HICON icon =
-      reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, wantBig ? ICON_BIG : ICON_SMALL, 0));
+  HICON icon = reinterpret_cast<HICON>(
+      Ex_SendWindowMessage(window, WM_GETICON, wantBig ? ICON_BIG : ICON_SMALL, 0));
   if (icon) return icon;
   return reinterpret_cast<HICON>(GetClassLongW(window, wantBig ? GCL_HICON : GCL_HICONSM));
 }
@@ -90,20 +91,20 @@ uint32_t Ex_RunMessageLoop() {
   MSG msg;
   // GetMessageW answers -1 on an invalid call: end the loop then as well
   // rather than spinning on it.
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (Ex_GetWindowMessage(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Ex_DispatchWindowMessage(&msg);
   }
   return static_cast<uint32_t>(msg.message == WM_QUIT ? msg.wParam : 0);
 }
 
 LRESULT Ex_CallDefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(window, message, wParam, lParam);
+  return Ex_DefaultWindowProc(window, message, wParam, lParam);
 }
 
 ControlHandle Ex_GetWindowHost(HWND window) {
   if (!window) return 0;
-  return reinterpret_cast<ControlHandle>(GetPropW(window, EX_PROP_CONTROL));
+  return reinterpret_cast<ControlHandle>(Ex_GetWindowProp(window, EX_PROP_CONTROL));
 }
 
 uint32_t Ex_GetWindowBackColor(HWND window) {

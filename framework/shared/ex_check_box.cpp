@@ -36,10 +36,10 @@ static_assert(offsetof(Ex_CheckBoxFields, checked) == offsetof(Ex_OptionButtonFi
 const Ex_SlotTable& Ex_CheckBoxSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_CHECKBOX_SLOT_COUNT)
                                         .Set(1, &CloneCheckBox)
-                                        .Set(61, &Ex_Radio::PaintBackground)
-                                        .Set(62, &Ex_CheckBox::PaintContent)
-                                        .Set(63, &Ex_CheckBox::HookMessage)
-                                        .Set(64, &Ex_CheckBox::SetChecked);
+                                        .Set(Ex_ClassSlot(61), &Ex_Radio::PaintBackground)
+                                        .Set(Ex_ClassSlot(62), &Ex_CheckBox::PaintContent)
+                                        .Set(Ex_ClassSlot(63), &Ex_CheckBox::HookMessage)
+                                        .Set(Ex_ClassSlot(64), &Ex_CheckBox::SetChecked);
   return table;
 }
 

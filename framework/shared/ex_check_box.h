@@ -14,8 +14,8 @@ EX_PIN_FIELD(Ex_CheckBoxFields, checked, 71);
 EX_PIN_COUNT(Ex_CheckBoxFields, 72);
 
 enum : uint32_t {
-  EX_CHECKBOX_SLOT_SETCHECKED = 64,
-  EX_CHECKBOX_SLOT_COUNT = 65,
+  EX_CHECKBOX_SLOT_SETCHECKED = Ex_ClassSlot(64),
+  EX_CHECKBOX_SLOT_COUNT = Ex_ClassSlot(65),
 };
 
 const Ex_SlotTable& Ex_CheckBoxSlots();

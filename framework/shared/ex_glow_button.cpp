@@ -94,10 +94,10 @@ const Ex_SlotTable& Ex_GlowButtonSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_ButtonBaseSlots(), EX_GLOW_SLOT_COUNT)
                                         .Set(0, &Ex_GlowButton::Release)
                                         .Set(1, &Ex_GlowButton::Clone)
-                                        .Set(61, &Ex_GlowButton::PaintBackground)
-                                        .Set(62, &Ex_GlowButton::PaintContent)
-                                        .Set(63, &Ex_GlowButton::HookMessage)
-                                        .Set(64, &Ex_GlowButton::StepGlow);
+                                        .Set(Ex_ClassSlot(61), &Ex_GlowButton::PaintBackground)
+                                        .Set(Ex_ClassSlot(62), &Ex_GlowButton::PaintContent)
+                                        .Set(Ex_ClassSlot(63), &Ex_GlowButton::HookMessage)
+                                        .Set(Ex_ClassSlot(64), &Ex_GlowButton::StepGlow);
   return table;
 }
 

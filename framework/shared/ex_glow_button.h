@@ -29,8 +29,8 @@ enum : uint32_t {
 };
 
 enum : uint32_t {
-  EX_GLOW_SLOT_STEP = 64,
-  EX_GLOW_SLOT_COUNT = 65,
+  EX_GLOW_SLOT_STEP = Ex_ClassSlot(64),
+  EX_GLOW_SLOT_COUNT = Ex_ClassSlot(65),
 };
 
 // The glow's timer period and its step along an edge.

@@ -31,13 +31,13 @@ const Ex_SlotTable& Ex_LinkLabelSlots() {
   static const Ex_SlotTable table = Ex_SlotTable(Ex_LabelSlots(), EX_LINK_SLOT_COUNT)
                                         .Set(0, &Ex_LinkLabel::Release)
                                         .Set(1, &Ex_LinkLabel::Clone)
-                                        .Set(66, &Ex_LinkLabel::HookMessage)
-                                        .Set(67, &Ex_LinkLabel::InitStyle)
-                                        .Set(68, &Ex_LinkLabel::SetAddress)
-                                        .Set(69, &Ex_LinkLabel::SetIsUrl)
-                                        .Set(70, &Ex_LinkLabel::SetNormalColor)
-                                        .Set(71, &Ex_LinkLabel::SetHoverColor)
-                                        .Set(72, &Ex_LinkLabel::SetVisitedColor);
+                                        .Set(Ex_ClassSlot(66), &Ex_LinkLabel::HookMessage)
+                                        .Set(Ex_ClassSlot(67), &Ex_LinkLabel::InitStyle)
+                                        .Set(Ex_ClassSlot(68), &Ex_LinkLabel::SetAddress)
+                                        .Set(Ex_ClassSlot(69), &Ex_LinkLabel::SetIsUrl)
+                                        .Set(Ex_ClassSlot(70), &Ex_LinkLabel::SetNormalColor)
+                                        .Set(Ex_ClassSlot(71), &Ex_LinkLabel::SetHoverColor)
+                                        .Set(Ex_ClassSlot(72), &Ex_LinkLabel::SetVisitedColor);
   return table;
 }
 

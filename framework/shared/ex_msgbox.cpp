@@ -15,6 +15,7 @@
 #include "ex_startup.h"
 #include "ex_text.h"
 #include "ex_util.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -213,18 +214,18 @@ bool Ex_MsgBoxDropsMessage(HWND box, const MSG& message) {
 bool Ex_RunMsgBoxLoop(HWND box) {
   MSG msg;
   while (IsWindow(box)) {
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    const BOOL got = Ex_GetWindowMessage(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       // The program is ending: close the box the way its buttons do, so that
       // its host lets go of the window, and leave the quit to the caller's loop.
-      if (IsWindow(box)) SendMessageW(box, WM_CLOSE, 0, 0);
+      if (IsWindow(box)) Ex_SendWindowMessage(box, WM_CLOSE, 0, 0);
       if (IsWindow(box)) DestroyWindow(box);
       if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
     if (Ex_MsgBoxDropsMessage(box, msg)) continue;
     TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+    Ex_DispatchWindowMessage(&msg);
   }
   return true;
 }
@@ -238,7 +239,7 @@ uint32_t Ex_OnMsgBoxButtonClick(HWND window, ControlHandle control, uint32_t, ui
     uint32_t* own = ResultOf(window);
     if (own && reinterpret_cast<uintptr_t>(own) == tag.resultAddress) *own = tag.result;
   }
-  PostMessageW(window, WM_CLOSE, 0, 0);
+  Ex_PostWindowMessage(window, WM_CLOSE, 0, 0);
   return 0;
 }
 
@@ -278,8 +279,9 @@ uint32_t __stdcall Ex_ShowMsgBox(HWND owner, const char* text, Ex_Opt buttonSet,
                                   .width = g.width,
                                   .height = g.height});
   if (!box) return EX_MSGBOX_RESULT_CANCEL;
-  SetPropW(box, EX_PROP_FLAGS, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MSGBOX)));
-  SetPropW(box, EX_PROP_MSGBOX, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(icon)));
+  Ex_SetWindowProp(box, EX_PROP_FLAGS,
+                   reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_MSGBOX)));
+  Ex_SetWindowProp(box, EX_PROP_MSGBOX, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(icon)));
 
   Ex_HostFields* hostVar = nullptr;
   Ex_NewHost(hostVar);

@@ -4,6 +4,7 @@
 #include "ex_builtin_pictures.h"
 #include "ex_draw.h"
 #include "ex_scope.h"
+#include "ex_winapi.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ GpBitmap* LoadPicture(const unsigned char* data, unsigned size) {
 }
 
 uint32_t PropertyOf(HWND window, const wchar_t* name) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetPropW(window, name)));
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(Ex_GetWindowProp(window, name)));
 }
 
 // One band: the source rectangle of the band picture stretched into the

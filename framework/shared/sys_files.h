@@ -7,7 +7,8 @@
 #include <string>
 
 // Creates every missing folder of the path; a path that does not end with "\"
-// is a file path and its folder is created.
+// is a file path and its folder is created (in the older form of the
+// framework prefix by prefix: each one that is no folder yet is made).
 void Sys_MakeFolderPath(const std::string& path);
 // The path without its last component (a trailing "\" only is dropped).
 std::string Sys_GetParentFolder(const std::string& path);
@@ -16,6 +17,7 @@ std::string Sys_GetParentFolder(const std::string& path);
 // a recorder, so that no elevation prompt is ever shown.
 using Sys_ShellExecuteFn = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
 extern Sys_ShellExecuteFn Sys_ShellExecuteFunction;
-// True when the shell's result is greater than 32. An empty verb is the default verb.
+// True when the shell's result is greater than 32. An empty verb is the default verb
+// ("open" in the older form of the framework).
 bool Sys_ShellExecute(const std::string& file, const std::string& parameters,
                       const std::string& verb, int show = SW_SHOWNORMAL);

@@ -40,6 +40,17 @@ std::string QueryValue(HKEY key, const std::string& name) {
   return std::string();
 }
 
+// Whether values are reached in the 64-bit view (with the redirection and
+// reflection switches). The older form of the framework reaches them plainly,
+// in the view a 32-bit program sees by default.
+bool SixtyFourBitView() {
+#ifdef EX_OLDER_FORM
+  return false;
+#else
+  return Sys_Is64BitWindows();
+#endif
+}
+
 }  // namespace
 
 HKEY Sys_GetRootKey(int root) {
@@ -78,7 +89,7 @@ std::string Sys_QueryRegistryValue(int root, const std::string& path) {
   std::string name = Sys_SplitRegistryPath(keyPath, &keyFlag);
   keyPath = KeyPathOf(keyPath);
   KeyGuard key;
-  if (!Sys_Is64BitWindows()) {
+  if (!SixtyFourBitView()) {
     if (RegOpenKeyExA(rootKey, keyPath.c_str(), 0, KEY_READ, &key.key) != ERROR_SUCCESS) {
       return std::string();
     }
@@ -113,7 +124,7 @@ bool Sys_SetRegistryValue(int root, const std::string& keyPath, const std::strin
                           const std::string& value, DWORD type) {
   HKEY rootKey = Sys_GetRootKey(root);
   std::string key = KeyPathOf(keyPath);
-  const bool wide = Sys_Is64BitWindows();
+  const bool wide = SixtyFourBitView();
   const REGSAM access = KEY_READ | KEY_WRITE | (wide ? KEY_WOW64_64KEY : 0);
   std::optional<Sys_RedirectionOff> redirection;
   if (wide && !redirection.emplace().active()) return false;
@@ -148,7 +159,7 @@ bool Uninstall_DeleteRegistryEntry(int root, const std::string& path) {
       parent.clear();
     }
   }
-  const bool wide = Sys_Is64BitWindows();
+  const bool wide = SixtyFourBitView();
   std::optional<Sys_RedirectionOff> redirection;
   if (wide && !redirection.emplace().active()) return false;
   KeyGuard key;

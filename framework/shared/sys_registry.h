@@ -1,5 +1,7 @@
 // Registry values by one path text ("key path\value name") under a numbered
-// root, in the 64-bit view when this 32-bit program runs on 64-bit Windows.
+// root, in the 64-bit view when this 32-bit program runs on 64-bit Windows
+// (in the older form of the framework: in the view a 32-bit program sees by
+// default, without the 64-bit view and the WOW64 switches).
 // A path that ends with "\" names the key itself (its default value, or the
 // key for deleting); a path without "\" is a key with its default value.
 #pragma once

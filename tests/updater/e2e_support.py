@@ -36,14 +36,19 @@ def wine(args, timeout=90, **kw):
                           stderr=subprocess.DEVNULL, timeout=timeout, **kw)
 
 
-def reg_query(name):
-    out = subprocess.run(["wine", "reg", "query", KEY, "/v", name, "/reg:64"],
+def reg_query(name, view="/reg:64"):
+    out = subprocess.run(["wine", "reg", "query", KEY, "/v", name, view],
                          stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
     for line in out.stdout.decode("gbk", "replace").splitlines():
         parts = line.strip().split(None, 2)
         if len(parts) >= 2 and parts[0] == name and parts[1] == "REG_SZ":
             return parts[2] if len(parts) == 3 else ""
     return None
+
+
+def reg_set(name, value, view):
+    subprocess.run(["wine", "reg", "add", KEY, "/v", name, "/t", "REG_SZ", "/d", value, "/f", view],
+                   stdin=subprocess.DEVNULL, capture_output=True, timeout=60, check=True)
 
 
 def reg_reset():

@@ -224,6 +224,34 @@ TEST(Versions, NewerByPartCountOrFirstDifferingNumber) {
   }
 }
 
+// The older updater compares the texts only: a difference in letter case
+// alone is no update, any other difference is, where the numeric test of the
+// newer updater would say otherwise.
+TEST(Versions, OlderFormNewerWhenTextsDifferOtherThanInCase) {
+  struct Case {
+    const char* server;
+    const char* local;
+    bool textNewer;
+    bool numericNewer;
+  } cases[] = {
+      {"1.0.14.1", "1.0.13.915", true, true},
+      {"1.0.13.915", "1.0.13.915", false, false},
+      {"1.0.14.1-Beta", "1.0.14.1-bETA", false, false},
+      {"1.0.12", "1.0.13.915", true, true},        // fewer parts
+      {"1.0.12.1", "1.0.13.915", true, false},     // a lower version
+      {"1.0.13.915 ", "1.0.13.915", true, false},  // a trailing blank
+      {"1.0.013.915", "1.0.13.915", true, false},  // another form of a number
+      {"1.0.13.915", "", true, true},              // no local version recorded
+      {"", "1.0.13.915", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Update_IsVersionTextNewer(c.server, c.local), c.textNewer)
+        << '"' << c.server << "\" over \"" << c.local << '"';
+    EXPECT_EQ(Update_IsVersionNewer(c.server, c.local), c.numericNewer)
+        << '"' << c.server << "\" over \"" << c.local << '"';
+  }
+}
+
 TEST(Names, CacheNamesAndHashComparison) {
   EXPECT_EQ(Update_CacheName("Resource\\a.png"), "5265736F757263655C612E706E67");
   EXPECT_EQ(Update_CacheName(kGbkZhong), "D6D0");

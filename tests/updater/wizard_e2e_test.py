@@ -32,7 +32,9 @@ class Page:
         self.rows = [tuple(r.split("|")) for r in fields[6:]]
 
 
-class Wizard(support.Installation):
+class WizardBase(support.Installation):
+    """A scratch installation with the wizard's driving and watching; no tests of its own."""
+
     def setUp(self):
         super().setUp()
         self.proc = None
@@ -127,7 +129,8 @@ class Wizard(support.Installation):
                     "cached.txt": b"c" * 300})
         self.modes({"/Tavenor/" + name: mode for name, mode in modes.items()})
 
-    # The tests
+
+class Wizard(WizardBase):
     def test_three_steps_then_finish_applies_and_restarts(self):
         self.serve_sample(**{"big.bin": {"mode": "trickle", "length": True, "chunks": 4,
                                          "delay": 0.4}})

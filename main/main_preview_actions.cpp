@@ -75,9 +75,15 @@ void Main_OnPreviewInputChanged(ControlHandle box) {
 
 void Main_OnLevelChanged(ControlHandle, uint32_t) { Main_MarkPreviewDirty(); }
 
-void Main_OnEncryptionChanged(ControlHandle combo, uint32_t) {
-  // The encryption is part of the payload; the size combo changes nothing shown.
-  if (combo == Main_H(Main_WifiEncryptionCombo)) Main_MarkPreviewDirty();
+void Main_OnEncryptionChanged(ControlHandle, uint32_t) {
+  // The WiFi encryption and the save size share this handler, which receives the item
+  // alone. The encryption is part of the payload: a change of it marks the preview;
+  // the size changes nothing shown.
+  static int32_t shownEncryption = WifiWpa;
+  const int32_t encryption = Ex_Combox::SetSelection(Main_H(Main_WifiEncryptionCombo), EX_NONE);
+  if (encryption == shownEncryption) return;
+  shownEncryption = encryption;
+  Main_MarkPreviewDirty();
 }
 
 void Main_OnWindowClosing() {
@@ -104,8 +110,11 @@ void Main_SaveAction() {
   r.logo = logo.Get();
   const Qr_SaveResult result = Qr_SavePicture(Main_Encoder(), r);
   // The program has no message box of its own: a failed save says why in the save
-  // button's tooltip, and a good one takes the reason away.
-  Ex_Control::UpdateTooltip(Main_H(Main_SaveButton), Qr_SaveResultText(result));
+  // button's tooltip, shown at once and kept for the next time the pointer is on the
+  // button; a good save takes the reason away.
+  char* previous =
+      Ex_Control::SetTooltip(Main_H(Main_SaveButton), Ex_Given(Qr_SaveResultText(result)), 1);
+  Ex_FreeText(previous);
 }
 
 void Main_CopyPreviewAction() {

@@ -628,3 +628,56 @@ TEST_F(MainPictures, LogoCopiesWhileTheLogoIsReplaced) {
 }
 
 }  // namespace
+
+namespace {
+
+// Versions 1 to 5 at each level with the program's own logo, saved at 500 pixels: which
+// our decoder reads. The table is printed (and the pictures handed to zxing-cpp through
+// the wrapper); at the highest level every one must read.
+TEST_F(MainPictures, DefaultLogoReadability) {
+  Qr_LogoStore logo;
+  logo.Load(ProgramFolder() + "\\Resource\\Logo.png");
+  ASSERT_TRUE(logo.Has()) << "no Resource\\Logo.png in the program folder";
+  ScratchFolder folder("readability");
+  const char* peerFolder = std::getenv("TAVENOR_PEER_DIR");
+  std::string table = "version  L M Q H (our decoder, logo limit of each level item)\n";
+  for (int version = 1; version <= 5; ++version) {
+    table += "   " + std::to_string(version) + "     ";
+    for (int level = 0; level < 4; ++level) {
+      // The first text length that takes this version at the level.
+      std::string text;
+      for (int n = 1; n < 200; ++n) {
+        const std::string candidate(n, 'a');
+        const auto symbol = Qr_SymbolFromBmp(Encoder().EncodeToBmp(candidate, level));
+        if (symbol && symbol->Width() == 4 * version + 19) {
+          text = candidate;
+          break;
+        }
+      }
+      ASSERT_FALSE(text.empty()) << version << "/" << level;
+      Qr_SaveRequest r;
+      r.path = folder.File("v" + std::to_string(version) + "l" + std::to_string(level) + ".bmp");
+      r.size = 500;
+      r.payload = text;
+      r.level = level;
+      r.decoration.levelItem = level + 1;
+      Qr_Bitmap copy(static_cast<GpBitmap*>(logo.Copy()));
+      r.logo = copy.Get();
+      ASSERT_EQ(Qr_SavePicture(Encoder(), r), Qr_SaveResult::Saved);
+      const bool read = DecodeFile(r.path) == text;
+      table += read ? "+ " : "- ";
+      if (level == 3) EXPECT_TRUE(read) << "version " << version << " at H";
+      if (peerFolder) {
+        const std::string name = std::string(peerFolder) + "\\logo_v" + std::to_string(version) +
+                                 "l" + std::to_string(level);
+        WriteBytes(name + ".bmp", *Qr_ReadFile(r.path));
+        WriteBytes(name + ".txt", std::vector<uint8_t>(text.begin(), text.end()));
+        WriteBytes(name + ".level", {uint8_t("LMQH"[level])});
+      }
+    }
+    table += "\n";
+  }
+  std::printf("%s", table.c_str());
+}
+
+}  // namespace

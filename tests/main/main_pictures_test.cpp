@@ -29,6 +29,7 @@
 #include "qr_render.h"
 #include "qr_save.h"
 #include "qr_symbol.h"
+#include "main_program_driver.h"
 #include "main_reference_render.h"
 
 namespace {
@@ -36,17 +37,10 @@ namespace {
 constexpr uint32_t kDark = 0xFF000000u;
 constexpr uint32_t kLight = 0xFFFFFFFFu;
 
-// The program folder of the build tree: the tests run beside it.
-std::string ProgramFolder() {
-  char module[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string folder = module;
-  folder.resize(folder.find_last_of('\\'));
-  return folder + "\\..\\Tavenor";
-}
+using maindriver::BuildProgramFolder;
 
 Qr_EncoderLibrary& Encoder() {
-  static Qr_EncoderLibrary library(ProgramFolder());
+  static Qr_EncoderLibrary library(BuildProgramFolder());
   return library;
 }
 
@@ -80,30 +74,8 @@ class ScratchFolder {
   std::string path_;
 };
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Our decoder library, as the decode tab calls it.
-std::string DecodeFile(const std::string& path) {
-  using DecodeFn = int(__stdcall*)(const char*);
-  using DataFn = const char*(__stdcall*)(int);
-  using FreeFn = int(__stdcall*)();
-  static HMODULE dll = LoadLibraryA((ProgramFolder() + "\\PsyQrDcd.dll").c_str());
-  if (!dll) return "<no decoder>";
-  auto decode =
-      reinterpret_cast<DecodeFn>(reinterpret_cast<void*>(GetProcAddress(dll, "DecodePictureFile")));
-  auto data =
-      reinterpret_cast<DataFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetDecodeDataString")));
-  auto release =
-      reinterpret_cast<FreeFn>(reinterpret_cast<void*>(GetProcAddress(dll, "FreeAllocateMemory")));
-  const int n = decode(path.c_str());
-  if (n < 1) return "<" + std::to_string(n) + " symbols>";
-  std::string text = data(0);
-  release();
-  return text;
-}
+using maindriver::DecodeFile;
+using maindriver::WriteBytes;
 
 // A picture of solid colour, or a diagonal gradient, as PNG bytes.
 std::vector<uint8_t> PicturePng(int w, int h, uint32_t colour, bool gradient = false) {
@@ -403,19 +375,7 @@ TEST_F(MainPictures, ClipboardHoldsTheDecodablePicture) {
   const auto* info = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
   EXPECT_EQ(info->biWidth, 207);
   EXPECT_EQ(std::abs(info->biHeight), 207);
-  const size_t blockSize = GlobalSize(dib);
-  std::vector<uint8_t> file(14);
-  file[0] = 'B';
-  file[1] = 'M';
-  const uint32_t colours = info->biBitCount <= 8
-                               ? (info->biClrUsed ? info->biClrUsed : 1u << info->biBitCount)
-                               : (info->biCompression == BI_BITFIELDS ? 3 : 0);
-  const uint32_t offset = 14 + info->biSize + colours * 4;
-  const uint32_t total = uint32_t(14 + blockSize);
-  std::memcpy(&file[2], &total, 4);
-  std::memcpy(&file[10], &offset, 4);
-  file.insert(file.end(), reinterpret_cast<const uint8_t*>(info),
-              reinterpret_cast<const uint8_t*>(info) + blockSize);
+  const std::vector<uint8_t> file = maindriver::BmpFileOfDib(info, GlobalSize(dib));
   GlobalUnlock(dib);
   CloseClipboard();
   ScratchFolder folder("clip");
@@ -568,7 +528,7 @@ namespace {
 // the wrapper); at the highest level every one must read.
 TEST_F(MainPictures, DefaultLogoReadability) {
   Qr_LogoStore logo;
-  logo.Load(ProgramFolder() + "\\Resource\\Logo.png");
+  logo.Load(BuildProgramFolder() + "\\Resource\\Logo.png");
   ASSERT_TRUE(logo.Has()) << "no Resource\\Logo.png in the program folder";
   ScratchFolder folder("readability");
   const char* peerFolder = std::getenv("TAVENOR_PEER_DIR");

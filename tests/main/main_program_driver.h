@@ -111,6 +111,23 @@ inline std::string DecodeFile(const std::string& path, int* level = nullptr) {
 }
 
 // A 24-bit BMP file of a DIB's rows (bottom-up, 32 bits per pixel given).
+// A BMP file of a packed DIB (as the clipboard's CF_DIB holds it): the file header put
+// before the block.
+inline std::vector<uint8_t> BmpFileOfDib(const BITMAPINFOHEADER* info, size_t blockSize) {
+  std::vector<uint8_t> file(14);
+  file[0] = 'B';
+  file[1] = 'M';
+  const uint32_t colours = info->biBitCount <= 8
+                               ? (info->biClrUsed ? info->biClrUsed : 1u << info->biBitCount)
+                               : (info->biCompression == BI_BITFIELDS ? 3 : 0);
+  const uint32_t offset = 14 + info->biSize + colours * 4, total = uint32_t(14 + blockSize);
+  std::memcpy(&file[2], &total, 4);
+  std::memcpy(&file[10], &offset, 4);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(info);
+  file.insert(file.end(), bytes, bytes + blockSize);
+  return file;
+}
+
 inline std::vector<uint8_t> BmpFile(int w, int h, const std::vector<uint32_t>& bottomUp) {
   const int stride = (w * 3 + 3) & ~3;
   std::vector<uint8_t> f(54 + size_t(stride) * h, 0);

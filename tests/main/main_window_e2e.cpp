@@ -85,18 +85,7 @@ std::string ClipboardText(const std::string& folder, DWORD sequence) {
   std::string text = "<no DIB>";
   if (HANDLE dib = GetClipboardData(CF_DIB)) {
     const auto* info = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
-    const size_t size = GlobalSize(dib);
-    std::vector<uint8_t> file(14);
-    file[0] = 'B';
-    file[1] = 'M';
-    const uint32_t colours = info->biBitCount <= 8
-                                 ? (info->biClrUsed ? info->biClrUsed : 1u << info->biBitCount)
-                                 : (info->biCompression == BI_BITFIELDS ? 3 : 0);
-    const uint32_t offset = 14 + info->biSize + colours * 4, total = uint32_t(14 + size);
-    std::memcpy(&file[2], &total, 4);
-    std::memcpy(&file[10], &offset, 4);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(info);
-    file.insert(file.end(), bytes, bytes + size);
+    const std::vector<uint8_t> file = BmpFileOfDib(info, GlobalSize(dib));
     GlobalUnlock(dib);
     WriteBytes(folder + "\\clipboard.bmp", file);
     text = DecodeFile(folder + "\\clipboard.bmp");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ TEST(MainWindow, TypingUpdatesThePreviewAndTheLevelRebuildsIt) {
   p.Click(kTextEdit.x, kTextEdit.y);
   p.Type("hello");
   EXPECT_TRUE(p.WaitForPreview("hello", 1000)) << p.PreviewText();
+  // The screen's preview for zxing-cpp too (read by the wrapper script).
+  if (const char* peer = std::getenv("TAVENOR_PEER_DIR")) {
+    const std::string name = std::string(peer) + "\\screen_hello";
+    WriteBytes(name + ".bmp", p.Capture(Program::kPreviewX, Program::kPreviewY, Program::kPreviewW,
+                                        Program::kPreviewH));
+    WriteBytes(name + ".txt", {'h', 'e', 'l', 'l', 'o'});
+    WriteBytes(name + ".level", {'H'});
+  }
   int level = -1;
   p.PreviewText(&level);
   EXPECT_EQ(level, 3) << "the start level is the highest";

@@ -14,7 +14,13 @@ def main():
     folder = pathlib.Path(sys.argv[1])
     expected = int(sys.argv[2])
     every = sorted(p for p in folder.iterdir() if p.suffix.lower() in (".bmp", ".jpg"))
-    pictures = [p for p in every if not p.name.startswith("logo_")]
+    pictures = [p for p in every if not p.name.startswith(("logo_", "screen_"))]
+    # The preview as the screen showed it in the real program.
+    for screen in (p for p in every if p.name.startswith("screen_")):
+        text = screen.with_suffix(".txt").read_bytes().decode("utf-8")
+        got = [r.text for r in zxingcpp.read_barcodes(Image.open(screen).convert("L"))]
+        assert got == [text], "%s: %r, expected %r" % (screen.name, got, text)
+        print("%s: read" % screen.name)
     assert len(pictures) == expected, "%d pictures in %s" % (len(pictures), folder)
     logos = [p for p in every if p.name.startswith("logo_")]
     if logos:

@@ -11,21 +11,11 @@
 
 #include "ex_host.h"
 #include "ex_list.h"
+#include "bench_timing.h"
 #include "ex_startup.h"
 #include "ex_util.h"
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 void Pump() {
   MSG msg;
@@ -33,11 +23,6 @@ void Pump() {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct Figures {
@@ -57,7 +42,7 @@ Figures Measure(HWND window, int rows) {
     Ex_InsertListColumn(h, 0, title, {.width = 150});
   }
   Figures f = {};
-  const double start = Now();
+  const double start = Bench_NowMs();
   for (int r = 1; r <= rows; ++r) {
     const std::string name = "Resource\\pic" + std::to_string(r) + ".png";
     Ex_InsertListRow(h, {.text = name.c_str(), .repaintNow = 0});
@@ -65,7 +50,7 @@ Figures Measure(HWND window, int rows) {
     Ex_List::SetCellText(h, r, Ex_Given(3), "50%", Ex_Given(0));
   }
   Pump();
-  f.fill = Now() - start;
+  f.fill = Bench_NowMs() - start;
 
   // Focus by a click on the first row: the wheel goes to the focused control.
   const int rowY = 40 + static_cast<int>(list->viewport->y) + list->rowHeight / 2;
@@ -78,14 +63,14 @@ Figures Measure(HWND window, int rows) {
   for (int round = 0; round < 3; ++round) {
     for (int delta : {-WHEEL_DELTA, WHEEL_DELTA}) {
       for (int i = 0; i < 10; ++i) {
-        const double t = Now();
+        const double t = Bench_NowMs();
         SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(100, 100));
         Pump();
-        wheel.push_back(Now() - t);
+        wheel.push_back(Bench_NowMs() - t);
       }
     }
   }
-  f.wheel = Median(wheel);
+  f.wheel = Bench_Median(wheel);
 
   const Ex_RectF bar = *list->vbar->base.bounds;
   const int x = static_cast<int>(bar.x) + 5;
@@ -95,34 +80,34 @@ Figures Measure(HWND window, int rows) {
   std::vector<double> drag;
   for (int step = 0; step < 60; ++step) {
     y += step < 30 ? 3 : -3;
-    const double t = Now();
+    const double t = Bench_NowMs();
     Mouse(window, WM_MOUSEMOVE, x, y);
     Pump();
-    drag.push_back(Now() - t);
+    drag.push_back(Bench_NowMs() - t);
   }
-  f.drag = Median(drag);
+  f.drag = Bench_Median(drag);
   // Steps of 120 pixels: every one scrolls more than the view, on both lists.
   std::vector<double> jump;
   for (int step = 0; step < 20; ++step) {
     y += step % 2 ? -120 : 120;
-    const double t = Now();
+    const double t = Bench_NowMs();
     Mouse(window, WM_MOUSEMOVE, x, y);
     Pump();
-    jump.push_back(Now() - t);
+    jump.push_back(Bench_NowMs() - t);
   }
   Mouse(window, WM_LBUTTONUP, x, y);
   Pump();
-  f.jump = Median(jump);
+  f.jump = Bench_Median(jump);
 
   std::vector<double> cell;
   const int visible = list->firstVisible + 2;
   for (int i = 0; i < 30; ++i) {
-    const double t = Now();
+    const double t = Bench_NowMs();
     Ex_List::SetCellText(h, visible, Ex_Given(3), i % 2 ? "75%" : "100%", EX_NONE);
     Pump();
-    cell.push_back(Now() - t);
+    cell.push_back(Bench_NowMs() - t);
   }
-  f.cell = Median(cell);
+  f.cell = Bench_Median(cell);
 
   Ex_Control::Destroy(h);
   Ex_DeleteObject(h);
@@ -153,14 +138,14 @@ int main() {
     GpSolidFill* brush = nullptr;
     GdipCreateSolidFill(0xD2000000, &brush);
     GpFont* font = Ex_GetDefaultFont();
-    const double t = Now();
+    const double t = Bench_NowMs();
     for (int row = 0; row < 17; ++row) {
       for (int cell = 0; cell < 3; ++cell) {
         const Gdiplus::RectF r(cell * 150.0f + 2, row * 20.0f + 1, 146, 18);
         GdipDrawString(g, L"Resource\\pic00001.png", -1, font, &r, nullptr, brush);
       }
     }
-    reference = Now() - t;
+    reference = Bench_NowMs() - t;
     GdipDeleteBrush(brush);
     GdipDeleteGraphics(g);
     GdipDisposeImage(image);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "ex_startup.h"
 #include "main_program_driver.h"
 #include "main_reference_render.h"
@@ -18,22 +19,6 @@
 #include "qr_save.h"
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // A gradient picture file for the module and background pictures.
 void WriteGradient(const std::string& path, int w, int h, uint32_t base) {
@@ -109,20 +94,20 @@ void BenchSave() {
     }
     std::vector<double> ours, theirs;
     for (int i = 0; i < 5; ++i) {
-      const double start = Now();
+      const double start = Bench_NowMs();
       Qr_Bitmap copy(static_cast<GpBitmap*>(logo.Copy()));
       r.logo = copy.Get();
       Qr_SavePicture(encoder, r);
-      ours.push_back(Now() - start);
+      ours.push_back(Bench_NowMs() - start);
     }
     for (int i = 0; i < 2; ++i) {
-      const double start = Now();
+      const double start = Bench_NowMs();
       Qr_Bitmap copy(static_cast<GpBitmap*>(logo.Copy()));
       r.logo = copy.Get();
       SaveByThePixel(encoder, r);
-      theirs.push_back(Now() - start);
+      theirs.push_back(Bench_NowMs() - start);
     }
-    std::printf("%-16s %10.0f %14.0f\n", c.what, Median(ours), Median(theirs));
+    std::printf("%-16s %10.0f %14.0f\n", c.what, Bench_Median(ours), Bench_Median(theirs));
   }
   maindriver::RemoveTree(folder);
 }
@@ -139,12 +124,12 @@ void BenchLatency() {
     const std::vector<uint8_t> before = p.PreviewPixels();
     // Keys at uneven moments against the 500 ms poll.
     Sleep(137 * (key % 5));
-    const double start = Now();
+    const double start = Bench_NowMs();
     PostMessageW(p.Window(), WM_CHAR, 'a' + key, 1);
     double latency = -1;
-    while (Now() - start < 3000) {
+    while (Bench_NowMs() - start < 3000) {
       if (p.PreviewPixels() != before) {
-        latency = Now() - start;
+        latency = Bench_NowMs() - start;
         break;
       }
       Sleep(2);
@@ -155,7 +140,7 @@ void BenchLatency() {
   std::printf(
       "preview latency, typed key to new picture, 20 keys (ms; reach median 400, worst 600): "
       "median %.0f, worst %.0f\n",
-      Median(latencies), *std::max_element(latencies.begin(), latencies.end()));
+      Bench_Median(latencies), *std::max_element(latencies.begin(), latencies.end()));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Main window painter.
 #include "main_painter.h"
 
+#include <string>
+
 #include "ex_draw.h"
 #include "ex_startup.h"
 #include "ex_util.h"
@@ -63,6 +65,19 @@ const char kVersionText[] =
     "\r\n"
     "意见建议与商务合作，欢迎通过本程序的主页与开发组联系。\r\n";
 
+// The texts keep their CR LF line breaks; they are drawn with LF alone and
+// a blank on each empty line. Windows' GDI+ draws both forms alike, while
+// Wine's draws the CR as a box and drops empty lines that hold nothing.
+std::string LineBreaksForDrawing(const char* s) {
+  std::string out;
+  for (; *s; ++s) {
+    if (*s == '\r' && s[1] == '\n') continue;
+    if (*s == '\n' && (out.empty() || out.back() == '\n')) out += ' ';
+    out += *s;
+  }
+  return out;
+}
+
 // One repaint's drawing state: the canvas, its size and the two colours.
 struct Painter {
   GpGraphics* graphics;
@@ -76,7 +91,7 @@ struct Painter {
   void Text(const char* s, int32_t x, int32_t y, int32_t w, int32_t h) const {
     Ex_RectF rect = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                      static_cast<float>(h)};
-    ByteArray wide = Ex_TextToWide(s);
+    ByteArray wide = Ex_TextToWide(LineBreaksForDrawing(s).c_str());
     Ex_DrawString(graphics, &rect, wide, Ex_GetDefaultFont(), text, nullptr,
                   Ex_Given(EX_EFFECT_GLOW), Ex_Given(glow));
     Ex_FreeBytes(wide);

@@ -12,9 +12,11 @@
 
 namespace {
 
-// After its own deadline the worker aborts the request; the caller gives it this
-// much longer before it leaves the thread to end by itself.
-constexpr DWORD kWorkerGraceMs = 5000;
+// At its deadline the worker aborts the request; the caller gives it this much
+// longer to say so before it leaves the thread to end by itself. (The object
+// takes in what the server has sent inside one of its messages, so a worker can
+// be busy past its deadline; the caller is not.)
+constexpr DWORD kWorkerGraceMs = 500;
 // How often the worker looks at the request between the messages it serves.
 constexpr DWORD kPollMs = 20;
 
@@ -195,7 +197,8 @@ void ServeWorkerMessages(DWORD ms) {
 }
 
 // The request itself, asynchronous inside the worker so that the worker can
-// watch the status, the announced length and the deadline, and abort.
+// watch the announced length and the deadline between the object's messages,
+// and abort.
 bool RunRequest(HttpJob& job) {
   const DWORD start = GetTickCount();
   const Main_HttpOptions& o = job.options;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ex_bind.h"
+#include "main_startup.h"
 #include "qr_decode_report.h"
 
 namespace {
@@ -74,20 +75,6 @@ bool ConvertExactly(const wchar_t* wide, int n, std::string* out) {
 }
 
 }  // namespace
-
-std::string Main_ProgramFolder() {
-  std::vector<char> module(MAX_PATH);
-  for (;;) {
-    const DWORD n = GetModuleFileNameA(nullptr, module.data(), static_cast<DWORD>(module.size()));
-    if (n == 0) return std::string();
-    if (n < module.size()) {
-      std::string path(module.data(), n);
-      const size_t slash = path.find_last_of("\\/");
-      return slash == std::string::npos ? std::string() : path.substr(0, slash);
-    }
-    module.resize(module.size() * 2);
-  }
-}
 
 std::wstring Qr_Utf8ToWide(const std::string& utf8) {
   if (utf8.empty() || utf8.size() > INT_MAX) return std::wstring();

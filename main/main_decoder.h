@@ -7,10 +7,6 @@
 
 #include <string>
 
-// The program's folder (the folder of the running executable), without a
-// trailing "\".
-std::string Main_ProgramFolder();
-
 // The DecodeReport of the picture file, or the result text when no symbol is read.
 // The data texts are shown in the ANSI code page, each character it cannot
 // represent as "?".

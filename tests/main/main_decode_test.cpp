@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "ex_object.h"
 #include "main_decoder.h"
 #include "main_http.h"
+#include "main_startup.h"
 #include "main_temp_file.h"
 
 namespace {
@@ -146,9 +146,35 @@ TEST(DecodeReport, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   }
 }
 
-// Runs a copy of this test program from another folder and returns what its exit
-// hook recorded: the library is looked for in that folder only.
-std::string RunChildIn(const std::string& folder, const std::string& library) {
+struct ChildRun {
+  std::string box;     // the text of its "DLL ERROR" message box, if one came
+  std::string output;  // what it wrote after decoding, if it got so far
+  DWORD exitCode = 0;
+};
+
+struct BoxSearch {
+  DWORD process;
+  HWND box;
+};
+
+BOOL CALLBACK FindErrorBox(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<BoxSearch*>(parameter);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  char title[64] = {};
+  GetWindowTextA(window, title, sizeof title);
+  if (process == search->process && std::string(title) == "DLL ERROR") {
+    search->box = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Runs a copy of this test program from another folder: the library is looked
+// for in that folder only. A "DLL ERROR" box is read and confirmed as a user
+// would.
+ChildRun RunChildIn(const std::string& folder, const std::string& library) {
+  ChildRun run;
   CreateDirectoryA(folder.c_str(), nullptr);
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
@@ -158,48 +184,61 @@ std::string RunChildIn(const std::string& folder, const std::string& library) {
   if (!library.empty()) {
     EXPECT_TRUE(CopyFileA(library.c_str(), (folder + "\\PsyQrDcd.dll").c_str(), FALSE));
   }
-  DeleteFileA((folder + "\\exit.txt").c_str());
+  DeleteFileA((folder + "\\decoded.txt").c_str());
   WriteBytes(folder + "\\fake_answers.txt", "count 1\nsymbol 1 1 0 0 0 41\n");
   std::string command = "\"" + exe + "\" --gtest_also_run_disabled_tests --gtest_filter=" +
                         "DecoderChild.DISABLED_DecodeOnce";
   STARTUPINFOA si = {sizeof si};
   PROCESS_INFORMATION pi = {};
   if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                      &si, &pi))
-    return "not started";
-  WaitForSingleObject(pi.hProcess, 60000);
+                      &si, &pi)) {
+    ADD_FAILURE() << "not started";
+    return run;
+  }
+  for (int i = 0; i < 600 && WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT; ++i) {
+    BoxSearch search = {pi.dwProcessId, nullptr};
+    EnumWindows(&FindErrorBox, reinterpret_cast<LPARAM>(&search));
+    if (!search.box) continue;
+    char text[512] = {};
+    GetDlgItemTextA(search.box, 0xFFFF, text, sizeof text);
+    run.box = text;
+    PostMessageA(search.box, WM_COMMAND, IDOK, 0);
+    WaitForSingleObject(pi.hProcess, 20000);
+    break;
+  }
+  if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+  GetExitCodeProcess(pi.hProcess, &run.exitCode);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  return ReadBytes(folder + "\\exit.txt");
-}
-
-void RecordExit(const char* caption, const char* text) {
-  WriteBytes(Folder() + "exit.txt", std::string(caption) + "|" + text);
+  run.output = ReadBytes(folder + "\\decoded.txt");
+  return run;
 }
 
 TEST(DecoderChild, DISABLED_DecodeOnce) {
-  Ex_SetExitHook(&RecordExit);
   const std::string report = Qr_DecodeToText("C:\\p.png");
-  WriteBytes(Folder() + "exit.txt", "decoded|" + report);
+  WriteBytes(Folder() + "decoded.txt", report);
 }
 
 TEST(DecoderBinding, OnlyTheProgramFolderCountsAndAMissingPieceEnds) {
   // The real decoder lies on the DLL search path of the tests (the program folder of
   // the build); a copy of the program in a folder without one must not reach it.
-  const std::string empty = Main_ProgramFolder() + "\\..\\nodll";
-  const std::string nodll = RunChildIn(empty, "");
-  EXPECT_EQ(nodll.substr(0, 10), "DLL ERROR|") << nodll;
-  EXPECT_NE(nodll.find("PsyQrDcd.dll"), std::string::npos) << nodll;
+  const ChildRun nodll = RunChildIn(Main_ProgramFolder() + "\\..\\nodll", "");
+  EXPECT_NE(nodll.box.find("PsyQrDcd.dll"), std::string::npos) << nodll.box;
+  EXPECT_EQ(nodll.output, "") << "the program ends at the box";
+  EXPECT_EQ(nodll.exitCode, 1u);
 
-  const std::string partial =
+  const ChildRun partial =
       RunChildIn(Main_ProgramFolder() + "\\..\\partial", MAIN_TEST_PARTIAL_DLL);
-  EXPECT_EQ(partial.substr(0, 10), "DLL ERROR|") << partial;
-  EXPECT_NE(partial.find("FreeAllocateMemory"), std::string::npos) << partial;
+  EXPECT_NE(partial.box.find("FreeAllocateMemory"), std::string::npos) << partial.box;
+  EXPECT_EQ(partial.output, "");
+  EXPECT_EQ(partial.exitCode, 1u);
 
-  const std::string whole =
+  const ChildRun whole =
       RunChildIn(Main_ProgramFolder() + "\\..\\whole", Folder() + "PsyQrDcd.dll");
-  EXPECT_EQ(whole.substr(0, 8), "decoded|") << whole;
-  EXPECT_NE(whole.find("\r\nA"), std::string::npos) << whole;
+  EXPECT_EQ(whole.box, "");
+  EXPECT_EQ(whole.exitCode, 0u);
+  ASSERT_GE(whole.output.size(), 3u);
+  EXPECT_EQ(whole.output.substr(whole.output.size() - 3), "\r\nA") << whole.output;
 }
 
 class TempFolder : public ::testing::Test {

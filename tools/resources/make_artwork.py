@@ -302,8 +302,42 @@ def menu_check():
     return save_png(reduce(image), "framework", "menu_check.png")
 
 
-PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check]
+# ---------------------------------------------------------------------------
+# The combo box: its frame (normal and highlighted halves, drawn as a nine-grid)
+# and its arrow (normal and open cells), stored whole.
+
+
+def combo_frame():
+    image, draw = canvas(40, 26)
+    body = (255, 255, 255, 230)
+    # The highlighted half: a soft blue glow under a blue edge.
+    for inset, alpha in ((0, 40), (0.5, 70)):
+        draw.rounded_rectangle(s(20 + inset, inset, 40 - inset, 26 - inset), radius=3 * SCALE,
+                               outline=(64, 140, 230, alpha), width=SCALE)
+    draw.rounded_rectangle(s(21, 1, 39, 25), radius=2 * SCALE, fill=body,
+                           outline=(32, 111, 214, 255), width=SCALE)
+    draw.rounded_rectangle(s(1, 1, 19, 25), radius=2 * SCALE, fill=body,
+                           outline=(150, 162, 182, 255), width=SCALE)
+    return save_png(reduce(image), "framework", "combo_frame.png")
+
+
+def combo_arrow():
+    image, draw = canvas(30, 12)
+    for cell, ink in ((0, (44, 48, 56, 255)), (1, (24, 92, 190, 255))):
+        x0 = cell * 15
+        points = s(x0 + 4, 4.5, x0 + 7.5, 8, x0 + 11, 4.5)
+        draw.line(points, fill=(255, 255, 255, 150), width=4 * SCALE, joint="curve")
+        draw.line(points, fill=ink, width=int(1.6 * SCALE), joint="curve")
+    return save_png(reduce(image), "framework", "combo_arrow.png")
+
+
+PICTURES = [default_image, program_icon, radio_glyphs, list_check, menu_check, combo_frame,
+            combo_arrow]
 
 if __name__ == "__main__":
+    import main_artwork  # the main window's pictures (tools/resources/main_artwork.py)
+
     for make in PICTURES:
         print("wrote", os.path.relpath(make(), ROOT))
+    for path in main_artwork.main_window_pictures():
+        print("wrote", os.path.relpath(path, ROOT))

@@ -1,0 +1,310 @@
+// The decode tab of the real main window, built in-process as Tavenor.exe builds it
+// and driven by clicks through its window procedure: pictures of independent
+// encoders from a local path, downloads from the loopback server, the source radios
+// and the browse button. The test program sits in a scratch program folder beside the
+// real TavenorEcd.dll and PsyQrDcd.dll.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo_support.h"
+#include "ex_control.h"
+#include "ex_edit.h"
+#include "ex_picture.h"
+#include "ex_radio.h"
+#include "ex_startup.h"
+#include "main_globals.h"
+#include "main_startup.h"
+#include "main_temp_file.h"
+
+namespace {
+
+const std::string kBase = "http://127.0.0.1:" + std::to_string(MAIN_TEST_PORT) + "/";
+const std::string kScratch = MAIN_TEST_SCRATCH;
+std::string Backslashed(std::string path) {
+  for (char& c : path) c = c == '/' ? '\\' : c;
+  return path;
+}
+
+const std::string kPictures = Backslashed(MAIN_TEST_PICTURES);
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void Pump(int ms) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (static_cast<int>(GetTickCount() - start) < ms);
+}
+
+void Click(ControlHandle control) {
+  demo::Click(Main_WindowHandle, demo::CentreOf(control));
+  Pump(60);
+}
+
+std::string Text(ControlHandle box) {
+  char* t = Ex_Edit::SetText(box, EX_NONE, 0);
+  const std::string s = t ? t : "";
+  Ex_FreeText(t);
+  return s;
+}
+
+void Type(ControlHandle box, const std::string& text) {
+  char* previous = Ex_Edit::SetText(box, Ex_Given(text.c_str()), 0);
+  Ex_FreeText(previous);
+}
+
+std::string PreviewBytes() {
+  ByteArray held = Ex_Picture::SetImage(Ex_AddressOf(Main_PreviewPicture), EX_NONE, EX_NONE,
+                                        EX_NONE, EX_NONE, EX_NONE);
+  const std::string bytes(reinterpret_cast<const char*>(Ex_GetByteArrayData(held)),
+                          Ex_BytesLength(held));
+  Ex_FreeBytes(held);
+  return bytes;
+}
+
+bool Shown(ControlHandle control) {
+  for (ControlHandle c = control; c != 0; c = Ex_ControlOf(c)->parent) {
+    if (!Ex_ControlOf(c)->visible) return false;
+  }
+  return true;
+}
+
+#define H(v) Ex_AddressOf(v)
+
+std::string Gbk(const wchar_t* wide) {
+  char out[512] = {};
+  WideCharToMultiByte(936, 0, wide, -1, out, sizeof out, nullptr, nullptr);
+  return out;
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// The decode tab shown by a click on its tab button, with the local source.
+void OpenDecodeTab(ControlHandle source) {
+  if (Main_CurrentTab != TabDecode) Click(H(Main_DecodeTabButton));
+  ASSERT_EQ(Main_CurrentTab, TabDecode);
+  Click(source);
+}
+
+std::string DecodeLocal(const std::string& path) {
+  OpenDecodeTab(H(Main_SourceLocalRadio));
+  Type(H(Main_DecodePathEdit), path);
+  Click(H(Main_DecodeButton));
+  return Text(H(Main_DecodeResultEdit));
+}
+
+TEST(DecodeTab, PicturesOfIndependentEncodersFromALocalPath) {
+  std::istringstream expected(ReadBytes(kPictures + "\\expected.tsv"));
+  std::string line;
+  int rows = 0;
+  const std::string temp = Main_DecodeTempPath();
+  while (std::getline(expected, line)) {
+    const size_t tab = line.find('\t');
+    const std::string name = line.substr(0, tab);
+    EXPECT_EQ(DecodeLocal(kPictures + "\\" + name), FromHex(line.substr(tab + 1))) << name;
+    EXPECT_FALSE(Exists(temp)) << "no NULLQR.TMP is left after " << name;
+    ++rows;
+  }
+  EXPECT_GE(rows, 7);
+}
+
+TEST(DecodeTab, AMissingFileIsNotFoundAlsoBesideAStaleTemporaryFile) {
+  const std::string temp = Main_DecodeTempPath();
+  // A picture another decoding left behind must not be shown as this file's.
+  WriteBytes(temp, ReadBytes(kPictures + "\\qrencode.png"));
+  EXPECT_EQ(DecodeLocal(kPictures + "\\no such picture.png"), Gbk(L"文件未找到！"));
+  EXPECT_FALSE(Exists(temp));
+  EXPECT_EQ(DecodeLocal(""), Gbk(L"文件未找到！"));
+  // A locked file.
+  const std::string locked = kPictures + "\\qrencode.png";
+  HANDLE f = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(DecodeLocal(locked), Gbk(L"共享冲突，无法读取文件。"));
+  CloseHandle(f);
+}
+
+TEST(DecodeTab, WithoutTmpThePictureStillGoesThroughATemporaryFolder) {
+  char saved[MAX_PATH] = {};
+  const DWORD n = GetEnvironmentVariableA("TMP", saved, MAX_PATH);
+  SetEnvironmentVariableA("TMP", nullptr);
+  const std::string report = DecodeLocal(kPictures + "\\segno.png");
+  SetEnvironmentVariableA("TMP", n ? saved : nullptr);
+  EXPECT_NE(report.find("segno level H"), std::string::npos) << report;
+}
+
+// The dialog's file name box: the edit inside the name combo box.
+BOOL CALLBACK FindNameEdit(HWND w, LPARAM found) {
+  char cls[16] = {};
+  GetClassNameA(w, cls, sizeof cls);
+  if (std::string(cls) != "Edit") return TRUE;
+  *reinterpret_cast<HWND*>(found) = w;
+  return FALSE;
+}
+
+TEST(DecodeTab, SourceRadiosAndTheBrowseButton) {
+  OpenDecodeTab(H(Main_SourceNetworkRadio));
+  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "http://");
+  EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
+  Type(H(Main_DecodePathEdit), "http://example.invalid/a.png");
+  Click(H(Main_SourceNetworkRadio));
+  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "http://") << "whatever it held";
+  Click(H(Main_SourceLocalRadio));
+  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "") << "local clears it";
+  EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
+  EXPECT_FALSE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
+  Click(H(Main_SourcePreviewRadio));
+  EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
+  EXPECT_TRUE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
+  Click(H(Main_SourceLocalRadio));
+  EXPECT_FALSE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
+
+  // Leaving the tab with the local source hides the browse button with the page.
+  Click(H(Main_CreateTabButton));
+  EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
+  EXPECT_FALSE(Shown(H(Main_DecodePathEdit)));
+  Click(H(Main_DecodeTabButton));
+  EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
+
+  // The browse button opens the system's dialog; the chosen path goes into the
+  // path box and the picture into the preview.
+  const std::string chosen = kPictures + "\\qrencode.bmp";
+  std::atomic<bool> answered{false};
+  std::thread user([&] {
+    for (int i = 0; i < 400 && !answered; ++i) {
+      Sleep(50);
+      HWND dialog = FindWindowA("#32770", nullptr);
+      if (!dialog) continue;
+      DWORD process = 0;
+      GetWindowThreadProcessId(dialog, &process);
+      if (process != GetCurrentProcessId()) continue;
+      Sleep(300);
+      HWND name = nullptr;
+      EnumChildWindows(dialog, &FindNameEdit, reinterpret_cast<LPARAM>(&name));
+      if (!name) continue;
+      SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      answered = true;
+    }
+    // A dialog left open would hold the test: it is cancelled.
+    if (!answered) {
+      if (HWND dialog = FindWindowA("#32770", nullptr))
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  Click(H(Main_DecodeBrowseButton));
+  user.join();
+  ASSERT_TRUE(answered);
+  Pump(100);
+  EXPECT_EQ(Text(H(Main_DecodePathEdit)), chosen);
+  EXPECT_EQ(PreviewBytes(), ReadBytes(chosen));
+}
+
+// --- downloads -------------------------------------------------------------
+
+std::vector<std::string> LoggedRequests() {
+  std::vector<std::string> requests;
+  std::istringstream log(ReadBytes(kScratch + "/requests.log"));
+  std::string line;
+  while (std::getline(log, line)) {
+    const size_t method = line.find("\"method\": \"");
+    const size_t path = line.find("\"path\": \"");
+    if (method == std::string::npos || path == std::string::npos) continue;
+    requests.push_back(line.substr(method + 11, line.find('"', method + 11) - method - 11) + " " +
+                       line.substr(path + 9, line.find('"', path + 9) - path - 9));
+  }
+  return requests;
+}
+
+std::string DecodeAddress(const std::string& address) {
+  OpenDecodeTab(H(Main_SourceNetworkRadio));
+  Type(H(Main_DecodePathEdit), address);
+  Click(H(Main_DecodeButton));
+  return Text(H(Main_DecodeResultEdit));
+}
+
+TEST(DecodeTab, DownloadsWithinTheirBounds) {
+  const std::string picture = ReadBytes(kPictures + "\\qrencode.png");
+  WriteBytes(kScratch + "/root/symbol.png", picture);
+  WriteBytes(kScratch + "/root/refused.png", picture);
+  WriteBytes(kScratch + "/root/empty.png", "");
+  WriteBytes(kScratch + "/root/silent.png", picture);
+  WriteBytes(kScratch + "/control.json",
+             R"({"/refused.png": {"mode": "status", "code": 404},
+                 "/huge.png": {"mode": "huge", "bytes": 34000000},
+                 "/silent.png": {"mode": "slow", "delay": 100}})");
+  const size_t before = LoggedRequests().size();
+
+  const std::string report = DecodeAddress(kBase + "symbol.png");
+  EXPECT_NE(report.find("Tavenor qrencode"), std::string::npos) << report;
+  EXPECT_EQ(PreviewBytes(), picture) << "the preview shows the downloaded picture";
+
+  const std::string unreadable = Gbk(L"无法读取此格式文件。");
+  for (const char* name : {"refused.png", "empty.png", "huge.png"}) {
+    EXPECT_EQ(DecodeAddress(kBase + name), unreadable) << name;
+    EXPECT_EQ(PreviewBytes(), "") << name << ": the preview shows no picture";
+  }
+
+  // A server that never answers: the decoding ends within the bound, and the
+  // window answers clicks afterwards.
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(DecodeAddress(kBase + "silent.png"), unreadable);
+  EXPECT_LT(GetTickCount() - start, 40000u);
+  Click(H(Main_SourceLocalRadio));
+  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "");
+  EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
+
+  const std::vector<std::string> requests = LoggedRequests();
+  const std::vector<std::string> expected = {"GET /symbol.png", "GET /refused.png",
+                                             "GET /empty.png", "GET /huge.png", "GET /silent.png"};
+  ASSERT_EQ(requests.size(), before + expected.size());
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + before, requests.end()), expected);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // As the program starts, without the updater and the message loop.
+  Main_CreateGlobals();
+  Ex_Startup();
+  OleInitialize(nullptr);
+  if (!Main_OpenWindow()) return 1;
+  Pump(700);  // the show animation
+  const int result = RUN_ALL_TESTS();
+  PostMessageW(Main_WindowHandle, WM_CLOSE, 0, 0);
+  const DWORD start = GetTickCount();
+  while (IsWindow(Main_WindowHandle) && GetTickCount() - start < 5000) Pump(20);
+  OleUninitialize();
+  return result;
+}

@@ -23,6 +23,9 @@
 #include "main_globals.h"
 #include "main_startup.h"
 #include "main_temp_file.h"
+#include "qr_encoder_library.h"
+#include "qr_picture.h"
+#include "qr_render.h"
 
 namespace {
 
@@ -137,6 +140,38 @@ TEST(DecodeTab, PicturesOfIndependentEncodersFromALocalPath) {
     ++rows;
   }
   EXPECT_GE(rows, 7);
+}
+
+// Our own encoder's symbol, as the encoder library returns it (BMP) and as the
+// program saves it styled (BMP and JPEG), at each level.
+TEST(DecodeTab, PicturesOfOurOwnEncoder) {
+  Qr_EncoderLibrary encoder(Main_ProgramFolder());
+  const wchar_t* const levels[] = {L"最低 - 7%", L"低 - 15%", L"中等 - 25%", L"高 - 30%"};
+  for (int level = 0; level < 4; ++level) {
+    const std::string text =
+        "Tavenor " + std::to_string(level) + " \xE4\xBA\x8C\xE7\xBB\xB4\xE7\xA0\x81";
+    const std::vector<uint8_t> bmp = encoder.EncodeToBmp(text, level);
+    ASSERT_FALSE(bmp.empty());
+    const auto symbol = Qr_SymbolFromBmp(bmp);
+    ASSERT_TRUE(symbol);
+    const int version = (symbol->Width() - 2 - 17) / 4;
+    const std::string expected =
+        Gbk((L"解码序号: 1\r\n模型版本: " + std::to_wstring(version) + L"\r\n容错等级: " +
+             levels[level] + L"\r\n解码数据: \r\nTavenor " + std::to_wstring(level) + L" 二维码")
+                .c_str());
+    const std::string raw = kPictures + "\\ours.bmp";
+    WriteBytes(raw, std::string(bmp.begin(), bmp.end()));
+    EXPECT_EQ(DecodeLocal(raw), expected) << "level " << level;
+    Qr_Bitmap saved(Qr_RenderForSave(*symbol, 600, Qr_Decoration{}, nullptr));
+    ASSERT_TRUE(saved);
+    for (Qr_PictureFormat format : {Qr_FormatBmp, Qr_FormatJpeg}) {
+      const std::vector<uint8_t> file = Qr_EncodePicture(saved.Get(), format);
+      const std::string path =
+          kPictures + (format == Qr_FormatBmp ? "\\ours_600.bmp" : "\\ours_600.jpg");
+      WriteBytes(path, std::string(file.begin(), file.end()));
+      EXPECT_EQ(DecodeLocal(path), expected) << path;
+    }
+  }
 }
 
 TEST(DecodeTab, AMissingFileIsNotFoundAlsoBesideAStaleTemporaryFile) {
@@ -289,6 +324,31 @@ TEST(DecodeTab, DownloadsWithinTheirBounds) {
                                              "GET /empty.png", "GET /huge.png", "GET /silent.png"};
   ASSERT_EQ(requests.size(), before + expected.size());
   EXPECT_EQ(std::vector<std::string>(requests.begin() + before, requests.end()), expected);
+}
+
+// A close that reaches the window in the middle of a decoding waits for its end;
+// then the window closes. (Last: the window is gone afterwards.)
+TEST(DecodeTab, ZzACloseInTheMiddleOfADecodingWaitsForItsEnd) {
+  WriteBytes(kScratch + "/root/late.png", ReadBytes(kPictures + "\\qrencode.png"));
+  WriteBytes(kScratch + "/control.json", R"({"/late.png": {"mode": "slow", "delay": 2}})");
+  std::atomic<bool> stillThere{false};
+  std::thread closer([&] {
+    Sleep(700);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(Main_WindowHandle, WM_CLOSE, 0, 0, SMTO_BLOCK, 5000, &ignored);
+    stillThere = IsWindow(Main_WindowHandle) && IsWindowVisible(Main_WindowHandle);
+  });
+  OpenDecodeTab(H(Main_SourceNetworkRadio));
+  Type(H(Main_DecodePathEdit), kBase + "late.png");
+  // The click runs the decoding; the report is read before the queued close runs.
+  demo::Click(Main_WindowHandle, demo::CentreOf(H(Main_DecodeButton)));
+  const std::string report = Text(H(Main_DecodeResultEdit));
+  closer.join();
+  EXPECT_TRUE(stillThere) << "the close waited";
+  EXPECT_NE(report.find("Tavenor qrencode"), std::string::npos) << report;
+  const DWORD start = GetTickCount();
+  while (IsWindow(Main_WindowHandle) && GetTickCount() - start < 5000) Pump(20);
+  EXPECT_FALSE(IsWindow(Main_WindowHandle)) << "then the window closed";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "ex_draw.h"
 #include "ex_edit.h"
 #include "ex_option_button.h"
-#include "main_combox.h"
+#include "ex_combox.h"
 #include "main_controls.h"
 #include "main_events.h"
 #include "main_globals.h"
@@ -92,14 +92,12 @@ void BuildWifiKind() {
   // into the symbol.
   Main_CreateContentEdit(Main_H(Main_WifiPasswordEdit), {187, 175, 248, 22});
   BindContentChange(Main_H(Main_WifiPasswordEdit));
-#ifdef MAIN_HAS_COMBOX
   static const char* const kEncryptions[] = {"WPA/WPA2", "WEP", "无加密"};
   const ControlHandle combo = Main_H(Main_WifiEncryptionCombo);
   Ex_CreateCombox(combo, Main_WindowParent(), {186, 202, 250, 24},
                   {.selected = 1, .items = kEncryptions, .count = 3, .visible = 0u});
   Ex_Control::SetOpacity(combo, Ex_Given(160), EX_NONE);
   Ex_Combox::SetSelChangeEvent(combo, Ex_SubroutineOf(&Main_OnEncryptionChangedThunk));
-#endif
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "ex_radio.h"
 #include "ex_util.h"
 #include "main_actions.h"
-#include "main_combox.h"
+#include "ex_combox.h"
 #include "main_controls.h"
 #include "main_globals.h"
 #include "main_window.h"

@@ -14,7 +14,7 @@
 #include "ex_option_button.h"
 #include "ex_picture.h"
 #include "ex_radio.h"
-#include "main_combox.h"
+#include "ex_combox.h"
 
 HWND Main_WindowHandle = nullptr;
 std::atomic<int32_t> Main_Running{0};
@@ -104,7 +104,7 @@ void Construct(Ex_RadioFields*& v) { Ex_NewRadio(v); }
 void Construct(Ex_ButtonBaseFields*& v) { Ex_NewButton(v); }
 void Construct(Ex_PictureFields*& v) { Ex_NewPicture(v); }
 void Construct(Ex_GroupBoxFields*& v) { Ex_NewGroupBox(v); }
-void Construct(Ex_ComboxFields*& v) { Main_NewCombox(v); }
+void Construct(Ex_ComboxFields*& v) { Ex_NewCombox(v); }
 
 // One object variable and the construction of its class.
 struct GlobalObject {

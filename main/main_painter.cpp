@@ -9,6 +9,8 @@
 
 namespace {
 
+// Multi-line texts are one text whose lines are joined by CR LF.
+
 // Field captions of each page; their blank lines put each caption beside its control.
 const char* const kKindCaptions[] = {
     "文本内容",

@@ -14,7 +14,7 @@
 #include "ex_list.h"
 #include "ex_option_button.h"
 #include "ex_picture.h"
-#include "main_combox.h"
+#include "ex_combox.h"
 #include "main_controls.h"
 #include "main_events.h"
 #include "main_globals.h"
@@ -165,14 +165,12 @@ void BuildInfoFrame() {
                   .textColor = Main_Color(0x000000, 160),
                   .wrap = 1u,
                   .effect = EX_EFFECT_GLOW});
-#ifdef MAIN_HAS_COMBOX
   static const char* const kLevels[] = {"最低 - 7%", "低 - 15%", "中等 - 25%", "高 - 30%"};
   const ControlHandle level = Main_H(Main_LevelCombo);
   Ex_CreateCombox(level, inFrame, {518, 352, 110, 24}, {.items = kLevels, .count = 4});
   Ex_Combox::SetSelection(level, Ex_Given(4));
   Ex_Control::SetOpacity(level, Ex_Given(180), EX_NONE);
   Ex_Combox::SetSelChangeEvent(level, Ex_SubroutineOf(&Main_OnLevelChangedThunk));
-#endif
   ByteArray help = Main_ReadResource("Resource\\Main\\help.png");
   const ControlHandle helpIcon = Main_H(Main_LevelHelp);
   Ex_CreatePicture(helpIcon, inFrame, {630, 354, 24, 20},
@@ -184,14 +182,12 @@ void BuildInfoFrame() {
 }
 
 void BuildBottomRow() {
-#ifdef MAIN_HAS_COMBOX
   static const char* const kSizes[] = {"200", "300", "500", "600", "800", "1000", "1500", "2000"};
   const ControlHandle size = Main_H(Main_SizeCombo);
   Ex_CreateCombox(size, Main_WindowParent(), {510, 436, 60, 26},
                   {.selected = 1, .items = kSizes, .count = 8});
   Ex_Control::SetOpacity(size, Ex_Given(190), EX_NONE);
   Ex_Combox::SetSelChangeEvent(size, Ex_SubroutineOf(&Main_OnEncryptionChangedThunk));
-#endif
   Ex_CreateButton(Main_H(Main_SaveButton), Main_WindowParent(), {580, 436, 80, 26},
                   {.caption = "保存[&S]", .textColor = Main_Color(0x000000, 160)});
   Ex_CreateButton(Main_H(Main_DecodeButton), Main_WindowParent(), {580, 436, 80, 26},
@@ -217,8 +213,11 @@ void Main_BuildWindow() {
   BuildInfoFrame();
   BuildBottomRow();
   Ex_Control::Redraw(Main_H(Main_KindList));
-  Ex_ShowHostAnimated(Main_H(Main_Window), EX_ANIM_CENTRE);
-  Ex_Host::SetCloseEffect(Main_H(Main_Window), EX_ANIM_ZOOM_OUT);
+  // The handlers come before the show: its animation runs a message loop, and
+  // a close during it would otherwise destroy the window without the quit
+  // message, leaving the program running with no window.
   Ex_Host::SetOnMessage(Main_H(Main_Window), Ex_SubroutineOf(&Main_OnWindowMessageThunk));
   Ex_Host::SetOnClick(Main_H(Main_Window), Ex_SubroutineOf(&Main_OnClickThunk));
+  Ex_ShowHostAnimated(Main_H(Main_Window), EX_ANIM_CENTRE);
+  Ex_Host::SetCloseEffect(Main_H(Main_Window), EX_ANIM_ZOOM_OUT);
 }

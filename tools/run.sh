@@ -8,12 +8,9 @@ root="${BUILD_ROOT:-$src/build}"
 bash "$src/tools/setup.sh"
 bash "$src/tools/build.sh" win
 prog="$root/win/Tavenor"
-exe=""
-for candidate in "$prog/Tavenor.exe" "$prog/demo/controls_demo.exe" "$prog/demo/host_demo.exe"; do
-  if [ -f "$candidate" ]; then exe="$candidate"; break; fi
-done
-if [ -z "$exe" ]; then
-  echo "run: no program has been built yet; the program folder holds:" >&2
+exe="$prog/Tavenor.exe"
+if [ ! -f "$exe" ]; then
+  echo "run: $exe was not built; the program folder holds:" >&2
   ls -1 "$prog" >&2
   exit 1
 fi

@@ -58,21 +58,6 @@ bool Valid(const Ex_ComboxFields* c, int32_t item) {
 // The drop-down's choice: one process-wide value, so one drop-down at a time.
 int32_t g_dropResult = 0;
 
-uint32_t __stdcall PaintDropDownThunk(HWND, GpGraphics* g, int32_t width, int32_t height) {
-  GdipGraphicsClear(g, 0x00FFFFFF);
-  const Ex_RectF dest = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-  DrawFrameHalf(g, 1, dest, EX_NONE);
-  return 0;
-}
-
-// A release on a row chooses it; beside the rows (row 0) nothing is chosen.
-uint32_t __stdcall DropDownRowClickThunk(ControlHandle list, int32_t row, uint32_t, uint32_t) {
-  g_dropResult = row;
-  const Ex_ControlFields* c = Ex_ControlOf(list);
-  if (c) PostMessageW(c->window, WM_CLOSE, 0, 0);
-  return 0;
-}
-
 // The list's row height with the default font: the font height plus 3,
 // truncated, plus 3 (as the list lays its rows out).
 int32_t RowHeight(ControlHandle combo) {
@@ -87,6 +72,27 @@ void Fire(SubroutinePtr event) {
 }
 
 }  // namespace
+
+void Ex_PaintDropDown(HWND, GpGraphics* graphics, int32_t width, int32_t height) {
+  GdipGraphicsClear(graphics, 0x00FFFFFF);
+  const Ex_RectF dest = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+  DrawFrameHalf(graphics, 1, dest, EX_NONE);
+}
+uint32_t __stdcall Ex_PaintDropDownThunk(HWND window, GpGraphics* graphics, int32_t width,
+                                         int32_t height) {
+  Ex_PaintDropDown(window, graphics, width, height);
+  return 0;
+}
+
+void Ex_OnDropDownRowClick(ControlHandle list, int32_t row) {
+  g_dropResult = row;
+  const Ex_ControlFields* c = Ex_ControlOf(list);
+  if (c) PostMessageW(c->window, WM_CLOSE, 0, 0);
+}
+uint32_t __stdcall Ex_OnDropDownRowClickThunk(ControlHandle list, int32_t row, uint32_t, uint32_t) {
+  Ex_OnDropDownRowClick(list, row);
+  return 0;
+}
 
 int32_t Ex_DropDownHeight(size_t count, int32_t rowHeight) {
   if (count == 0) return 130;
@@ -177,6 +183,13 @@ void PlaceEdit(ControlHandle combo) {
 void Repaint(ControlHandle combo, uint32_t state) {
   Ex_CallSlot(combo, EX_COMBOX_SLOT_PAINT, state, 1);
 }
+uint32_t StoreEvent(ControlHandle combo, SubroutinePtr Ex_ComboxFields::*event,
+                    SubroutinePtr handler) {
+  Ex_ComboxFields* c = ComboOf(combo);
+  if (!c) return 0;
+  c->*event = handler;
+  return 1;
+}
 }  // namespace
 
 uint32_t __stdcall Release(ControlHandle combo) {
@@ -197,6 +210,10 @@ uint32_t __stdcall Clone(ControlHandle combo) {
   copy->values = from->values ? new std::vector<uint32_t>(*from->values) : nullptr;
   copy->text = from->text ? Ex_NewText(from->text) : nullptr;
   copy->format = nullptr;
+  // The inner box is owned: the copy gets a copy of its own.
+  copy->edit = from->edit ? reinterpret_cast<Ex_EditFields*>(Ex_CloneObject(
+                                Ex_AddressOf(const_cast<Ex_ComboxFields*>(from)->edit)))
+                          : nullptr;
   return reinterpret_cast<uintptr_t>(copy);
 }
 
@@ -509,22 +526,13 @@ uint32_t __stdcall ClearItems(ControlHandle combo) {
 }
 
 uint32_t __stdcall SetSelChangeEvent(ControlHandle combo, SubroutinePtr handler) {
-  Ex_ComboxFields* c = ComboOf(combo);
-  if (!c) return 0;
-  c->onSelChange = handler;
-  return 1;
+  return StoreEvent(combo, &Ex_ComboxFields::onSelChange, handler);
 }
 uint32_t __stdcall SetDropDownEvent(ControlHandle combo, SubroutinePtr handler) {
-  Ex_ComboxFields* c = ComboOf(combo);
-  if (!c) return 0;
-  c->onDropDown = handler;
-  return 1;
+  return StoreEvent(combo, &Ex_ComboxFields::onDropDown, handler);
 }
 uint32_t __stdcall SetCloseUpEvent(ControlHandle combo, SubroutinePtr handler) {
-  Ex_ComboxFields* c = ComboOf(combo);
-  if (!c) return 0;
-  c->onCloseUp = handler;
-  return 1;
+  return StoreEvent(combo, &Ex_ComboxFields::onCloseUp, handler);
 }
 
 uint32_t __stdcall SyncTextFromEdit(ControlHandle combo, ControlHandle box) {
@@ -587,7 +595,7 @@ int32_t ShowDropDown(HWND owner, ControlHandle combo, Ex_RectF bounds,
   Ex_HostFields* hostVar = nullptr;
   Ex_NewHost(hostVar);
   const ControlHandle host = Ex_AddressOf(hostVar);
-  Ex_Host::SetOnPaint(host, Ex_SubroutineOf(&PaintDropDownThunk));
+  Ex_Host::SetOnPaint(host, Ex_SubroutineOf(&Ex_PaintDropDownThunk));
   Ex_AttachHost(host, window, {.style = 0u, .alpha = 111, .frameStyle = 1});
   SetPropW(window, EX_PROP_FLAGS, reinterpret_cast<HANDLE>(static_cast<uintptr_t>(EXF_DROPDOWN)));
   Ex_Host::SetOnMessage(host, Ex_SubroutineOf(&Ex_ForwardPopupMessage));
@@ -609,7 +617,7 @@ int32_t ShowDropDown(HWND owner, ControlHandle combo, Ex_RectF bounds,
                  .backColor = Ex_ArgbFromColor(0xFFFFFF, Ex_Given(0)),
                  .border = 0u});
   Ex_List::SetHoverSelect(list, Ex_Given(1));
-  Ex_List::SetClickEvent(list, Ex_SubroutineOf(&DropDownRowClickThunk));
+  Ex_List::SetClickEvent(list, Ex_SubroutineOf(&Ex_OnDropDownRowClickThunk));
   Ex_InsertListColumn(list, 1, "", {.width = width - 10});
   for (const std::string& item : items) Ex_InsertListRow(list, {.text = item.c_str()});
   if (text && *text) {

@@ -111,7 +111,17 @@ struct Ex_DropDownPlace {
 };
 Ex_DropDownPlace Ex_PlaceDropDown(int32_t x, int32_t comboTop, int32_t comboHeight,
                                   int32_t dropHeight, int32_t areaTop, int32_t areaHeight);
-// The drop-down's height for the item count and the list's row height.
+// The drop-down window's background (its host's OnPaint, through the thunk):
+// cleared, then the frame picture's highlighted half as a nine-grid over it.
+void Ex_PaintDropDown(HWND window, GpGraphics* graphics, int32_t width, int32_t height);
+uint32_t __stdcall Ex_PaintDropDownThunk(HWND window, GpGraphics* graphics, int32_t width,
+                                         int32_t height);
+// The drop-down list's click event (through the thunk): the row becomes the
+// choice, 0 for a release beside the rows, and the drop-down closes.
+void Ex_OnDropDownRowClick(ControlHandle list, int32_t row);
+uint32_t __stdcall Ex_OnDropDownRowClickThunk(ControlHandle list, int32_t row, uint32_t, uint32_t);
+// The drop-down's height for the item count and the list's row height: the
+// rows and 6, at most 130 (130 without items).
 int32_t Ex_DropDownHeight(size_t count, int32_t rowHeight);
 
 // Named arguments of Ex_Combox::Create, in its order.

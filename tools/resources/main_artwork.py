@@ -20,27 +20,12 @@ import tempfile
 
 from PIL import Image, ImageDraw, ImageFilter
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-RESOURCES = os.path.join(ROOT, "resources")
-SCALE = 4
+from make_artwork import RESOURCES, ROOT, SCALE, canvas, reduce, s
 
 # The host stretches the background into (5, 5, 670, 465): window y 109, the
 # line under the tab strip, is picture row 104.
 BG_WIDTH, BG_HEIGHT = 670, 465
 BAND = 104
-
-
-def canvas(width, height):
-    image = Image.new("RGBA", (width * SCALE, height * SCALE), (0, 0, 0, 0))
-    return image, ImageDraw.Draw(image)
-
-
-def reduce(image):
-    return image.resize((image.width // SCALE, image.height // SCALE), Image.LANCZOS)
-
-
-def s(*values):
-    return [v * SCALE for v in values]
 
 
 def target(*path):

@@ -11,6 +11,8 @@
 
 #include "owner_fixture.h"
 #include "ex_combox.h"
+#include "ex_compose.h"
+#include "ex_draw.h"
 #include "ex_edit.h"
 #include "ex_list.h"
 #include "ex_menu.h"
@@ -130,7 +132,14 @@ TEST_F(ComboxTest, DropDownFitsItsRowsUnderTheCombo) {
     Make(c.count);
     int rowHeight = 0, shownRows = 0;
     bool bar = true;
+    LONG exStyle = 0;
+    uintptr_t kind = 0;
+    int32_t alpha = 0;
     Open({{50, [&] {
+             exStyle = GetWindowLongW(open_, GWL_EXSTYLE);
+             kind = reinterpret_cast<uintptr_t>(GetPropW(open_, EX_PROP_FLAGS));
+             const Ex_HostFields* h = Ex_HostOf(Ex_GetWindowHost(open_));
+             alpha = h ? h->alpha : 0;
              const Ex_ListFields* l = List();
              ASSERT_TRUE(l);
              rowHeight = l->rowHeight;
@@ -139,6 +148,9 @@ TEST_F(ComboxTest, DropDownFitsItsRowsUnderTheCombo) {
              PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
            }}});
     EXPECT_FALSE(IsWindow(open_));
+    EXPECT_EQ(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW), WS_EX_TOPMOST | WS_EX_TOOLWINDOW);
+    EXPECT_EQ(kind, static_cast<uintptr_t>(EXF_DROPDOWN));
+    EXPECT_EQ(alpha, 111);
     RECT owner = {};
     GetWindowRect(window_, &owner);
     EXPECT_EQ(openRect_.left, owner.left + at_.x);
@@ -200,17 +212,35 @@ TEST_F(ComboxTest, EventsFollowChoosingAndCancelling) {
   Open({{50, [this] { ReleaseOn(4); }}});
   EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close", "sel 4"}));
 
-  // Esc and a click on another window choose nothing.
-  for (int how = 0; how < 2; ++how) {
+  // Esc, another window activated and a real click on the owner away from
+  // the drop-down choose nothing.
+  for (int how = 0; how < 3; ++how) {
     SCOPED_TRACE(how);
     g_events.clear();
-    Open({{50, [this, how] {
-             if (how == 0) {
-               PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
-             } else {
-               SetForegroundWindow(window_);
-             }
-           }}});
+    std::vector<Step> steps = {{50, [this, how] {
+                                  if (how == 0) {
+                                    PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
+                                  } else if (how == 1) {
+                                    SetForegroundWindow(window_);
+                                  } else {
+                                    POINT away = {at_.x + at_.width + 60, at_.y + 10};
+                                    ClientToScreen(window_, &away);
+                                    SetCursorPos(away.x, away.y);
+                                    mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+                                    mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+                                  }
+                                }}};
+    // Should the click not close it, Esc does, and the test says so.
+    bool stillOpen = false;
+    if (how == 2) {
+      steps.push_back({1000, [this, &stillOpen] {
+                         stillOpen = IsWindow(open_);
+                         if (stillOpen) PostMessageW(open_, WM_KEYDOWN, VK_ESCAPE, 0);
+                       }});
+    }
+    Open(std::move(steps));
+    if (how == 2) PumpFor(1100);
+    EXPECT_FALSE(stillOpen);
     EXPECT_FALSE(IsWindow(open_));
     EXPECT_EQ(g_events, (std::vector<std::string>{"drop", "close"}));
   }
@@ -441,6 +471,23 @@ TEST_F(ComboxTest, EditableFormTypesIntoItsInnerBox) {
   EXPECT_EQ(static_cast<int>(b.y), at_.y + 4);
   EXPECT_EQ(static_cast<int>(b.width), 200 - 24);
   EXPECT_EQ(static_cast<int>(b.height), 30 - 8);
+  // Colour, opacity and the disabled look pass on to the inner box.
+  const ARGB red = Ex_ArgbFromColor(0x0000FF, Ex_Given(255));
+  EXPECT_EQ(Ex_Combox::SetTextColor(combo(), Ex_Given(red)), red);
+  EXPECT_EQ(Ex_ObjectOf<Ex_EditFields>(box)->textColor, red);
+  Ex_Control::SetOpacity(combo(), Ex_Given(120), EX_NONE);
+  EXPECT_EQ(Ex_GetOpacity(box), 120u);
+  Ex_Control::SetDisabled(combo(), Ex_Given(1));
+  PumpFor(100);
+  EXPECT_EQ(Ex_ControlOf(box)->disabled, 1u);
+  Ex_Control::SetDisabled(combo(), Ex_Given(0));
+  // A copy owns its items and a box of its own.
+  auto* copy = reinterpret_cast<Ex_ComboxFields*>(Ex_CloneObject(combo()));
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(copy->edit != nullptr && copy->edit != comboVar_->edit);
+  EXPECT_TRUE(copy->items != comboVar_->items && *copy->items == *comboVar_->items);
+  Ex_DeleteObject(Ex_AddressOf(copy));
+  EXPECT_EQ(boxText(), "WPA");
   // A plain combo has no inner box.
   Ex_Control::Destroy(combo());
   Ex_DeleteObject(combo());

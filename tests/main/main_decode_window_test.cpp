@@ -1,8 +1,8 @@
 // The decode tab of the real main window, built in-process as Tavenor.exe builds it
-// and driven by clicks through its window procedure: pictures of independent
-// encoders from a local path, downloads from the loopback server, the source radios
-// and the browse button. The test program sits in a scratch program folder beside the
-// real TavenorEcd.dll and PsyQrDcd.dll.
+// (the shared window fixture) and driven by clicks through its window procedure: pictures of
+// independent encoders from a local path, downloads from the loopback server, the source radios and
+// the browse button. The test program sits in a scratch program folder beside the real
+// TavenorEcd.dll and PsyQrDcd.dll.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo_support.h"
+#include "main_window_fixture.h"
 #include "ex_control.h"
 #include "ex_edit.h"
 #include "ex_picture.h"
@@ -53,30 +54,6 @@ bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void Pump(int ms) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (static_cast<int>(GetTickCount() - start) < ms);
-}
-
-void Click(ControlHandle control) {
-  demo::Click(Main_WindowHandle, demo::CentreOf(control));
-  Pump(60);
-}
-
-std::string Text(ControlHandle box) {
-  char* t = Ex_Edit::SetText(box, EX_NONE, 0);
-  const std::string s = t ? t : "";
-  Ex_FreeText(t);
-  return s;
-}
-
 void Type(ControlHandle box, const std::string& text) {
   char* previous = Ex_Edit::SetText(box, Ex_Given(text.c_str()), 0);
   Ex_FreeText(previous);
@@ -89,13 +66,6 @@ std::string PreviewBytes() {
                           Ex_BytesLength(held));
   Ex_FreeBytes(held);
   return bytes;
-}
-
-bool Shown(ControlHandle control) {
-  for (ControlHandle c = control; c != 0; c = Ex_ControlOf(c)->parent) {
-    if (!Ex_ControlOf(c)->visible) return false;
-  }
-  return true;
 }
 
 #define H(v) Ex_AddressOf(v)
@@ -115,7 +85,7 @@ std::string FromHex(const std::string& hex) {
 
 // The decode tab shown by a click on its tab button, with the local source.
 void OpenDecodeTab(ControlHandle source) {
-  if (Main_CurrentTab != TabDecode) Click(H(Main_DecodeTabButton));
+  if (Main_CurrentTab != TabDecode) ClickControl(H(Main_DecodeTabButton));
   ASSERT_EQ(Main_CurrentTab, TabDecode);
   Click(source);
 }
@@ -123,8 +93,8 @@ void OpenDecodeTab(ControlHandle source) {
 std::string DecodeLocal(const std::string& path) {
   OpenDecodeTab(H(Main_SourceLocalRadio));
   Type(H(Main_DecodePathEdit), path);
-  Click(H(Main_DecodeButton));
-  return Text(H(Main_DecodeResultEdit));
+  ClickControl(H(Main_DecodeButton));
+  return EditText(H(Main_DecodeResultEdit));
 }
 
 TEST(DecodeTab, PicturesOfIndependentEncodersFromALocalPath) {
@@ -209,26 +179,26 @@ BOOL CALLBACK FindNameEdit(HWND w, LPARAM found) {
 
 TEST(DecodeTab, SourceRadiosAndTheBrowseButton) {
   OpenDecodeTab(H(Main_SourceNetworkRadio));
-  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "http://");
+  EXPECT_EQ(EditText(H(Main_DecodePathEdit)), "http://");
   EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
   Type(H(Main_DecodePathEdit), "http://example.invalid/a.png");
-  Click(H(Main_SourceNetworkRadio));
-  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "http://") << "whatever it held";
-  Click(H(Main_SourceLocalRadio));
-  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "") << "local clears it";
+  ClickControl(H(Main_SourceNetworkRadio));
+  EXPECT_EQ(EditText(H(Main_DecodePathEdit)), "http://") << "whatever it held";
+  ClickControl(H(Main_SourceLocalRadio));
+  EXPECT_EQ(EditText(H(Main_DecodePathEdit)), "") << "local clears it";
   EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
   EXPECT_FALSE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
-  Click(H(Main_SourcePreviewRadio));
+  ClickControl(H(Main_SourcePreviewRadio));
   EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
   EXPECT_TRUE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
-  Click(H(Main_SourceLocalRadio));
+  ClickControl(H(Main_SourceLocalRadio));
   EXPECT_FALSE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
 
   // Leaving the tab with the local source hides the browse button with the page.
-  Click(H(Main_CreateTabButton));
+  ClickControl(H(Main_CreateTabButton));
   EXPECT_FALSE(Shown(H(Main_DecodeBrowseButton)));
   EXPECT_FALSE(Shown(H(Main_DecodePathEdit)));
-  Click(H(Main_DecodeTabButton));
+  ClickControl(H(Main_DecodeTabButton));
   EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
 
   // The browse button opens the system's dialog; the chosen path goes into the
@@ -257,11 +227,11 @@ TEST(DecodeTab, SourceRadiosAndTheBrowseButton) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
   });
-  Click(H(Main_DecodeBrowseButton));
+  ClickControl(H(Main_DecodeBrowseButton));
   user.join();
   ASSERT_TRUE(answered);
-  Pump(100);
-  EXPECT_EQ(Text(H(Main_DecodePathEdit)), chosen);
+  PumpFor(100);
+  EXPECT_EQ(EditText(H(Main_DecodePathEdit)), chosen);
   EXPECT_EQ(PreviewBytes(), ReadBytes(chosen));
 }
 
@@ -284,8 +254,8 @@ std::vector<std::string> LoggedRequests() {
 std::string DecodeAddress(const std::string& address) {
   OpenDecodeTab(H(Main_SourceNetworkRadio));
   Type(H(Main_DecodePathEdit), address);
-  Click(H(Main_DecodeButton));
-  return Text(H(Main_DecodeResultEdit));
+  ClickControl(H(Main_DecodeButton));
+  return EditText(H(Main_DecodeResultEdit));
 }
 
 TEST(DecodeTab, DownloadsWithinTheirBounds) {
@@ -315,8 +285,8 @@ TEST(DecodeTab, DownloadsWithinTheirBounds) {
   const DWORD start = GetTickCount();
   EXPECT_EQ(DecodeAddress(kBase + "silent.png"), unreadable);
   EXPECT_LT(GetTickCount() - start, 40000u);
-  Click(H(Main_SourceLocalRadio));
-  EXPECT_EQ(Text(H(Main_DecodePathEdit)), "");
+  ClickControl(H(Main_SourceLocalRadio));
+  EXPECT_EQ(EditText(H(Main_DecodePathEdit)), "");
   EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
 
   const std::vector<std::string> requests = LoggedRequests();
@@ -342,29 +312,13 @@ TEST(DecodeTab, ZzACloseInTheMiddleOfADecodingWaitsForItsEnd) {
   Type(H(Main_DecodePathEdit), kBase + "late.png");
   // The click runs the decoding; the report is read before the queued close runs.
   demo::Click(Main_WindowHandle, demo::CentreOf(H(Main_DecodeButton)));
-  const std::string report = Text(H(Main_DecodeResultEdit));
+  const std::string report = EditText(H(Main_DecodeResultEdit));
   closer.join();
   EXPECT_TRUE(stillThere) << "the close waited";
   EXPECT_NE(report.find("Tavenor qrencode"), std::string::npos) << report;
   const DWORD start = GetTickCount();
-  while (IsWindow(Main_WindowHandle) && GetTickCount() - start < 5000) Pump(20);
+  while (IsWindow(Main_WindowHandle) && GetTickCount() - start < 5000) PumpFor(20);
   EXPECT_FALSE(IsWindow(Main_WindowHandle)) << "then the window closed";
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  // As the program starts, without the updater and the message loop.
-  Main_CreateGlobals();
-  Ex_Startup();
-  OleInitialize(nullptr);
-  if (!Main_OpenWindow()) return 1;
-  Pump(700);  // the show animation
-  const int result = RUN_ALL_TESTS();
-  PostMessageW(Main_WindowHandle, WM_CLOSE, 0, 0);
-  const DWORD start = GetTickCount();
-  while (IsWindow(Main_WindowHandle) && GetTickCount() - start < 5000) Pump(20);
-  OleUninitialize();
-  return result;
-}

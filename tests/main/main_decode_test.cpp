@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "decode_test_util.h"
 #include "main_decoder.h"
 #include "main_http.h"
 #include "main_startup.h"
@@ -17,23 +18,13 @@
 
 namespace {
 
+using decodetest::Exists;
+using decodetest::LoggedRequests;
+using decodetest::ReadBytes;
+using decodetest::WriteBytes;
+
 const std::string kBase = "http://127.0.0.1:" + std::to_string(MAIN_TEST_PORT) + "/";
 const std::string kScratch = MAIN_TEST_SCRATCH;
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 std::string Folder() { return Main_ProgramFolder() + "\\"; }
 
@@ -303,20 +294,6 @@ TEST_F(TempFolder, CopyReplacesAStaleFileOrReportsTheSourcesError) {
 
 void SetModes(const std::string& json) { WriteBytes(kScratch + "/control.json", json); }
 
-std::vector<std::string> LoggedPaths() {
-  std::vector<std::string> paths;
-  std::istringstream log(ReadBytes(kScratch + "/requests.log"));
-  std::string line;
-  while (std::getline(log, line)) {
-    const size_t method = line.find("\"method\": \"");
-    const size_t path = line.find("\"path\": \"");
-    if (method == std::string::npos || path == std::string::npos) continue;
-    const std::string m = line.substr(method + 11, line.find('"', method + 11) - method - 11);
-    paths.push_back(m + " " + line.substr(path + 9, line.find('"', path + 9) - path - 9));
-  }
-  return paths;
-}
-
 std::string Pattern(size_t size) {
   std::string bytes(size, '\0');
   for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
@@ -340,7 +317,7 @@ TEST_F(Download, BodiesOf2xxOnlyWithinTheBounds) {
               "/huge.png": {"mode": "huge", "bytes": 3000000},
               "/silent.png": {"mode": "slow", "delay": 60}})");
   WriteBytes(kScratch + "/root/silent.png", picture);
-  const size_t before = LoggedPaths().size();
+  const size_t before = LoggedRequests(kScratch).size();
   EXPECT_EQ(Main_HttpRequest(kBase + "symbol.png"), picture);
   EXPECT_EQ(Main_HttpRequest(kBase + "refused.png"), "") << "a 404 with a picture body";
   EXPECT_EQ(Main_HttpRequest(kBase + "empty.png"), "");
@@ -361,7 +338,7 @@ TEST_F(Download, BodiesOf2xxOnlyWithinTheBounds) {
   EXPECT_LT(spent, 6000u) << "the bound holds against a server that never answers";
   EXPECT_EQ(Main_HttpRequest("http://127.0.0.1:1/nothing.png", quick), "") << "nobody listens";
 
-  const std::vector<std::string> paths = LoggedPaths();
+  const std::vector<std::string> paths = LoggedRequests(kScratch);
   const std::vector<std::string> expected = {
       "GET /symbol.png", "GET /refused.png", "GET /empty.png",  "GET /accepted.png",
       "GET /huge.png",   "GET /symbol.png",  "GET /symbol.png", "GET /silent.png"};

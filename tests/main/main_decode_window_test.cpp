@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "decode_test_util.h"
 #include "demo_support.h"
 #include "main_window_fixture.h"
 #include "ex_control.h"
@@ -30,6 +31,11 @@
 
 namespace {
 
+using decodetest::Exists;
+using decodetest::LoggedRequests;
+using decodetest::ReadBytes;
+using decodetest::WriteBytes;
+
 const std::string kBase = "http://127.0.0.1:" + std::to_string(MAIN_TEST_PORT) + "/";
 const std::string kScratch = MAIN_TEST_SCRATCH;
 std::string Backslashed(std::string path) {
@@ -38,21 +44,6 @@ std::string Backslashed(std::string path) {
 }
 
 const std::string kPictures = Backslashed(MAIN_TEST_PICTURES);
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 void Type(ControlHandle box, const std::string& text) {
   char* previous = Ex_Edit::SetText(box, Ex_Given(text.c_str()), 0);
@@ -237,20 +228,6 @@ TEST(DecodeTab, SourceRadiosAndTheBrowseButton) {
 
 // --- downloads -------------------------------------------------------------
 
-std::vector<std::string> LoggedRequests() {
-  std::vector<std::string> requests;
-  std::istringstream log(ReadBytes(kScratch + "/requests.log"));
-  std::string line;
-  while (std::getline(log, line)) {
-    const size_t method = line.find("\"method\": \"");
-    const size_t path = line.find("\"path\": \"");
-    if (method == std::string::npos || path == std::string::npos) continue;
-    requests.push_back(line.substr(method + 11, line.find('"', method + 11) - method - 11) + " " +
-                       line.substr(path + 9, line.find('"', path + 9) - path - 9));
-  }
-  return requests;
-}
-
 std::string DecodeAddress(const std::string& address) {
   OpenDecodeTab(H(Main_SourceNetworkRadio));
   Type(H(Main_DecodePathEdit), address);
@@ -268,7 +245,7 @@ TEST(DecodeTab, DownloadsWithinTheirBounds) {
              R"({"/refused.png": {"mode": "status", "code": 404},
                  "/huge.png": {"mode": "huge", "bytes": 34000000},
                  "/silent.png": {"mode": "slow", "delay": 100}})");
-  const size_t before = LoggedRequests().size();
+  const size_t before = LoggedRequests(kScratch).size();
 
   const std::string report = DecodeAddress(kBase + "symbol.png");
   EXPECT_NE(report.find("Tavenor qrencode"), std::string::npos) << report;
@@ -289,7 +266,7 @@ TEST(DecodeTab, DownloadsWithinTheirBounds) {
   EXPECT_EQ(EditText(H(Main_DecodePathEdit)), "");
   EXPECT_TRUE(Shown(H(Main_DecodeBrowseButton)));
 
-  const std::vector<std::string> requests = LoggedRequests();
+  const std::vector<std::string> requests = LoggedRequests(kScratch);
   const std::vector<std::string> expected = {"GET /symbol.png", "GET /refused.png",
                                              "GET /empty.png", "GET /huge.png", "GET /silent.png"};
   ASSERT_EQ(requests.size(), before + expected.size());

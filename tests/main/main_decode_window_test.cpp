@@ -78,7 +78,7 @@ std::string FromHex(const std::string& hex) {
 void OpenDecodeTab(ControlHandle source) {
   if (Main_CurrentTab != TabDecode) ClickControl(H(Main_DecodeTabButton));
   ASSERT_EQ(Main_CurrentTab, TabDecode);
-  Click(source);
+  ClickControl(source);
 }
 
 std::string DecodeLocal(const std::string& path) {

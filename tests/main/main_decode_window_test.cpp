@@ -273,6 +273,26 @@ TEST(DecodeTab, DownloadsWithinTheirBounds) {
   EXPECT_EQ(std::vector<std::string>(requests.begin() + before, requests.end()), expected);
 }
 
+// Clicks that reach a busy window are not replayed once it is free: a second
+// click on "解码[&E]" during a download starts no second download.
+TEST(DecodeTab, ClicksDuringADecodingAreDropped) {
+  WriteBytes(kScratch + "/root/once.png", ReadBytes(kPictures + "\\qrencode.png"));
+  WriteBytes(kScratch + "/control.json", R"({"/once.png": {"mode": "slow", "delay": 1.5}})");
+  const size_t before = LoggedRequests(kScratch).size();
+  const POINT at = demo::CentreOf(H(Main_DecodeButton));
+  std::thread user([at] {
+    Sleep(500);
+    PostMessageW(Main_WindowHandle, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    PostMessageW(Main_WindowHandle, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    PostMessageW(Main_WindowHandle, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  });
+  const std::string report = DecodeAddress(kBase + "once.png");
+  user.join();
+  PumpFor(2500);
+  EXPECT_NE(report.find("Tavenor qrencode"), std::string::npos) << report;
+  EXPECT_EQ(LoggedRequests(kScratch).size(), before + 1);
+}
+
 // A close that reaches the window in the middle of a decoding waits for its end;
 // then the window closes. (Last: the window is gone afterwards.)
 TEST(DecodeTab, ZzACloseInTheMiddleOfADecodingWaitsForItsEnd) {

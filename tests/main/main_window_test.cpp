@@ -364,21 +364,31 @@ TEST_F(MainWindow, KindRowsShowExactlyTheirControlsAndTheTabKeepsTheKind) {
   EXPECT_EQ(Ex_List::SetSelectedIndex(Main_H(Main_KindList), EX_NONE), KindSms);
 }
 
-TEST_F(MainWindow, ChoosingTheCurrentKindOrARowOfAnotherTabDoesNothing) {
+// Sets the dirty flag just after the preview thread's poll took it, so that
+// the next half second shows what the window's handlers do with it.
+void SetDirtyBetweenPolls() {
   Main_PreviewDirty = 1;
+  for (int i = 0; i < 150 && Main_PreviewDirty.load() != 0; ++i) Sleep(10);
+  ASSERT_EQ(Main_PreviewDirty.load(), 0) << "the preview thread polls";
+  Main_PreviewDirty = 1;
+}
+
+TEST_F(MainWindow, ChoosingTheCurrentKindOrARowOfAnotherTabDoesNothing) {
+  SetDirtyBetweenPolls();
   ClickKindRow(KindText);
   EXPECT_EQ(Main_PreviewDirty.load(), 1) << "the current kind again: nothing happens";
   EXPECT_EQ(VisibleSet(), CreatePage(KindText));
+  SetDirtyBetweenPolls();
   ClickKindRow(KindUrl);
   EXPECT_EQ(Main_PreviewDirty.load(), 0) << "another kind clears the flag";
 
   for (int tab : {TabDecode, TabBeautify, TabAbout}) {
     ClickControl(TabButton(tab));
     const Names before = VisibleSet();
-    Main_PreviewDirty = 1;
+    SetDirtyBetweenPolls();
     ClickKindRow(1);
-    EXPECT_EQ(Main_CurrentKind, KindUrl) << "tab " << tab;
     EXPECT_EQ(Main_PreviewDirty.load(), 1) << "tab " << tab;
+    EXPECT_EQ(Main_CurrentKind, KindUrl) << "tab " << tab;
     EXPECT_EQ(VisibleSet(), before) << "tab " << tab;
   }
   Main_PreviewDirty = 0;

@@ -17,9 +17,7 @@ void BindContentChange(ControlHandle box) {
 // The logo named by the logo path box, 0 when the file is missing or no picture.
 void LoadDefaultLogo() {
   char* path = Ex_Edit::SetText(Main_H(Main_LogoPathEdit), EX_NONE, 0);
-  ByteArray bytes = Main_ReadFileBytes(path);
-  Main_LogoImage = Ex_BitmapFromBytes(bytes, EX_NONE, nullptr, nullptr);
-  Ex_FreeBytes(bytes);
+  Main_LogoImage.Load(path ? path : "");
   Ex_FreeText(path);
 }
 

@@ -23,7 +23,8 @@ int32_t Main_CurrentKind = 0;
 ControlHandle Main_CurrentTabButton = 0;
 std::atomic<int32_t> Main_PreviewDirty{0};
 int32_t Main_PreviewSize = 0;
-GpImage* Main_LogoImage = nullptr;
+Qr_LogoStore Main_LogoImage;
+bool Main_PreviewStopped = true;
 Ex_RectF* Main_PreviewRect = nullptr;
 
 Ex_HostFields* Main_Window = nullptr;

@@ -11,6 +11,7 @@
 
 #include "ex_gdiplus.h"
 #include "ex_object.h"
+#include "qr_logo_store.h"
 #include "qr_payload.h"
 
 struct Ex_HostFields;
@@ -40,8 +41,13 @@ extern ControlHandle Main_CurrentTabButton;
 // Set by the handlers when the preview must be rebuilt; the preview thread
 // takes it with an exchange just before each rebuild.
 extern std::atomic<int32_t> Main_PreviewDirty;
-extern int32_t Main_PreviewSize;    // pixel size of the last preview rendering
-extern GpImage* Main_LogoImage;     // the current logo picture, 0 when none
+extern int32_t Main_PreviewSize;  // pixel size of the last preview rendering
+// The current logo picture (none when its file cannot be loaded); each rendering
+// draws its own copy of it.
+extern Qr_LogoStore Main_LogoImage;
+// Whether the preview thread ended at WM_CLOSE (or never ran): only then does the exit
+// hook release the controls it reads.
+extern bool Main_PreviewStopped;
 extern Ex_RectF* Main_PreviewRect;  // the preview area, for the toolbar hover test
 
 // The host of the main window.

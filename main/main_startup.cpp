@@ -10,27 +10,30 @@
 #include "main_globals.h"
 #include "main_preview.h"
 #include "main_window.h"
+#include "qr_encoder_library.h"
 
 namespace {
 
-void DestroyGlobalsAtExit() { Main_DestroyGlobals(); }
+// A preview thread that did not end at WM_CLOSE may still read the controls: they are
+// then left to the end of the process.
+void DestroyGlobalsAtExit() {
+  if (Main_PreviewStopped) Main_DestroyGlobals();
+}
 
 }  // namespace
 
 int Main_Run() {
   Main_CreateGlobals();
-  std::atexit(&DestroyGlobalsAtExit);
   Ex_Startup();
-  return static_cast<int>(Main_Startup());
+  const int code = static_cast<int>(Main_Startup());
+  // Released here, not from an atexit hook: the classes' slot tables are statics made
+  // while the window is built, after such a hook would have been registered, and so
+  // destroyed before it ran.
+  DestroyGlobalsAtExit();
+  return code;
 }
 
-std::string Main_ProgramFolder() {
-  char module[MAX_PATH] = {};
-  const DWORD n = GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string path(module, n);
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
+std::string Main_ProgramFolder() { return Qr_ProgramFolder(); }
 
 char* Main_ResourcePath(const char* relative) {
   const std::string path = Main_ProgramFolder() + "\\" + (relative ? relative : "");
@@ -87,7 +90,7 @@ HWND Main_OpenWindow() {
   if (!window) return nullptr;
   Main_WindowHandle = window;
   Main_Running = 1;
-  Ex_StartThread(Ex_SubroutineOf(&Main_PreviewThreadThunk), Ex_Given(0), nullptr, nullptr);
+  Main_PreviewStopped = !Main_StartPreviewThread();
   Main_BuildWindow();
   return window;
 }

@@ -1,6 +1,8 @@
 #include "qr_preview_thread.h"
 
-Qr_PreviewThread::Qr_PreviewThread() { stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr); }
+Qr_PreviewThread::Qr_PreviewThread(std::atomic<int32_t>& dirty) : dirty_(dirty) {
+  stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
 
 Qr_PreviewThread::~Qr_PreviewThread() {
   Stop(2000);

@@ -534,13 +534,14 @@ void ProbeRebuild(void* p) {
 
 TEST_F(MainPictures, PreviewThreadRebuildsOncePerPoll) {
   RebuildProbe probe;
-  Qr_PreviewThread thread;
+  std::atomic<int32_t> dirty{0};
+  Qr_PreviewThread thread(dirty);
   ASSERT_TRUE(thread.Start(&ProbeRebuild, &probe, 200));
   Sleep(450);
   EXPECT_EQ(probe.rebuilds, 0) << "nothing marked";
   // Marks every 10 ms for a second: one rebuild per poll at most.
   for (int i = 0; i < 100; ++i) {
-    thread.MarkDirty();
+    dirty = 1;
     Sleep(10);
   }
   Sleep(450);
@@ -548,15 +549,15 @@ TEST_F(MainPictures, PreviewThreadRebuildsOncePerPoll) {
   EXPECT_LE(probe.rebuilds, 7);
   // A clear before the poll leaves the preview as it is.
   const int before = probe.rebuilds;
-  thread.MarkDirty();
-  thread.ClearDirty();
+  dirty = 1;
+  dirty = 0;
   Sleep(450);
   EXPECT_EQ(probe.rebuilds, before);
   // A mark during a rebuild brings one more rebuild after it.
   probe.duration = 300;
-  thread.MarkDirty();
+  dirty = 1;
   while (probe.rebuilds == before) Sleep(5);
-  thread.MarkDirty();
+  dirty = 1;
   Sleep(900);
   EXPECT_EQ(probe.rebuilds, before + 2);
   probe.duration = 0;
@@ -571,12 +572,13 @@ TEST_F(MainPictures, PreviewThreadStopCutsTheSleepAndServesSentMessages) {
   RebuildProbe probe;
   probe.window = window;
   probe.duration = 200;
-  Qr_PreviewThread thread;
+  std::atomic<int32_t> dirty{0};
+  Qr_PreviewThread thread(dirty);
   // A poll of a minute: only the stop event ends the sleep within the wait.
   ASSERT_TRUE(thread.Start(&ProbeRebuild, &probe, 60000));
-  thread.MarkDirty();
+  dirty = 1;
   Sleep(100);  // the first poll has taken the mark; the rebuild runs
-  thread.MarkDirty();
+  dirty = 1;
   // The rebuild sends to this thread while it waits: a plain wait would not end.
   EXPECT_TRUE(thread.Stop(5000));
   EXPECT_EQ(probe.answered, 1);

@@ -273,6 +273,27 @@ TEST(DecodeTab, DownloadsWithinTheirBounds) {
   EXPECT_EQ(std::vector<std::string>(requests.begin() + before, requests.end()), expected);
 }
 
+// The toolbar's decode button switches to the decode tab, picks the preview and
+// reads it at once: the text typed on the create tab comes back.
+TEST(DecodeTab, TheToolbarsDecodeButtonReadsThePreview) {
+  ClickControl(H(Main_CreateTabButton));
+  if (Main_CurrentKind != KindText) ClickKindRow(KindText);
+  ClickControl(H(Main_TextEdit));
+  const std::string before = PreviewBytes();
+  const std::string typed = "typed for the preview 42";
+  for (char ch : typed) SendMessageW(Main_WindowHandle, WM_CHAR, static_cast<WPARAM>(ch), 1);
+  for (int i = 0; i < 50 && PreviewBytes() == before; ++i) PumpFor(100);
+  ASSERT_NE(PreviewBytes(), before) << "the preview was rebuilt";
+  ClickControl(H(Main_ToDecodeButton));
+  EXPECT_EQ(Main_CurrentTab, TabDecode);
+  EXPECT_TRUE(Main_SourcePreviewRadio->checked);
+  EXPECT_TRUE(Ex_ControlOf(H(Main_DecodePathEdit))->disabled);
+  const std::string report = EditText(H(Main_DecodeResultEdit));
+  EXPECT_EQ(report.substr(report.rfind('\n') + 1), typed) << report;
+  const std::string first = Gbk(L"解码序号: 1\r\n");
+  EXPECT_EQ(report.substr(0, first.size()), first);
+}
+
 // Clicks that reach a busy window are not replayed once it is free: a second
 // click on "解码[&E]" during a download starts no second download.
 TEST(DecodeTab, ClicksDuringADecodingAreDropped) {

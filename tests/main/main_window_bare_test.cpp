@@ -36,7 +36,7 @@ TEST(MainWindowBare, OpensWithEveryControlButNoPictures) {
   EXPECT_EQ(Main_LevelHelp->image, nullptr);
   EXPECT_EQ(Main_CreateTabButton->button.icon, nullptr);
   EXPECT_EQ(Main_ToCreateButton->button.icon, nullptr);
-  EXPECT_EQ(Main_LogoImage, nullptr) << "no logo without Resource\\Logo.png";
+  EXPECT_FALSE(Main_LogoImage.Has()) << "no logo without Resource\\Logo.png";
   EXPECT_EQ(EditText(Ex_AddressOf(Main_LogoPathEdit)), Folder() + "\\Resource\\Logo.png");
   // The site icons live in the program itself.
   EXPECT_NE(Main_SiteButtons[0]->button.icon, nullptr);
@@ -63,7 +63,7 @@ TEST(MainArtwork, StartPreviewReadsAsTheProductNameInOurDecoder) {
   // It is shown as the preview until the first rebuild, and the logo is loaded.
   EXPECT_NE(Main_PreviewPicture->image, nullptr);
   EXPECT_NE(Main_CreateTabButton->button.icon, nullptr);
-  EXPECT_NE(Main_LogoImage, nullptr);
+  EXPECT_TRUE(Main_LogoImage.Has());
 }
 
 }  // namespace

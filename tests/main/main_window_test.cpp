@@ -251,7 +251,7 @@ TEST_F(MainWindow, StartsWithItsTextsDefaultsAndCheckedControls) {
     EXPECT_EQ(EditText(Main_H(*box)), "");
   }
   EXPECT_EQ(EditText(Main_H(Main_LogoPathEdit)), Folder() + "\\Resource\\Logo.png");
-  EXPECT_NE(Main_LogoImage, nullptr) << "the default logo is loaded";
+  EXPECT_TRUE(Main_LogoImage.Has()) << "the default logo is loaded";
   // The password shows as typed: it goes into the symbol as it stands.
   EXPECT_NE(Main_WifiPasswordEdit->mode, static_cast<uint32_t>(EX_EDIT_PASSWORD));
   EXPECT_EQ(Main_DecodeResultEdit->mode, 1u) << "read-only";

@@ -622,4 +622,40 @@ TEST(MainWindow, MissingEncoderShowsDllError) {
   EXPECT_EQ(WaitForSingleObject(p.Process(), 5000), WAIT_OBJECT_0) << "the program ends";
 }
 
+// The decode tab's controls.
+constexpr POINT kDecodeTab = {137, 70};
+constexpr POINT kPreviewRadio = {360, 158};
+constexpr POINT kDecodeButton = {620, 449};
+
+// A click with the real pointer there too: a push button takes a release only
+// while the pointer is over it.
+void ClickWithPointer(Program& p, POINT at) {
+  POINT screen = at;
+  ClientToScreen(p.Window(), &screen);
+  SetCursorPos(screen.x, screen.y);
+  p.Click(at.x, at.y);
+}
+
+TEST(MainWindow, MissingDecoderShowsDllErrorAtTheFirstDecoding) {
+  // The real decoder lies on the DLL search path of the tests: a program folder
+  // without it must not reach that one.
+  Program p("nodecoder");
+  DeleteFileA((p.Folder() + "\\PsyQrDcd.dll").c_str());
+  ASSERT_TRUE(p.Start());
+  p.Click(kDecodeTab.x, kDecodeTab.y);
+  p.Click(kPreviewRadio.x, kPreviewRadio.y);
+  EXPECT_FALSE(p.WaitForPopup("#32770", 500)) << "nothing is loaded before the first decoding";
+  ClickWithPointer(p, kDecodeButton);
+  HWND box = p.WaitForPopup("#32770", 3000);
+  ASSERT_TRUE(box) << "no message box";
+  char caption[64] = {};
+  GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "DLL ERROR");
+  char text[512] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  EXPECT_NE(std::string(text).find("PsyQrDcd.dll"), std::string::npos) << text;
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(WaitForSingleObject(p.Process(), 5000), WAIT_OBJECT_0) << "the program ends";
+}
+
 }  // namespace

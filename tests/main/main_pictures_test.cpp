@@ -29,20 +29,18 @@
 #include "qr_render.h"
 #include "qr_save.h"
 #include "qr_symbol.h"
+#include "main_program_driver.h"
+#include "main_reference_render.h"
 
 namespace {
 
 constexpr uint32_t kDark = 0xFF000000u;
 constexpr uint32_t kLight = 0xFFFFFFFFu;
 
-// The program folder of the build tree: the tests run beside it.
-std::string ProgramFolder() {
-  const char* dir = std::getenv("TAVENOR_PROGRAM_DIR");
-  return dir ? dir : "..\\Tavenor";
-}
+using maindriver::BuildProgramFolder;
 
 Qr_EncoderLibrary& Encoder() {
-  static Qr_EncoderLibrary library(ProgramFolder());
+  static Qr_EncoderLibrary library(BuildProgramFolder());
   return library;
 }
 
@@ -76,30 +74,8 @@ class ScratchFolder {
   std::string path_;
 };
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// Our decoder library, as the decode tab calls it.
-std::string DecodeFile(const std::string& path) {
-  using DecodeFn = int(__stdcall*)(const char*);
-  using DataFn = const char*(__stdcall*)(int);
-  using FreeFn = int(__stdcall*)();
-  static HMODULE dll = LoadLibraryA((ProgramFolder() + "\\PsyQrDcd.dll").c_str());
-  if (!dll) return "<no decoder>";
-  auto decode =
-      reinterpret_cast<DecodeFn>(reinterpret_cast<void*>(GetProcAddress(dll, "DecodePictureFile")));
-  auto data =
-      reinterpret_cast<DataFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetDecodeDataString")));
-  auto release =
-      reinterpret_cast<FreeFn>(reinterpret_cast<void*>(GetProcAddress(dll, "FreeAllocateMemory")));
-  const int n = decode(path.c_str());
-  if (n < 1) return "<" + std::to_string(n) + " symbols>";
-  std::string text = data(0);
-  release();
-  return text;
-}
+using maindriver::DecodeFile;
+using maindriver::WriteBytes;
 
 // A picture of solid colour, or a diagonal gradient, as PNG bytes.
 std::vector<uint8_t> PicturePng(int w, int h, uint32_t colour, bool gradient = false) {
@@ -179,78 +155,6 @@ TEST_F(MainPictures, MissingLibraryShowsDllError) {
   }
 }
 
-// The rendering as the steps read, one GdipBitmapSetPixel call per pixel; the pictures
-// and logo geometry are computed here from the rules themselves.
-Qr_Image ReferenceRender(const Qr_Image& symbol, int size, const Qr_Decoration& d, GpImage* logo) {
-  const int w = symbol.Width();
-  Qr_Bitmap canvas(Qr_NewBitmap(size, size));
-  const float s = float(size) / float(w);
-  const int k = int(s);
-  Qr_Bitmap fore, back;
-  if (!d.forePicture.empty()) {
-    Qr_Bitmap loaded(Qr_BitmapFromFile(d.forePicture));
-    if (loaded) fore.Reset(Qr_ResizeBitmap(loaded.Get(), size, size));
-  }
-  if (!d.backPicture.empty()) {
-    Qr_Bitmap loaded(Qr_BitmapFromFile(d.backPicture));
-    if (loaded) back.Reset(Qr_ResizeBitmap(loaded.Get(), size, size));
-  }
-  for (int x = 0; x <= w; ++x)
-    for (int y = 0; y <= w; ++y) {
-      const bool light = x < w && y < w && symbol.At(x, y) == kLight;
-      for (int kx = 1; kx <= k; ++kx)
-        for (int ky = 1; ky <= k; ++ky) {
-          const int cx = int(x * s + kx - 1), cy = int(y * s + ky - 1);
-          ARGB pixel = light ? d.backColor : d.foreColor;
-          GpBitmap* picture = light ? back.Get() : fore.Get();
-          if (picture) GdipBitmapGetPixel(picture, cx, cy, &pixel);
-          GdipBitmapSetPixel(canvas.Get(), cx, cy, pixel);
-        }
-    }
-  if (logo) {
-    Ex_GdipOwned<GpGraphics> g;
-    GdipGetImageGraphicsContext(canvas.Get(), g.Out());
-    const int t = int(double(size) / Qr_PreviewSize(w));
-    const double r[] = {0.14, 0.19, 0.22, 0.245};
-    const int limit = int(size * r[std::clamp(d.levelItem, 1, 4) - 1] + 3.0 * t);
-    UINT lw0 = 0, lh0 = 0;
-    GdipGetImageWidth(logo, &lw0);
-    GdipGetImageHeight(logo, &lh0);
-    int lw = int(lw0 * t), lh = int(lh0 * t);
-    if (lw > limit || lh > limit) {
-      // The factor in single precision, the products in double.
-      const float f = float(double(limit) / std::max(lw, lh));
-      lw = int(lw * double(f));
-      lh = int(lh * double(f));
-    }
-    const int x0 = int((size - lw) / 2.0), y0 = int((size - lh) / 2.0), band = int(3.0 * t);
-    const Ex_RectF logoRect{float(x0), float(y0), float(lw), float(lh)};
-    Ex_RectF frame{float(x0 - band), float(y0 - band), float(lw + 2 * band), float(lh + 2 * band)};
-    if (d.frame == Qr_LogoFrame::Rounded) {
-      Ex_GdipOwned<GpPath> path(Ex_CreateRoundRectPath(&frame, int(19.0 * t), 0));
-      Ex_FillPath(g.Get(), path.Get(), d.backColor);
-      Ex_DrawPath(g.Get(), path.Get(), d.backColor);
-      HRGN rgn = CreateRoundRectRgn(x0, y0, int(x0 + lw + 1.0), int(y0 + lh + 1.0), int(13.0 * t),
-                                    int(13.0 * t));
-      Ex_GdipOwned<GpRegion> clip(Ex_RegionFromHrgn(rgn));
-      DeleteObject(rgn);
-      Ex_SetClipRegion(g.Get(), clip.Get(), Gdiplus::CombineModeReplace);
-      Ex_DrawImageRect(g.Get(), logo, &logoRect);
-      Ex_ResetClip(g.Get());
-    } else if (d.frame == Qr_LogoFrame::Rectangle) {
-      frame.width += t;
-      frame.height += t;
-      Ex_SetClipRect(g.Get(), &frame, Gdiplus::CombineModeReplace);
-      Ex_FillRect(g.Get(), &frame, d.backColor);
-      Ex_ResetClip(g.Get());
-      Ex_DrawImageRect(g.Get(), logo, &logoRect);
-    } else {
-      Ex_DrawImageRect(g.Get(), logo, &logoRect);
-    }
-  }
-  return Qr_PixelsOf(canvas.Get());
-}
-
 TEST_F(MainPictures, StyledRenderingEqualsThePixelByPixelForm) {
   ScratchFolder folder("styled");
   WriteBytes(folder.File("fore.png"), PicturePng(64, 48, 0, true));
@@ -295,7 +199,7 @@ TEST_F(MainPictures, StyledRenderingEqualsThePixelByPixelForm) {
     Qr_Bitmap ours(Qr_RenderStyled(*symbol, size, c.d, c.logo));
     ASSERT_TRUE(ours) << c.what;
     const Qr_Image mine = Qr_PixelsOf(ours.Get());
-    const Qr_Image reference = ReferenceRender(*symbol, size, c.d, c.logo);
+    const Qr_Image reference = maintest::ReferenceRender(*symbol, size, c.d, c.logo, false);
     ASSERT_EQ(mine.Width(), size) << c.what;
     int differ = 0, first = -1;
     for (size_t i = 0; i < mine.Pixels().size() && i < reference.Pixels().size(); ++i)
@@ -471,19 +375,7 @@ TEST_F(MainPictures, ClipboardHoldsTheDecodablePicture) {
   const auto* info = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
   EXPECT_EQ(info->biWidth, 207);
   EXPECT_EQ(std::abs(info->biHeight), 207);
-  const size_t blockSize = GlobalSize(dib);
-  std::vector<uint8_t> file(14);
-  file[0] = 'B';
-  file[1] = 'M';
-  const uint32_t colours = info->biBitCount <= 8
-                               ? (info->biClrUsed ? info->biClrUsed : 1u << info->biBitCount)
-                               : (info->biCompression == BI_BITFIELDS ? 3 : 0);
-  const uint32_t offset = 14 + info->biSize + colours * 4;
-  const uint32_t total = uint32_t(14 + blockSize);
-  std::memcpy(&file[2], &total, 4);
-  std::memcpy(&file[10], &offset, 4);
-  file.insert(file.end(), reinterpret_cast<const uint8_t*>(info),
-              reinterpret_cast<const uint8_t*>(info) + blockSize);
+  const std::vector<uint8_t> file = maindriver::BmpFileOfDib(info, GlobalSize(dib));
   GlobalUnlock(dib);
   CloseClipboard();
   ScratchFolder folder("clip");
@@ -625,6 +517,59 @@ TEST_F(MainPictures, LogoCopiesWhileTheLogoIsReplaced) {
   EXPECT_EQ(shared.odd, 0);
   store.Load(folder.File("missing.png"));
   EXPECT_FALSE(store.Has());
+}
+
+}  // namespace
+
+namespace {
+
+// Versions 1 to 5 at each level with the program's own logo, saved at 500 pixels: which
+// our decoder reads. The table is printed (and the pictures handed to zxing-cpp through
+// the wrapper); at the highest level every one must read.
+TEST_F(MainPictures, DefaultLogoReadability) {
+  Qr_LogoStore logo;
+  logo.Load(BuildProgramFolder() + "\\Resource\\Logo.png");
+  ASSERT_TRUE(logo.Has()) << "no Resource\\Logo.png in the program folder";
+  ScratchFolder folder("readability");
+  const char* peerFolder = std::getenv("TAVENOR_PEER_DIR");
+  std::string table = "version  L M Q H (our decoder, logo limit of each level item)\n";
+  for (int version = 1; version <= 5; ++version) {
+    table += "   " + std::to_string(version) + "     ";
+    for (int level = 0; level < 4; ++level) {
+      // The first text length that takes this version at the level.
+      std::string text;
+      for (int n = 1; n < 200; ++n) {
+        const std::string candidate(n, 'a');
+        const auto symbol = Qr_SymbolFromBmp(Encoder().EncodeToBmp(candidate, level));
+        if (symbol && symbol->Width() == 4 * version + 19) {
+          text = candidate;
+          break;
+        }
+      }
+      ASSERT_FALSE(text.empty()) << version << "/" << level;
+      Qr_SaveRequest r;
+      r.path = folder.File("v" + std::to_string(version) + "l" + std::to_string(level) + ".bmp");
+      r.size = 500;
+      r.payload = text;
+      r.level = level;
+      r.decoration.levelItem = level + 1;
+      Qr_Bitmap copy(static_cast<GpBitmap*>(logo.Copy()));
+      r.logo = copy.Get();
+      ASSERT_EQ(Qr_SavePicture(Encoder(), r), Qr_SaveResult::Saved);
+      const bool read = DecodeFile(r.path) == text;
+      table += read ? "+ " : "- ";
+      if (level == 3) EXPECT_TRUE(read) << "version " << version << " at H";
+      if (peerFolder) {
+        const std::string name = std::string(peerFolder) + "\\logo_v" + std::to_string(version) +
+                                 "l" + std::to_string(level);
+        WriteBytes(name + ".bmp", *Qr_ReadFile(r.path));
+        WriteBytes(name + ".txt", std::vector<uint8_t>(text.begin(), text.end()));
+        WriteBytes(name + ".level", {uint8_t("LMQH"[level])});
+      }
+    }
+    table += "\n";
+  }
+  std::printf("%s", table.c_str());
 }
 
 }  // namespace

@@ -13,8 +13,21 @@ from PIL import Image
 def main():
     folder = pathlib.Path(sys.argv[1])
     expected = int(sys.argv[2])
-    pictures = sorted(p for p in folder.iterdir() if p.suffix.lower() in (".bmp", ".jpg"))
+    every = sorted(p for p in folder.iterdir() if p.suffix.lower() in (".bmp", ".jpg"))
+    pictures = [p for p in every if not p.name.startswith("logo_")]
     assert len(pictures) == expected, "%d pictures in %s" % (len(pictures), folder)
+    logos = [p for p in every if p.name.startswith("logo_")]
+    if logos:
+        # The default logo on versions 1 to 5 at each level: reported, not required.
+        print("version  L M Q H (zxing-cpp, default logo, 500 pixels)")
+        for version in range(1, 6):
+            marks = []
+            for level in range(4):
+                p = folder / ("logo_v%dl%d.bmp" % (version, level))
+                text = p.with_suffix(".txt").read_bytes().decode("utf-8")
+                got = [r.text for r in zxingcpp.read_barcodes(Image.open(p).convert("L"))]
+                marks.append("+" if got == [text] else "-")
+            print("   %d     %s" % (version, " ".join(marks)))
     failed = []
     for picture in pictures:
         text = picture.with_suffix(".txt").read_bytes().decode("utf-8")

@@ -21,8 +21,13 @@ void Main_OnWindowClosing();
 void Main_SaveAction();
 // The toolbar's copy button.
 void Main_CopyPreviewAction();
-// "解码[&E]".
+// "解码[&E]". Runs on the window's thread; while it runs (a download may take a
+// while) a second decoding is refused.
 void Main_DecodeAction();
+// Whether a decoding is running.
+bool Main_DecodeInProgress();
+// A close that came in the middle of a decoding: the window closes when it ends.
+void Main_CloseAfterDecoding();
 
 // A click on a radio, button or swatch of the decode tab (true when taken).
 bool Main_OnDecodeTabClick(ControlHandle control, uint32_t type);

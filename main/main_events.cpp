@@ -206,6 +206,11 @@ uint32_t Main_OnWindowMessage(HWND, uint32_t message, uint32_t, uint32_t lParam)
       PostQuitMessage(0);
       break;
     case WM_CLOSE:
+      // A close sent in the middle of a decoding waits for its end.
+      if (Main_DecodeInProgress()) {
+        Main_CloseAfterDecoding();
+        return 0;
+      }
       Main_OnWindowClosing();
       break;
     case WM_MOUSEMOVE:

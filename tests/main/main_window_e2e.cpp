@@ -214,4 +214,112 @@ TEST(MainWindow, MissingEncoderShowsDllError) {
   EXPECT_EQ(WaitForSingleObject(p.Process(), 5000), WAIT_OBJECT_0) << "the program ends";
 }
 
+// The decode tab's controls.
+constexpr POINT kDecodeTab = {137, 70};
+constexpr POINT kToDecode = {491, 314};
+constexpr POINT kLocalRadio = {200, 158};
+constexpr POINT kPreviewRadio = {360, 158};
+constexpr POINT kDecodePathEdit = {300, 186};
+constexpr POINT kDecodeButton = {620, 449};
+
+// A click with the real pointer there too: a push button takes a release only
+// while the pointer is over it.
+void ClickWithPointer(Program& p, POINT at) {
+  POINT screen = at;
+  ClientToScreen(p.Window(), &screen);
+  SetCursorPos(screen.x, screen.y);
+  p.Click(at.x, at.y);
+}
+
+// The text lines the result box shows, counted in the screen's pixels: dark pixels
+// in its first line and in the lines below.
+struct ResultInk {
+  int first = 0, below = 0;
+};
+ResultInk ResultBoxInk(Program& p) {
+  const int x = 190, y = 207, w = 240, h = 110, firstLine = 16;
+  const std::vector<uint8_t> bmp = p.Capture(x, y, w, h);
+  const int stride = (w * 3 + 3) & ~3;
+  ResultInk ink;
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* line = bmp.data() + 54 + size_t(h - 1 - row) * stride;  // bottom-up
+    for (int col = 0; col < w; ++col) {
+      const int grey = (line[col * 3] + line[col * 3 + 1] + line[col * 3 + 2]) / 3;
+      if (grey < 170) (row < firstLine ? ink.first : ink.below)++;
+    }
+  }
+  return ink;
+}
+
+// Waits (polling the screen) until the result box shows one line or more.
+ResultInk WaitForResult(Program& p, bool severalLines) {
+  const DWORD start = GetTickCount();
+  ResultInk ink;
+  do {
+    ink = ResultBoxInk(p);
+    if (ink.first > 20 && (ink.below > 80) == severalLines) break;
+    Sleep(50);
+  } while (GetTickCount() - start < 3000);
+  return ink;
+}
+
+TEST(MainWindow, DecodeTabShowsTheReportOfThePreviewAndOfALocalFile) {
+  Program p("decode");
+  ASSERT_TRUE(p.Start());
+  p.Click(kTextEdit.x, kTextEdit.y);
+  p.Type("decoded e2e");
+  ASSERT_TRUE(p.WaitForPreview("decoded e2e", 3000));
+  // The toolbar's decode button: the tab, the preview source and the report at once.
+  p.Hover(kOverPreview.x, kOverPreview.y);
+  ClickWithPointer(p, kToDecode);
+  const ResultInk report = WaitForResult(p, true);
+  EXPECT_GT(report.first, 20) << "解码序号: 1";
+  EXPECT_GT(report.below, 80) << "the report's lines below it";
+
+  // A local file that is not there: one line, "文件未找到！".
+  ClickWithPointer(p, kLocalRadio);
+  ClickWithPointer(p, kDecodePathEdit);
+  p.Type(p.Folder() + "\\no such picture.png");
+  ClickWithPointer(p, kDecodeButton);
+  const ResultInk missing = WaitForResult(p, false);
+  EXPECT_GT(missing.first, 20);
+  EXPECT_EQ(missing.below, 0) << "one line only";
+
+  // The screen's picture of the preview, from its file: the report again.
+  const std::string picture = p.Folder() + "\\capture.bmp";
+  ASSERT_EQ(DecodeFile(picture), "decoded e2e");
+  ClickWithPointer(p, kLocalRadio);
+  ClickWithPointer(p, kDecodePathEdit);
+  p.Type(picture);
+  ClickWithPointer(p, kDecodeButton);
+  EXPECT_GT(WaitForResult(p, true).below, 80);
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  EXPECT_EQ(GetFileAttributesA((std::string(temp) + "NULLQR.TMP").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "no temporary file is left";
+  EXPECT_EQ(p.Close(5000), 0);
+}
+
+TEST(MainWindow, MissingDecoderShowsDllErrorAtTheFirstDecoding) {
+  // The real decoder lies on the DLL search path of the tests: a program folder
+  // without it must not reach that one.
+  Program p("nodecoder");
+  DeleteFileA((p.Folder() + "\\PsyQrDcd.dll").c_str());
+  ASSERT_TRUE(p.Start());
+  p.Click(kDecodeTab.x, kDecodeTab.y);
+  p.Click(kPreviewRadio.x, kPreviewRadio.y);
+  EXPECT_FALSE(p.WaitForPopup("#32770", 500)) << "nothing is loaded before the first decoding";
+  ClickWithPointer(p, kDecodeButton);
+  HWND box = p.WaitForPopup("#32770", 3000);
+  ASSERT_TRUE(box) << "no message box";
+  char caption[64] = {};
+  GetWindowTextA(box, caption, sizeof caption);
+  EXPECT_STREQ(caption, "DLL ERROR");
+  char text[512] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  EXPECT_NE(std::string(text).find("PsyQrDcd.dll"), std::string::npos) << text;
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(WaitForSingleObject(p.Process(), 5000), WAIT_OBJECT_0) << "the program ends";
+}
+
 }  // namespace

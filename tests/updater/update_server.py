@@ -9,7 +9,9 @@ Content-Length, the connection closes at the end), slow (waits "delay"
 seconds before answering), cut (announces the whole length, closes after
 "bytes" bytes), trickle (the file in "chunks" pieces "delay" seconds apart,
 with a Content-Length only when "length" is true), wronghash (the file with one byte changed), cookie (adds
-"Set-Cookie: <cookie>"), bigheaders (headers far beyond 1 KiB).
+"Set-Cookie: <cookie>"), bigheaders (headers far beyond 1 KiB), status (the file
+with status "code"), huge (announces "bytes" bytes and sends zeros until the
+client goes).
 Every request is logged as one JSON line (--log): method, path, headers,
 body. The server ends after --lifetime seconds (600 by default), after
 --max-requests requests, or when the process that started it ends.
@@ -72,6 +74,21 @@ def main():
             fallback = modes().get("*", {}).get("fallback")
             if kind != "404" and not os.path.isfile(local) and fallback:
                 local = os.path.join(args.root, fallback)
+            if kind == "huge":
+                total = int(mode.get("bytes", 1 << 30))
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                self.send_header("Content-Length", str(total))
+                self.end_headers()
+                chunk = bytes(1 << 16)
+                try:
+                    while total > 0:
+                        self.wfile.write(chunk[:min(total, len(chunk))])
+                        total -= len(chunk)
+                except OSError:
+                    pass
+                self.close_connection = True
+                return
             if kind == "404" or not os.path.isfile(local):
                 page = b"<html><body><h1>404 Not Found</h1></body></html>"
                 self.send_response(404)
@@ -86,7 +103,7 @@ def main():
                 time.sleep(float(mode.get("delay", 5)))
             if kind == "wronghash":
                 data = (data[:-1] + bytes([data[-1] ^ 1])) if data else b"x"
-            self.send_response(200)
+            self.send_response(int(mode.get("code", 200)) if kind == "status" else 200)
             self.send_header("Content-Type", "application/octet-stream")
             if kind == "cookie":
                 self.send_header("Set-Cookie", mode.get("cookie", "sid=1; path=/"))

@@ -488,23 +488,14 @@ void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
   const int b2 = row[ENC_VT_GROUP2 + 3 * level];
   const int blocks = b1 + b2;
   const int eccCount = n1 - d1;
-  const int slot = eccCount <= kEccRow ? kEcc.slot[eccCount] : -1;
   const uint8_t* block = e.dataCodewords;
-#if ENC_ECC_SSE2
-  const bool sse2 = __builtin_cpu_supports("sse2");
-#endif
+  const bool sse2 = Enc_HasSse2();
   for (int k = 0; k < blocks; ++k) {
     const int dk = k < b1 ? d1 : d1 + 1;
     for (int j = 0; j < d1; ++j) e.finalCodewords[j * blocks + k] = block[j];
     if (k >= b1) e.finalCodewords[d1 * blocks + (k - b1)] = block[d1];
-    if (slot >= 0) {
-#if ENC_ECC_SSE2
-      if (sse2)
-        EccRemainderSse2(kEcc.product[slot], block, dk, eccCount, e.workArea);
-      else
-#endif
-        EccRemainder(kEcc.product[slot], block, dk, eccCount, e.workArea);
-    } else {  // no such block length in the version table
+    if (!Enc_EccByTables(block, dk, eccCount, e.workArea, sse2)) {
+      // no such block length in the version table
       std::memset(e.workArea, 0, sizeof e.workArea);
       std::memcpy(e.workArea, block, dk);
       Enc_ComputeEcc(e.workArea, dk, eccCount);
@@ -515,6 +506,29 @@ void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
 }
 
 }  // namespace
+
+bool Enc_HasSse2() {
+#if ENC_ECC_SSE2
+  return __builtin_cpu_supports("sse2");
+#else
+  return false;
+#endif
+}
+
+bool Enc_EccByTables(const uint8_t* data, int d, int e, uint8_t* out, bool sse2) {
+  const int slot = e >= 0 && e <= kEccRow ? kEcc.slot[e] : -1;
+  if (slot < 0) return false;
+#if ENC_ECC_SSE2
+  if (sse2) {
+    EccRemainderSse2(kEcc.product[slot], data, d, e, out);
+    return true;
+  }
+#else
+  (void)sse2;
+#endif
+  EccRemainder(kEcc.product[slot], data, d, e, out);
+  return true;
+}
 
 bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int mask,
                     const uint8_t* data, int length) {

@@ -2,6 +2,13 @@
 // and interleaving.
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define ENC_ECC_SSE2 1
+#include <emmintrin.h>
+#else
+#define ENC_ECC_SSE2 0
+#endif
+
 #include "enc_encoder.h"
 #include "enc_gf_build.h"
 #include "enc_tables.h"
@@ -449,6 +456,27 @@ void EccRemainder(const uint8_t (*products)[kEccRow], const uint8_t* data, int d
 #endif
 }
 
+#if ENC_ECC_SSE2
+// The same division with the 32-byte remainder in two SSE2 registers: the byte shift and
+// the addition of a row take five instructions where 32-bit words take a dozen pairs.
+[[gnu::target("sse2")]] void EccRemainderSse2(const uint8_t (*products)[kEccRow],
+                                              const uint8_t* data, int d, int e, uint8_t* out) {
+  static_assert(kEccRow == 32, "two 16-byte halves");
+  __m128i low = _mm_setzero_si128(), high = _mm_setzero_si128();
+  for (int i = 0; i < d; ++i) {
+    const uint8_t lead = static_cast<uint8_t>(_mm_cvtsi128_si32(low));
+    const __m128i* row = reinterpret_cast<const __m128i*>(products[data[i] ^ lead]);
+    low = _mm_xor_si128(_mm_or_si128(_mm_srli_si128(low, 1), _mm_slli_si128(high, 15)),
+                        _mm_loadu_si128(row));
+    high = _mm_xor_si128(_mm_srli_si128(high, 1), _mm_loadu_si128(row + 1));
+  }
+  uint8_t rem[kEccRow];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rem), low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rem + 16), high);
+  std::memcpy(out, rem, e);
+}
+#endif
+
 // Deals the data codewords out to the blocks, computes each block's error correction and
 // interleaves both into the final codewords.
 void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
@@ -460,15 +488,14 @@ void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
   const int b2 = row[ENC_VT_GROUP2 + 3 * level];
   const int blocks = b1 + b2;
   const int eccCount = n1 - d1;
-  const int slot = eccCount <= kEccRow ? kEcc.slot[eccCount] : -1;
   const uint8_t* block = e.dataCodewords;
+  const bool sse2 = Enc_HasSse2();
   for (int k = 0; k < blocks; ++k) {
     const int dk = k < b1 ? d1 : d1 + 1;
     for (int j = 0; j < d1; ++j) e.finalCodewords[j * blocks + k] = block[j];
     if (k >= b1) e.finalCodewords[d1 * blocks + (k - b1)] = block[d1];
-    if (slot >= 0) {
-      EccRemainder(kEcc.product[slot], block, dk, eccCount, e.workArea);
-    } else {  // no such block length in the version table
+    if (!Enc_EccByTables(block, dk, eccCount, e.workArea, sse2)) {
+      // no such block length in the version table
       std::memset(e.workArea, 0, sizeof e.workArea);
       std::memcpy(e.workArea, block, dk);
       Enc_ComputeEcc(e.workArea, dk, eccCount);
@@ -479,6 +506,29 @@ void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
 }
 
 }  // namespace
+
+bool Enc_HasSse2() {
+#if ENC_ECC_SSE2
+  return __builtin_cpu_supports("sse2");
+#else
+  return false;
+#endif
+}
+
+bool Enc_EccByTables(const uint8_t* data, int d, int e, uint8_t* out, bool sse2) {
+  const int slot = e >= 0 && e <= kEccRow ? kEcc.slot[e] : -1;
+  if (slot < 0) return false;
+#if ENC_ECC_SSE2
+  if (sse2) {
+    EccRemainderSse2(kEcc.product[slot], data, d, e, out);
+    return true;
+  }
+#else
+  (void)sse2;
+#endif
+  EccRemainder(kEcc.product[slot], data, d, e, out);
+  return true;
+}
 
 bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int mask,
                     const uint8_t* data, int length) {

@@ -95,6 +95,12 @@ int Enc_KanjiValue(int pair);
 // The reference for tests: production divides by compile-time product tables, a machine
 // word at a time, with the same result.
 void Enc_ComputeEcc(uint8_t* work, int d, int e);
+// Production's division: the e error-correction codewords of the d data codewords into out,
+// by compile-time product tables, in two SSE2 registers when `sse2` (only where
+// Enc_HasSse2()), else a machine word at a time. False, with nothing written, for an e that
+// no block of the version table has.
+bool Enc_EccByTables(const uint8_t* data, int d, int e, uint8_t* out, bool sse2);
+bool Enc_HasSse2();
 
 // ---- symbol construction -------------------------------------------------------------
 //

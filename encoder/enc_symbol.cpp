@@ -4,6 +4,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#include <emmintrin.h>
+#endif
+
 #include "enc_encoder.h"
 #include "enc_tables.h"
 
@@ -575,6 +579,26 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
     }
 }
 
+#if ENC_HARDWARE_POPCOUNT
+// The data-bit, function and dark-function flags of a column's modules, sixteen at a time
+// (each flag moved to the top bit of its byte and the bytes' top bits taken as one mask),
+// ORed into d, f and k; the modules done, a multiple of 16. Every processor with the
+// popcount instruction has SSE2.
+[[gnu::target("sse2")]] int GatherColumnSse2(const uint8_t* col, int n, Word* d, Word* f, Word* k) {
+  int y = 0;
+  for (; y + 16 <= n; y += 16) {  // 16 divides kBits: a group never straddles two words
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + y));
+    const int shift = y % kBits;
+    d[y / kBits] |= Word(unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 6)))) << shift;  // 0x02
+    k[y / kBits] |= Word(unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 3)))) << shift;  // 0x10
+    f[y / kBits] |= Word(unsigned(_mm_movemask_epi8(_mm_slli_epi16(v, 2)))) << shift;  // 0x20
+  }
+  return y;
+}
+#endif
+
+// kVector: the flags are gathered by SSE2 where the mask search uses popcount.
+template <bool kVector>
 void Pack(const Enc_Encoder& e, MaskSearch& s) {
   const int n = e.moduleCount;
   const int words = (n + kBits - 1) / kBits;
@@ -584,6 +608,9 @@ void Pack(const Enc_Encoder& e, MaskSearch& s) {
     const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     Word d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
     int y = 0;
+#if ENC_HARDWARE_POPCOUNT
+    if constexpr (kVector) y = GatherColumnSse2(col, n, d, f, k);
+#endif
     for (; y + 8 <= n; y += 8) {  // eight modules at a time
       const int shift = y % kBits;
       d[y / kBits] |= GatherBits(col + y, 1) << shift;
@@ -668,7 +695,7 @@ namespace {
 template <bool kHardware>
 ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
   MaskSearch s;
-  Pack(e, s);
+  Pack<kHardware>(e, s);
   const int n = e.moduleCount;
   const bool folded = 2 * n <= kBits;
   if (folded) FoldPlanes(s, n);

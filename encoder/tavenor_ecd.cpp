@@ -11,6 +11,21 @@ namespace {
 constexpr int kQuietZone = 4;
 constexpr DWORD kHeaderBytes = sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD);  // 1,064
 
+// The eight grey pixels of eight modules, bit k (dark) of the index giving pixel k: 0 for
+// dark, 255 for light.
+struct GreyRows {
+  uint8_t row[256][8];
+};
+
+constexpr GreyRows MakeGreyRows() {
+  GreyRows t{};
+  for (int i = 0; i < 256; ++i)
+    for (int k = 0; k < 8; ++k) t.row[i][k] = (i >> k) & 1 ? 0 : 255;
+  return t;
+}
+
+constexpr GreyRows kGrey = MakeGreyRows();
+
 HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   const int n = e.moduleCount;
   const int width = n + 2 * kQuietZone;
@@ -37,22 +52,30 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   BYTE* pixels = p + kHeaderBytes;
   // Light everywhere first; the padding bytes of each row stay 0.
   for (int r = 0; r < width; ++r) std::memset(pixels + r * stride, 255, width);
-  // The matrix is stored column by column: four columns at a time are read down their
-  // length (contiguous) and written as one 32-bit word per row, 1 (dark) as 0 and 0
-  // (light) as 255, bytes of 0 or 1 turned by an XOR and a multiply that cannot carry.
+  // The matrix is stored column by column, one byte of 0 or 1 per module: eight columns
+  // at a time, four modules down each are read as one word, the eight words merged into
+  // one byte per row (bit k from column x + k), and each such byte written as the eight
+  // grey pixels of its row from a table.
   BYTE* top = pixels + (width - 1 - kQuietZone) * stride + kQuietZone;  // row of module y = 0
   int x = 0;
-  for (; x + 4 <= n; x += 4) {
-    const uint8_t* c0 = e.matrix + x * ENC_MAX_MODULES;
-    const uint8_t* c1 = c0 + ENC_MAX_MODULES;
-    const uint8_t* c2 = c1 + ENC_MAX_MODULES;
-    const uint8_t* c3 = c2 + ENC_MAX_MODULES;
+  for (; x + 8 <= n; x += 8) {
+    const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     BYTE* out = top + x;
-    for (int y = 0; y < n; ++y, out -= stride) {
-      const uint32_t dark = uint32_t(c0[y]) | uint32_t(c1[y]) << 8 | uint32_t(c2[y]) << 16 |
-                            uint32_t(c3[y]) << 24;  // little-endian: column x in the first byte
-      const uint32_t grey = (dark ^ 0x01010101u) * 0xFFu;
-      std::memcpy(out, &grey, 4);
+    int y = 0;
+    for (; y + 4 <= n; y += 4, out -= 4 * stride) {
+      uint32_t rows = 0;  // byte j: the eight modules of row y + j
+      for (int k = 0; k < 8; ++k) {
+        uint32_t four;
+        std::memcpy(&four, col + k * ENC_MAX_MODULES + y, 4);
+        rows |= four << k;
+      }
+      for (int j = 0; j < 4; ++j)
+        std::memcpy(out - j * stride, &kGrey.row[(rows >> 8 * j) & 0xFF], 8);
+    }
+    for (; y < n; ++y, out -= stride) {
+      unsigned bits = 0;
+      for (int k = 0; k < 8; ++k) bits |= unsigned(col[k * ENC_MAX_MODULES + y]) << k;
+      std::memcpy(out, &kGrey.row[bits], 8);
     }
   }
   for (; x < n; ++x) {

@@ -147,6 +147,41 @@ TEST(EncData, InterleavingOfTwoBlockGroups) {
   for (int j = 0; j < 18; ++j) EXPECT_EQ(e->finalCodewords[62 + j * 4 + 2], work[j]) << j;
 }
 
+TEST(EncData, TableDivisionEqualsThePlainDivisionInWordsAndVectors) {
+  // every block shape of the version table, random data, both forms the processor has
+  std::mt19937 rng(23);
+  int shapes = 0;
+  for (int v = 1; v <= 40; ++v)
+    for (int level = 0; level < 4; ++level) {
+      const int32_t* row = Enc_VersionTable[v];
+      const int d1 = row[ENC_VT_GROUP1 + 3 * level + 2];
+      const int ec = row[ENC_VT_GROUP1 + 3 * level + 1] - d1;
+      for (int dk : {d1, d1 + 1}) {
+        if (dk + ec > ENC_MAX_BLOCK) continue;
+        uint8_t data[153], work[153] = {};
+        for (int i = 0; i < dk; ++i) data[i] = static_cast<uint8_t>(rng());
+        std::memcpy(work, data, dk);
+        Enc_ComputeEcc(work, dk, ec);
+        for (bool sse2 : {false, true}) {
+          if (sse2 && !Enc_HasSse2()) continue;
+          uint8_t out[32];
+          std::memset(out, 0xA5, sizeof out);
+          ASSERT_TRUE(Enc_EccByTables(data, dk, ec, out, sse2)) << ec;
+          for (int j = 0; j < ec; ++j)
+            ASSERT_EQ(out[j], work[j]) << "version " << v << " level " << level << " sse2 " << sse2;
+          for (int j = ec; j < 32; ++j) ASSERT_EQ(out[j], 0xA5) << "written past the codewords";
+          ++shapes;
+        }
+      }
+    }
+  EXPECT_GT(shapes, 320);
+  uint8_t data[4] = {1, 2, 3, 4}, out[32];
+  EXPECT_FALSE(Enc_EccByTables(data, 4, 31, out, false));  // no block has 31 codewords
+#if defined(__i386__) || defined(__x86_64__)
+  EXPECT_TRUE(Enc_HasSse2());
+#endif
+}
+
 TEST(EncData, LongDataErrorCorrectionMatchesTheDivision) {
   // 40-L takes the product-table path; recompute each block by plain division
   std::mt19937 rng(7);

@@ -104,6 +104,20 @@ void Key(UINT vk, bool shift = false, bool ctrl = false) {
   SetKeyboardState(keys);
 }
 
+// CF_TEXT on the clipboard, or "" when there is none.
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(g_window)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+      text = p;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 // The root window of the open menu chain (its "Ex_DirectUI_Host" is itself).
 HWND OpenMenuWindow() {
   HWND w = nullptr;
@@ -161,6 +175,10 @@ void CALLBACK SelfTest(HWND window, UINT, UINT_PTR id, DWORD) {
   demo::Click(g_window, demo::CentreOf(H(&g_readOnly)));
   Type("x");
   Check(TextOf(H(&g_readOnly)) == "只读: 不能修改", "read-only");
+  // Its text can still be selected and copied, as a decoding's report is.
+  Key('A', false, true);
+  Key('C', false, true);
+  Check(ClipboardText() == "只读: 不能修改", "copy from the read-only box");
   // The demo menu: its submenu opens by its access key; a row in it is chosen.
   SetTimer(nullptr, 0, 300, &OpenSizes);
   SetTimer(nullptr, 0, 1200, &ChooseSize);

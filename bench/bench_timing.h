@@ -1,5 +1,6 @@
-// The clock and the summary the Windows benchmarks share: milliseconds from
-// the performance counter, and the median of a run's samples.
+// What the Windows benchmarks share: milliseconds from the performance
+// counter, the median of a run's samples, and serving the thread's messages
+// for a while (what a step left for the window).
 #pragma once
 
 #include <windows.h>
@@ -21,4 +22,16 @@ inline double Bench_NowMs() {
 inline double Bench_Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
+}
+
+inline void Bench_PumpFor(int ms) {
+  const DWORD start = GetTickCount();
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    Sleep(5);
+  } while (static_cast<int>(GetTickCount() - start) < ms);
 }

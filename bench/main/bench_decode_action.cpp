@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "demo_support.h"
 #include "ex_edit.h"
 #include "ex_startup.h"
@@ -22,29 +23,6 @@
 #include "qr_render.h"
 
 namespace {
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump(int ms) {
-  const DWORD start = GetTickCount();
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (static_cast<int>(GetTickCount() - start) < ms);
-}
 
 std::string BoxText(ControlHandle box) {
   char* t = Ex_Edit::SetText(box, EX_NONE, 0);
@@ -93,16 +71,16 @@ void Measure(const char* name, const std::string& path, double aimMs) {
   std::vector<double> times;
   std::string report;
   for (int i = 0; i < 5; ++i) {
-    const double start = Now();
+    const double start = Bench_NowMs();
     demo::Click(Main_WindowHandle, demo::CentreOf(Ex_AddressOf(Main_DecodeButton)));
-    times.push_back(Now() - start);
+    times.push_back(Bench_NowMs() - start);
     report = BoxText(Ex_AddressOf(Main_DecodeResultEdit));
-    Pump(50);
+    Bench_PumpFor(50);
   }
   std::sort(times.begin(), times.end());
   const bool read = report.find("Tavenor bench") != std::string::npos;
   std::printf("%-34s median %7.1f ms  max %7.1f ms  aim %5.0f ms  %s%s\n", name,
-              times[times.size() / 2], times.back(), aimMs, times.back() <= aimMs ? "ok" : "OVER",
+              Bench_Median(times), times.back(), aimMs, times.back() <= aimMs ? "ok" : "OVER",
               read ? "" : "  (NOT READ)");
 }
 
@@ -113,7 +91,7 @@ int main() {
   Ex_Startup();
   OleInitialize(nullptr);
   if (!Main_OpenWindow()) return 1;
-  Pump(700);
+  Bench_PumpFor(700);
   const std::string folder = Main_ProgramFolder();
   Qr_EncoderLibrary encoder(folder);
   const std::vector<uint8_t> bmp =
@@ -133,16 +111,16 @@ int main() {
 
   // The decode tab with the local source, by clicks.
   demo::Click(Main_WindowHandle, demo::CentreOf(Ex_AddressOf(Main_DecodeTabButton)));
-  Pump(100);
+  Bench_PumpFor(100);
   demo::Click(Main_WindowHandle, demo::CentreOf(Ex_AddressOf(Main_SourceLocalRadio)));
-  Pump(100);
+  Bench_PumpFor(100);
   std::printf("decode action, click to shown report (in-process window, under Wine)\n");
   Measure("styled save 2000 px, BMP", bmpPath, 1000);
   Measure("styled save 2000 px, JPEG", jpgPath, 1000);
   Measure("phone photo 3000x4000, JPEG", photoPath, 2000);
   for (const std::string& p : {bmpPath, jpgPath, photoPath}) DeleteFileA(p.c_str());
   PostMessageW(Main_WindowHandle, WM_CLOSE, 0, 0);
-  Pump(500);
+  Bench_PumpFor(500);
   OleUninitialize();
   return 0;
 }

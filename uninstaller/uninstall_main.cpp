@@ -7,6 +7,7 @@
 
 #include "ex_anim.h"
 #include "ex_msgbox.h"
+#include "sys_files.h"
 #include "sys_registry.h"
 #include "uninstall_plan.h"
 #include "uninstall_window.h"
@@ -33,13 +34,6 @@ std::vector<std::wstring> Arguments() {
 bool IsFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-std::string OwnPath() {
-  char module[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return std::string();
-  return std::string(module, length);
 }
 
 // The temporary folder with its trailing "\" (the TMP folder when TMP is
@@ -111,7 +105,7 @@ void RunWorkingCopy(const std::string& ownPath, bool working) {
 void Uninstall_Startup() { Uninstall_Main(); }
 
 void Uninstall_Main() {
-  const std::string ownPath = OwnPath();
+  const std::string ownPath = Sys_GetOwnPath();
   if (ownPath.empty()) return;
   const std::vector<std::wstring> arguments = Arguments();
   if (arguments.empty()) {

@@ -107,10 +107,8 @@ void Update_Main() {
   if (Update_LocalVersion.empty()) Update_LocalVersion = kUpdateDefaultVersion;
 #endif
 
-  char module[MAX_PATH] = {};
-  DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  std::string path(module, length);
+  const std::string path = Sys_GetOwnPath();
+  if (path.empty()) return;
   size_t slash = path.rfind('\\');
   Update_ProgramFolder = path.substr(0, slash + 1);
   Update_ExeName = path.substr(slash + 1);

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "ex_startup.h"
+#include "sys_files.h"
 #include "update_main.h"
 #include "update_wizard.h"
 
@@ -16,9 +17,7 @@ namespace {
 // that no elevation prompt ever appears in a test run.
 HINSTANCE WINAPI RecordShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR,
                                     INT show) {
-  char module[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string log = module;
+  std::string log = Sys_GetOwnPath();
   log = log.substr(0, log.rfind('\\') + 1) + "shell.log";
   std::ofstream(log, std::ios::app)
       << (verb ? verb : "") << '|' << file << '|' << parameters << '|' << show << '\n';

@@ -37,6 +37,13 @@ void Sys_MakeFolderPath(const std::string& path) {
 
 std::string Sys_GetParentFolder(const std::string& path) { return RemoveFileSpec(path); }
 
+std::string Sys_GetOwnPath() {
+  char module[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return std::string();
+  return std::string(module, length);
+}
+
 bool Sys_ShellExecute(const std::string& file, const std::string& parameters,
                       const std::string& verb, int show) {
 #ifdef EX_OLDER_FORM

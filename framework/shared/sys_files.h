@@ -10,6 +10,8 @@
 // is a file path and its folder is created (in the older form of the
 // framework prefix by prefix: each one that is no folder yet is made).
 void Sys_MakeFolderPath(const std::string& path);
+// The running program's full path; "" when Windows cannot give it whole.
+std::string Sys_GetOwnPath();
 // The path without its last component (a trailing "\" only is dropped).
 std::string Sys_GetParentFolder(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include "ex_util.h"
 #include "qr_payload.h"
 #include "qr_symbol.h"
+#include "sys_files.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ constexpr int kUpToNul = -1;
 }  // namespace
 
 std::string Qr_ProgramFolder() {
-  char module[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameA(nullptr, module, MAX_PATH);
-  std::string folder(module, length < MAX_PATH ? length : 0);
+  const std::string folder = Sys_GetOwnPath();
   const size_t slash = folder.find_last_of("\\/");
   return slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dcd_rows.h"
+
 namespace dcd {
 
 GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride) {
@@ -286,29 +288,22 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   // fraction per axis). Every cell row is first interpolated along x to full width;
   // each pixel row then blends two of those rows.
   b.dark.resize(img.pixels.size());
-  std::vector<uint16_t> across(static_cast<size_t>(cy) * img.width);
+  std::vector<int16_t> across(static_cast<size_t>(cy) * img.width);
   std::vector<int> colA(img.width), colB(img.width), colW(img.width);
   for (int x = 0; x < img.width; ++x) SplitCell(x, cell, cx, &colA[x], &colB[x], &colW[x]);
   for (int j = 0; j < cy; ++j) {
     const uint8_t* t = &b.threshold[static_cast<size_t>(j) * cx];
-    uint16_t* out = &across[static_cast<size_t>(j) * img.width];
+    int16_t* out = &across[static_cast<size_t>(j) * img.width];
     for (int x = 0; x < img.width; ++x)
-      out[x] = static_cast<uint16_t>(t[colA[x]] * (256 - colW[x]) + t[colB[x]] * colW[x]);
+      out[x] = static_cast<int16_t>(t[colA[x]] * (256 - colW[x]) + t[colB[x]] * colW[x] - kRowBias);
   }
   for (int y = 0; y < img.height; ++y) {
     int y0, y1, wy;
     SplitCell(y, cell, cy, &y0, &y1, &wy);
-    const uint16_t* __restrict a0 = &across[static_cast<size_t>(y0) * img.width];
-    const uint16_t* __restrict a1 = &across[static_cast<size_t>(y1) * img.width];
-    const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * img.width];
-    uint8_t* __restrict out = &b.dark[static_cast<size_t>(y) * img.width];
-    // Weights of at most 256 and thresholds of 16 bits: 16 x 16-bit products.
-    const uint16_t w1 = static_cast<uint16_t>(wy), w0 = static_cast<uint16_t>(256 - wy);
-    for (int x = 0, w = img.width; x < w; ++x) {
-      const uint32_t th =
-          (static_cast<uint32_t>(a0[x] * w0) + static_cast<uint32_t>(a1[x] * w1) + 32768) >> 16;
-      out[x] = row[x] < th;
-    }
+    DarkRow(&across[static_cast<size_t>(y0) * img.width],
+            &across[static_cast<size_t>(y1) * img.width], wy,
+            &img.pixels[static_cast<size_t>(y) * img.width],
+            &b.dark[static_cast<size_t>(y) * img.width], img.width);
   }
   return b;
 }

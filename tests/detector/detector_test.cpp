@@ -10,6 +10,7 @@
 #include "dcd_core.h"
 #include "dcd_detect.h"
 #include "dcd_image.h"
+#include "dcd_rows.h"
 #include "render.h"
 
 using namespace dettest;
@@ -479,4 +480,40 @@ TEST(Detector, RegularSheetsReadWhole) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     }
   }
+}
+
+// The row kernels of the binarisation: the fast forms give the plain forms' bits for
+// every weight, at the extremes of the threshold range, on pixels at the threshold
+// itself and one either side, and over every length of the scalar tail.
+TEST(Rows, FastFormsMatchThePlainOnes) {
+  std::mt19937 rng(41);
+  const int16_t lowest = -dcd::kRowBias, highest = 255 * 256 - dcd::kRowBias;
+  for (int w1 = 0; w1 <= 256; ++w1)
+    for (int n : {0, 1, 15, 16, 17, 47}) {
+      std::vector<int16_t> a0(n), a1(n);
+      std::vector<uint8_t> grey(n), fast(n, 7), plain(n, 9);
+      for (int x = 0; x < n; ++x) {
+        const int kind = x % 4;  // random, both extremes, one extreme each
+        a0[x] = kind == 0 ? static_cast<int16_t>(lowest + rng() % (highest - lowest + 1))
+                          : (kind == 2 ? lowest : highest);
+        a1[x] = kind == 0 ? static_cast<int16_t>(lowest + rng() % (highest - lowest + 1))
+                          : (kind == 3 ? lowest : highest);
+      }
+      // The plain form's threshold of each pixel (the least grey that is not dark),
+      // then grey at, below and above it.
+      for (int x = 0; x < n; ++x) {
+        int t = 0;
+        uint8_t d = 1;
+        while (t < 255) {
+          const uint8_t g = static_cast<uint8_t>(t);
+          dcd::DarkRowPlain(&a0[x], &a1[x], w1, &g, &d, 1);
+          if (!d) break;
+          ++t;
+        }
+        grey[x] = static_cast<uint8_t>(std::clamp(t + static_cast<int>(rng() % 3) - 1, 0, 255));
+      }
+      dcd::DarkRow(a0.data(), a1.data(), w1, grey.data(), fast.data(), n);
+      dcd::DarkRowPlain(a0.data(), a1.data(), w1, grey.data(), plain.data(), n);
+      ASSERT_EQ(fast, plain) << "w1 " << w1 << " n " << n;
+    }
 }

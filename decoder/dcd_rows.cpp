@@ -1,0 +1,79 @@
+// Row kernels of the picture preparation (plain and SSE2 forms of the same arithmetic).
+#include "dcd_rows.h"
+
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define DCD_ROWS_SSE2 1
+#include <emmintrin.h>
+#else
+#define DCD_ROWS_SSE2 0
+#endif
+
+namespace dcd {
+
+void DarkRowPlain(const int16_t* a0, const int16_t* a1, int w1, const uint8_t* grey, uint8_t* dark,
+                  int n) {
+  const int w0 = 256 - w1;
+  for (int x = 0; x < n; ++x) {
+    const int s = (a0[x] + kRowBias) * w0 + (a1[x] + kRowBias) * w1;
+    dark[x] = grey[x] < ((s + 32768) >> 16);
+  }
+}
+
+#if DCD_ROWS_SSE2
+namespace {
+
+// Sixteen pixels a step: the two rows interleaved so that one multiply-add per four
+// pixels blends them (the bias folds into the rounding constant: the weights sum to 256).
+[[gnu::target("sse2")]] void DarkRowSse2(const int16_t* a0, const int16_t* a1, int w1,
+                                         const uint8_t* grey, uint8_t* dark, int n) {
+  const __m128i weights = _mm_set1_epi32(
+      static_cast<int>((static_cast<uint32_t>(w1) << 16) | static_cast<uint32_t>(256 - w1)));
+  const __m128i round = _mm_set1_epi32(kRowBias * 256 + 32768);
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi8(1);
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + x));
+    const __m128i q0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a0 + x + 8));
+    const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + x));
+    const __m128i q1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a1 + x + 8));
+    // Weighted sums of four pixels each, rounded and scaled down to whole grey levels.
+    const __m128i t0 = _mm_srai_epi32(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(p0, p1), weights), round), 16);
+    const __m128i t1 = _mm_srai_epi32(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(p0, p1), weights), round), 16);
+    const __m128i t2 = _mm_srai_epi32(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(q0, q1), weights), round), 16);
+    const __m128i t3 = _mm_srai_epi32(
+        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(q0, q1), weights), round), 16);
+    const __m128i threshold = _mm_packus_epi16(_mm_packs_epi32(t0, t1), _mm_packs_epi32(t2, t3));
+    // grey < threshold exactly where the saturated difference threshold - grey is not 0.
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+    const __m128i above = _mm_cmpeq_epi8(_mm_subs_epu8(threshold, g), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dark + x), _mm_andnot_si128(above, one));
+  }
+  DarkRowPlain(a0 + x, a1 + x, w1, grey + x, dark + x, n - x);
+}
+
+}  // namespace
+#endif
+
+bool RowsVectorised() {
+#if DCD_ROWS_SSE2 && defined(__SSE2__)
+  return true;
+#elif DCD_ROWS_SSE2
+  static const bool sse2 = __builtin_cpu_supports("sse2");
+  return sse2;
+#else
+  return false;
+#endif
+}
+
+void DarkRow(const int16_t* a0, const int16_t* a1, int w1, const uint8_t* grey, uint8_t* dark,
+             int n) {
+#if DCD_ROWS_SSE2
+  if (RowsVectorised()) return DarkRowSse2(a0, a1, w1, grey, dark, n);
+#endif
+  DarkRowPlain(a0, a1, w1, grey, dark, n);
+}
+
+}  // namespace dcd

@@ -1,0 +1,25 @@
+// Row kernels of the picture preparation, the loops that touch every pixel: each in a
+// plain form and in the fastest form the processor runs (SSE2 where it has it), both
+// giving the same bits. The plain forms serve processors without SSE2 and are the
+// reference that the fast forms are tested against.
+#pragma once
+#include <cstdint>
+
+namespace dcd {
+
+// Threshold rows interpolated along x are 16-bit fixed point (8 bits of fraction),
+// 0 .. 65280, held less this bias so that they fit signed 16-bit lanes.
+constexpr int kRowBias = 32768;
+
+// dark[x] = 1 where grey[x] lies below the threshold blended from two such rows,
+// a0 with weight 256 - w1 and a1 with weight w1 (0 <= w1 <= 256), rounded to the
+// nearest integer; else 0.
+void DarkRowPlain(const int16_t* a0, const int16_t* a1, int w1, const uint8_t* grey, uint8_t* dark,
+                  int n);
+void DarkRow(const int16_t* a0, const int16_t* a1, int w1, const uint8_t* grey, uint8_t* dark,
+             int n);
+
+// True when the fast forms run vector code on this processor.
+bool RowsVectorised();
+
+}  // namespace dcd

@@ -113,8 +113,40 @@ BinaryImage GlobalBinary(const GreyImage& img) {
   b.threshold.assign(1, static_cast<uint8_t>(t));
   b.contrast.assign(1, static_cast<uint8_t>(std::min(255, contrast)));
   b.dark.resize(img.pixels.size());
-  for (size_t i = 0; i < img.pixels.size(); ++i) b.dark[i] = img.pixels[i] < t;
+  const uint8_t* __restrict grey = img.pixels.data();
+  uint8_t* __restrict dark = b.dark.data();
+  const uint8_t level = static_cast<uint8_t>(t);
+  for (size_t i = 0, n = img.pixels.size(); i < n; ++i) dark[i] = grey[i] < level;
   return b;
+}
+
+// Halves n column extremes `times` times, each time to the extremes of pairs (the last
+// column alone when n is odd), a loop the compiler vectorises; the rows lo and hi and
+// the scratch rows take turns. Returns the count left and where it lies.
+int HalveExtremes(uint8_t* lo, uint8_t* hi, int n, int times, uint8_t* scratchLo,
+                  uint8_t* scratchHi, const uint8_t** outLo, const uint8_t** outHi) {
+  uint8_t *fromLo = lo, *fromHi = hi, *toLo = scratchLo, *toHi = scratchHi;
+  for (; times > 0; --times) {
+    const int pairs = n / 2;
+    const uint8_t* __restrict l = fromLo;
+    const uint8_t* __restrict h = fromHi;
+    uint8_t* __restrict sl = toLo;
+    uint8_t* __restrict sh = toHi;
+    for (int c = 0; c < pairs; ++c) {
+      sl[c] = std::min(l[2 * c], l[2 * c + 1]);
+      sh[c] = std::max(h[2 * c], h[2 * c + 1]);
+    }
+    if (n & 1) {
+      sl[pairs] = l[n - 1];
+      sh[pairs] = h[n - 1];
+    }
+    n = pairs + (n & 1);
+    std::swap(fromLo, toLo);
+    std::swap(fromHi, toHi);
+  }
+  *outLo = fromLo;
+  *outHi = fromHi;
+  return n;
 }
 
 BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
@@ -125,38 +157,47 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   const int cx = b.cellsX = (img.width + cell - 1) / cell;
   const int cy = b.cellsY = (img.height + cell - 1) / cell;
   const size_t cells = static_cast<size_t>(cx) * cy;
-  std::vector<uint8_t> mn(cells, 255), mx(cells, 0);
+  std::vector<uint8_t> mn(cells), mx(cells);
   {
     // Column extremes over the rows of one cell row (contiguous, vectorised), then
-    // reduced per cell once per cell row.
-    std::vector<uint8_t> colMin(img.width), colMax(img.width);
+    // reduced per cell once per cell row by halving the row again and again.
+    const int w = img.width;
+    // Cells of 2^k pixels, or of 3 * 2^k: those take the extremes of 2^k columns in threes.
+    const bool threes = cell % 3 == 0;
+    int halvings = 0;
+    for (int g = threes ? cell / 3 : cell; g > 1; g /= 2) ++halvings;
+    std::vector<uint8_t> colMin(w), colMax(w), halfMin((w + 1) / 2), halfMax((w + 1) / 2);
     for (int j = 0; j < cy; ++j) {
-      std::fill(colMin.begin(), colMin.end(), 255);
-      std::fill(colMax.begin(), colMax.end(), 0);
       uint8_t* __restrict lo = colMin.data();
       uint8_t* __restrict hi = colMax.data();
-      for (int y = j * cell, y1 = std::min(img.height, y + cell); y < y1; ++y) {
-        const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * img.width];
-        for (int x = 0, w = img.width; x < w; ++x) {
+      const int y0 = j * cell, y1 = std::min(img.height, y0 + cell);
+      const uint8_t* first = &img.pixels[static_cast<size_t>(y0) * w];
+      std::copy(first, first + w, lo);
+      std::copy(first, first + w, hi);
+      for (int y = y0 + 1; y < y1; ++y) {
+        const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * w];
+        for (int x = 0; x < w; ++x) {
           lo[x] = std::min(lo[x], row[x]);
           hi[x] = std::max(hi[x], row[x]);
         }
       }
-      int c = 0;
-      if (cell == 2)  // the finest cells: pairs of columns, a loop the compiler vectorises
-        for (uint8_t *a = &mn[static_cast<size_t>(j) * cx], *z = &mx[static_cast<size_t>(j) * cx];
-             c < img.width / 2; ++c) {
-          a[c] = std::min(lo[2 * c], lo[2 * c + 1]);
-          z[c] = std::max(hi[2 * c], hi[2 * c + 1]);
+      uint8_t* cellMin = &mn[static_cast<size_t>(j) * cx];
+      uint8_t* cellMax = &mx[static_cast<size_t>(j) * cx];
+      const uint8_t *l, *h;
+      const int n = HalveExtremes(lo, hi, w, halvings, halfMin.data(), halfMax.data(), &l, &h);
+      if (threes) {
+        for (int c = 0; c < cx; ++c) {
+          uint8_t a = 255, z = 0;
+          for (int k = 3 * c, k1 = std::min(n, k + 3); k < k1; ++k) {
+            a = std::min(a, l[k]);
+            z = std::max(z, h[k]);
+          }
+          cellMin[c] = a;
+          cellMax[c] = z;
         }
-      for (; c < cx; ++c) {
-        uint8_t l = 255, h = 0;
-        for (int x = c * cell, x1 = std::min(img.width, x + cell); x < x1; ++x) {
-          l = std::min(l, lo[x]);
-          h = std::max(h, hi[x]);
-        }
-        mn[static_cast<size_t>(j) * cx + c] = l;
-        mx[static_cast<size_t>(j) * cx + c] = h;
+      } else {
+        std::copy(l, l + cx, cellMin);
+        std::copy(h, h + cx, cellMax);
       }
     }
   }
@@ -288,14 +329,33 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   // fraction per axis). Every cell row is first interpolated along x to full width;
   // each pixel row then blends two of those rows.
   b.dark.resize(img.pixels.size());
+  // Along x the pixels between the same two cell centres form runs: per run and cell
+  // row one base and one slope, per pixel a multiply-add.
   std::vector<int16_t> across(static_cast<size_t>(cy) * img.width);
-  std::vector<int> colA(img.width), colB(img.width), colW(img.width);
-  for (int x = 0; x < img.width; ++x) SplitCell(x, cell, cx, &colA[x], &colB[x], &colW[x]);
+  struct Run {
+    int begin, end, a, b;
+  };
+  std::vector<Run> runs;
+  std::vector<int16_t> colW(img.width);
+  for (int x = 0; x < img.width; ++x) {
+    int a, c, wx;
+    SplitCell(x, cell, cx, &a, &c, &wx);
+    colW[x] = static_cast<int16_t>(wx);
+    if (runs.empty() || runs.back().a != a || runs.back().b != c)
+      runs.push_back({x, x + 1, a, c});
+    else
+      runs.back().end = x + 1;
+  }
   for (int j = 0; j < cy; ++j) {
     const uint8_t* t = &b.threshold[static_cast<size_t>(j) * cx];
-    int16_t* out = &across[static_cast<size_t>(j) * img.width];
-    for (int x = 0; x < img.width; ++x)
-      out[x] = static_cast<int16_t>(t[colA[x]] * (256 - colW[x]) + t[colB[x]] * colW[x] - kRowBias);
+    int16_t* __restrict out = &across[static_cast<size_t>(j) * img.width];
+    const int16_t* __restrict weight = colW.data();
+    // t[a] * (256 - w) + t[b] * w, less the bias, in 16-bit arithmetic (the result fits).
+    for (const Run& r : runs) {
+      const int16_t base = static_cast<int16_t>(t[r.a] * 256 - kRowBias),
+                    slope = static_cast<int16_t>(t[r.b] - t[r.a]);
+      for (int x = r.begin; x < r.end; ++x) out[x] = static_cast<int16_t>(base + slope * weight[x]);
+    }
   }
   for (int y = 0; y < img.height; ++y) {
     int y0, y1, wy;

@@ -67,6 +67,17 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
   *c1 = std::min(cells - 1, std::max(0, i + 1));
 }
 
+// SplitCell and the holding cell of each of n pixels along one axis.
+std::vector<BinaryImage::Place> Places(int n, int cell, int cells) {
+  std::vector<BinaryImage::Place> out(n);
+  for (int p = 0; p < n; ++p) {
+    BinaryImage::Place& q = out[p];
+    SplitCell(p, cell, cells, &q.first, &q.second, &q.weight);
+    q.holder = std::min(cells - 1, p / cell);
+  }
+  return out;
+}
+
 // floor(x / n) for the small sums and counts of the threshold cells, through a multiply
 // (a division per cell costs more than the rest of the cell's work): with
 // m = ceil(2^20 / n), (x * m) >> 20 is exact and fits 32 bits for every x below
@@ -337,12 +348,13 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   };
   std::vector<Run> runs;
   std::vector<int16_t> colW(img.width);
+  b.columns = Places(img.width, cell, cx);
+  b.rows = Places(img.height, cell, cy);
   for (int x = 0; x < img.width; ++x) {
-    int a, c, wx;
-    SplitCell(x, cell, cx, &a, &c, &wx);
-    colW[x] = static_cast<int16_t>(wx);
-    if (runs.empty() || runs.back().a != a || runs.back().b != c)
-      runs.push_back({x, x + 1, a, c});
+    const BinaryImage::Place& p = b.columns[x];
+    colW[x] = static_cast<int16_t>(p.weight);
+    if (runs.empty() || runs.back().a != p.first || runs.back().b != p.second)
+      runs.push_back({x, x + 1, p.first, p.second});
     else
       runs.back().end = x + 1;
   }
@@ -358,8 +370,7 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     }
   }
   for (int y = 0; y < img.height; ++y) {
-    int y0, y1, wy;
-    SplitCell(y, cell, cy, &y0, &y1, &wy);
+    const int y0 = b.rows[y].first, y1 = b.rows[y].second, wy = b.rows[y].weight;
     DarkRow(&across[static_cast<size_t>(y0) * img.width],
             &across[static_cast<size_t>(y1) * img.width], wy,
             &img.pixels[static_cast<size_t>(y) * img.width],
@@ -372,19 +383,20 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
 
 int BinaryImage::Threshold(int x, int y) const {
   if (cellsX == 1 && cellsY == 1) return threshold[0];
-  int x0, x1, wx, y0, y1, wy;
-  SplitCell(x, cell, cellsX, &x0, &x1, &wx);
-  SplitCell(y, cell, cellsY, &y0, &y1, &wy);
-  const uint8_t* t0 = &threshold[static_cast<size_t>(y0) * cellsX];
-  const uint8_t* t1 = &threshold[static_cast<size_t>(y1) * cellsX];
-  const int a = t0[x0] * (256 - wy) + t1[x0] * wy, b = t0[x1] * (256 - wy) + t1[x1] * wy;
+  const Place& px = columns[std::clamp(x, 0, width - 1)];
+  const Place& py = rows[std::clamp(y, 0, height - 1)];
+  const uint8_t* t0 = &threshold[static_cast<size_t>(py.first) * cellsX];
+  const uint8_t* t1 = &threshold[static_cast<size_t>(py.second) * cellsX];
+  const int wx = px.weight, wy = py.weight;
+  const int a = t0[px.first] * (256 - wy) + t1[px.first] * wy,
+            b = t0[px.second] * (256 - wy) + t1[px.second] * wy;
   return (a * (256 - wx) + b * wx + 32768) >> 16;
 }
 
 int BinaryImage::Contrast(int x, int y) const {
-  int i = std::min(cellsX - 1, std::max(0, x / cell)),
-      j = std::min(cellsY - 1, std::max(0, y / cell));
-  return contrast[static_cast<size_t>(j) * cellsX + i];
+  if (cellsX == 1 && cellsY == 1) return contrast[0];
+  return contrast[static_cast<size_t>(rows[std::clamp(y, 0, height - 1)].holder) * cellsX +
+                  columns[std::clamp(x, 0, width - 1)].holder];
 }
 
 int OtsuThreshold(const uint32_t hist[256], int* contrast) {

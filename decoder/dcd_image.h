@@ -27,7 +27,15 @@ struct BinaryImage {
   int cell = 1, cellsX = 1, cellsY = 1;
   std::vector<uint8_t> threshold;
   std::vector<uint8_t> contrast;  // per cell: local difference of light and dark
-  // The surface at pixel (x, y), exactly as the binarisation used it.
+  // Per column and per row of a local threshold: the two cells whose centres it lies
+  // between, the weight of the second in 1/256 and the cell that holds it (the surface
+  // at a pixel then costs no division).
+  struct Place {
+    int first, second, weight, holder;
+  };
+  std::vector<Place> columns, rows;
+  // The surface at pixel (x, y), exactly as the binarisation used it, and the contrast
+  // of the cell holding it (pixels outside take the nearest edge pixel's).
   int Threshold(int x, int y) const;
   int Contrast(int x, int y) const;
   bool At(int x, int y) const { return dark[static_cast<size_t>(y) * width + x] != 0; }

@@ -27,29 +27,86 @@ GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride) {
   return g;
 }
 
+namespace {
+
+// Rounded means of blocks: (sum + count / 2) / count through a multiply, as a division
+// per output pixel costs more than the rest of its work. With m = ceil(2^40 / count),
+// (x * m) >> 40 is exact for every x below 2^40 / count (the error m * count - 2^40 is
+// below count, and x * count stays below 2^40): here x is below 256 * count, which
+// holds for counts up to 2^16; larger counts divide.
+class BlockMean {
+ public:
+  explicit BlockMean(uint32_t count)
+      : count_(count), m_(count <= kMost ? ((uint64_t{1} << kShift) + count - 1) / count : 0) {}
+  uint8_t operator()(uint32_t sum) const {
+    const uint32_t x = sum + count_ / 2;
+    return static_cast<uint8_t>(m_ ? (x * m_) >> kShift : x / count_);
+  }
+
+ private:
+  static constexpr int kShift = 40;
+  static constexpr uint32_t kMost = 1u << 16;
+  uint32_t count_;
+  uint64_t m_;
+};
+
+// Means of the whole blocks of one band, `Factor` columns of sums each (unrolled for the
+// usual factors).
+template <int Factor>
+void BlockMeans(const uint32_t* column, int blocks, BlockMean mean, uint8_t* out) {
+  for (int ox = 0; ox < blocks; ++ox, column += Factor) {
+    uint32_t sum = 0;
+    for (int k = 0; k < Factor; ++k) sum += column[k];
+    out[ox] = mean(sum);
+  }
+}
+
+}  // namespace
+
 GreyImage Downscale(const GreyImage& img, int factor) {
   if (factor <= 1) return img;
   GreyImage out;
-  out.width = (img.width + factor - 1) / factor;
+  const int w = img.width;
+  out.width = (w + factor - 1) / factor;
   out.height = (img.height + factor - 1) / factor;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
   // Column sums of each band of `factor` rows first (contiguous, vectorised), then
-  // the sums of `factor` columns of them.
-  std::vector<uint32_t> column(img.width);
+  // the sums of `factor` columns of them; the last block of a band may be narrower.
+  std::vector<uint32_t> column(w);
+  const int whole = w / factor, rest = w - whole * factor;
   for (int oy = 0; oy < out.height; ++oy) {
-    std::fill(column.begin(), column.end(), 0);
     const int y0 = oy * factor, y1 = std::min(img.height, y0 + factor);
-    for (int y = y0; y < y1; ++y) {
-      const uint8_t* row = &img.pixels[static_cast<size_t>(y) * img.width];
-      for (int x = 0; x < img.width; ++x) column[x] += row[x];
+    uint32_t* __restrict sums = column.data();
+    const uint8_t* __restrict first = &img.pixels[static_cast<size_t>(y0) * w];
+    for (int x = 0; x < w; ++x) sums[x] = first[x];
+    for (int y = y0 + 1; y < y1; ++y) {
+      const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * w];
+      for (int x = 0; x < w; ++x) sums[x] += row[x];
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
-    for (int ox = 0; ox < out.width; ++ox) {
-      const int x0 = ox * factor, x1 = std::min(img.width, x0 + factor);
+    const int rows = y1 - y0;
+    const BlockMean mean(static_cast<uint32_t>(factor * rows));
+    switch (factor) {
+      case 2:
+        BlockMeans<2>(sums, whole, mean, o);
+        break;
+      case 3:
+        BlockMeans<3>(sums, whole, mean, o);
+        break;
+      case 4:
+        BlockMeans<4>(sums, whole, mean, o);
+        break;
+      default:
+        for (int ox = 0; ox < whole; ++ox) {
+          uint32_t sum = 0;
+          for (int x = ox * factor, x1 = x + factor; x < x1; ++x) sum += sums[x];
+          o[ox] = mean(sum);
+        }
+    }
+    if (rest > 0) {
       uint32_t sum = 0;
-      for (int x = x0; x < x1; ++x) sum += column[x];
-      const uint32_t count = static_cast<uint32_t>((x1 - x0) * (y1 - y0));
-      o[ox] = static_cast<uint8_t>((sum + count / 2) / count);
+      for (int x = whole * factor; x < w; ++x) sum += sums[x];
+      o[whole] = BlockMean(static_cast<uint32_t>(rest * rows))(sum);
     }
   }
   return out;

@@ -517,3 +517,43 @@ TEST(Rows, FastFormsMatchThePlainOnes) {
       ASSERT_EQ(fast, plain) << "w1 " << w1 << " n " << n;
     }
 }
+
+// Downscaling: every block's rounded mean, partial blocks at the right and bottom
+// edges included, for the usual factors, one without a special case and blocks that
+// count more pixels than the multiply covers. Half the blocks sum to just below a
+// rounding boundary (where an inexact division first shows), the others at random.
+TEST(Rows, DownscaleAveragesEveryBlock) {
+  std::mt19937 rng(43);
+  struct Size {
+    int width, height, factor;
+  };
+  for (const Size s : {Size{31, 17, 2}, Size{40, 9, 3}, Size{37, 38, 4}, Size{23, 50, 7},
+                       Size{700, 300, 300}, Size{1000, 1000, 250}}) {
+    dcd::GreyImage img = Blank(s.width, s.height);
+    const int bx = (s.width + s.factor - 1) / s.factor, by = (s.height + s.factor - 1) / s.factor;
+    for (int oy = 0; oy < by; ++oy)
+      for (int ox = 0; ox < bx; ++ox) {
+        const int x0 = ox * s.factor, x1 = std::min(s.width, x0 + s.factor);
+        const int y0 = oy * s.factor, y1 = std::min(s.height, y0 + s.factor);
+        const int count = (x1 - x0) * (y1 - y0), level = static_cast<int>(rng() % 255);
+        // level in every pixel and one more in count - 1 - count / 2 of them.
+        int extra = (ox + oy) % 2 ? count - 1 - count / 2 : -1;
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x)
+            img.pixels[static_cast<size_t>(y) * s.width + x] =
+                static_cast<uint8_t>(extra < 0 ? rng() : level + (extra-- > 0 ? 1 : 0));
+      }
+    const dcd::GreyImage out = dcd::Downscale(img, s.factor);
+    ASSERT_EQ(out.width, bx);
+    ASSERT_EQ(out.height, by);
+    for (int oy = 0; oy < by; ++oy)
+      for (int ox = 0; ox < bx; ++ox) {
+        uint32_t sum = 0, count = 0;
+        for (int y = oy * s.factor; y < std::min(s.height, (oy + 1) * s.factor); ++y)
+          for (int x = ox * s.factor; x < std::min(s.width, (ox + 1) * s.factor); ++x, ++count)
+            sum += img.pixels[static_cast<size_t>(y) * s.width + x];
+        ASSERT_EQ(out.pixels[static_cast<size_t>(oy) * out.width + ox], (sum + count / 2) / count)
+            << s.width << "x" << s.height << " / " << s.factor << " at " << ox << "," << oy;
+      }
+  }
+}

@@ -398,8 +398,9 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
   // each pixel row then blends two of those rows.
   b.dark.resize(img.pixels.size());
   // Along x the pixels between the same two cell centres form runs: per run and cell
-  // row one base and one slope, per pixel a multiply-add.
-  std::vector<int16_t> across(static_cast<size_t>(cy) * img.width);
+  // row one base and one slope, per pixel a multiply-add. Pixel rows go down the
+  // picture, so two interpolated cell rows at a time suffice: cell row j in slot j % 2,
+  // made when a pixel row first needs it (the two rows stay in the cache).
   struct Run {
     int begin, end, a, b;
   };
@@ -415,9 +416,13 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     else
       runs.back().end = x + 1;
   }
-  for (int j = 0; j < cy; ++j) {
+  std::vector<int16_t> across(static_cast<size_t>(2) * img.width);
+  int held[2] = {-1, -1};
+  auto acrossRow = [&](int j) {
+    int16_t* __restrict out = &across[static_cast<size_t>(j & 1) * img.width];
+    if (held[j & 1] == j) return out;
+    held[j & 1] = j;
     const uint8_t* t = &b.threshold[static_cast<size_t>(j) * cx];
-    int16_t* __restrict out = &across[static_cast<size_t>(j) * img.width];
     const int16_t* __restrict weight = colW.data();
     // t[a] * (256 - w) + t[b] * w, less the bias, in 16-bit arithmetic (the result fits).
     for (const Run& r : runs) {
@@ -425,12 +430,13 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
                     slope = static_cast<int16_t>(t[r.b] - t[r.a]);
       for (int x = r.begin; x < r.end; ++x) out[x] = static_cast<int16_t>(base + slope * weight[x]);
     }
-  }
+    return out;
+  };
   for (int y = 0; y < img.height; ++y) {
-    const int y0 = b.rows[y].first, y1 = b.rows[y].second, wy = b.rows[y].weight;
-    DarkRow(&across[static_cast<size_t>(y0) * img.width],
-            &across[static_cast<size_t>(y1) * img.width], wy,
-            &img.pixels[static_cast<size_t>(y) * img.width],
+    const BinaryImage::Place& p = b.rows[y];
+    const int16_t* a0 = acrossRow(p.first);
+    const int16_t* a1 = acrossRow(p.second);
+    DarkRow(a0, a1, p.weight, &img.pixels[static_cast<size_t>(y) * img.width],
             &b.dark[static_cast<size_t>(y) * img.width], img.width);
   }
   return b;

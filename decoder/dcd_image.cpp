@@ -170,10 +170,13 @@ void Histogram(const GreyImage& img, uint32_t hist[256]) {
   for (int v = 0; v < 256; ++v) hist[v] = part[0][v] + part[1][v] + part[2][v] + part[3][v];
 }
 
-BinaryImage GlobalBinary(const GreyImage& img) {
-  BinaryImage b;
+// Into b, reusing its storage; every field is set.
+void GlobalBinary(const GreyImage& img, BinaryImage& b) {
   b.width = img.width;
   b.height = img.height;
+  b.cell = b.cellsX = b.cellsY = 1;
+  b.columns.clear();
+  b.rows.clear();
   uint32_t hist[256];
   Histogram(img, hist);
   int contrast = 0;
@@ -185,7 +188,6 @@ BinaryImage GlobalBinary(const GreyImage& img) {
   uint8_t* __restrict dark = b.dark.data();
   const uint8_t level = static_cast<uint8_t>(t);
   for (size_t i = 0, n = img.pixels.size(); i < n; ++i) dark[i] = grey[i] < level;
-  return b;
 }
 
 // Halves n column extremes `times` times, each time to the extremes of pairs (the last
@@ -217,8 +219,8 @@ int HalveExtremes(uint8_t* lo, uint8_t* hi, int n, int times, uint8_t* scratchLo
   return n;
 }
 
-BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
-  BinaryImage b;
+// Into b like GlobalBinary.
+void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b) {
   b.width = img.width;
   b.height = img.height;
   b.cell = cell;
@@ -335,7 +337,7 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
       withContrast += here;
     }
   }
-  if (withContrast == 0) return GlobalBinary(img);
+  if (withContrast == 0) return GlobalBinary(img, b);
   // Flat cells take the threshold of the nearest cell with contrast (breadth first,
   // from the cells with contrast in row order). A cell with contrast and no flat
   // neighbour would hand nothing on, so only the others start in the queue; every
@@ -439,7 +441,6 @@ BinaryImage LocalBinary(const GreyImage& img, int cell, int minContrast) {
     DarkRow(a0, a1, p.weight, &img.pixels[static_cast<size_t>(y) * img.width],
             &b.dark[static_cast<size_t>(y) * img.width], img.width);
   }
-  return b;
 }
 
 }  // namespace
@@ -489,20 +490,26 @@ int OtsuThreshold(const uint32_t hist[256], int* contrast) {
   return best;
 }
 
-BinaryImage Binarise(const GreyImage& img, Binariser method) {
+void Binarise(const GreyImage& img, Binariser method, BinaryImage* out) {
   switch (method) {
     case Binariser::Local:
-      return LocalBinary(img, 8, 20);
+      return LocalBinary(img, 8, 20, *out);
     case Binariser::LocalCoarse:
-      return LocalBinary(img, 24, 12);
+      return LocalBinary(img, 24, 12, *out);
     case Binariser::LocalFine:
-      return LocalBinary(img, 4, 20);
+      return LocalBinary(img, 4, 20, *out);
     case Binariser::LocalFinest:
-      return LocalBinary(img, 2, 20);
+      return LocalBinary(img, 2, 20, *out);
     case Binariser::Global:
       break;
   }
-  return GlobalBinary(img);
+  GlobalBinary(img, *out);
+}
+
+BinaryImage Binarise(const GreyImage& img, Binariser method) {
+  BinaryImage b;
+  Binarise(img, method, &b);
+  return b;
 }
 
 }  // namespace dcd

@@ -50,6 +50,10 @@ enum class Binariser { Local, LocalCoarse, LocalFine, LocalFinest, Global };
 // so small that the threshold follows the edge of a shadow within a module or two.
 // Global: one threshold for the whole picture (Otsu).
 BinaryImage Binarise(const GreyImage& img, Binariser method);
+// The same into *out, reusing its storage: a picture's passes binarise the same pixels
+// again and again, and a large picture's binary image need not be allocated (and
+// cleared) anew for each.
+void Binarise(const GreyImage& img, Binariser method, BinaryImage* out);
 
 // Otsu's threshold of a histogram of 256 bins; *contrast receives the difference of
 // the two class means.

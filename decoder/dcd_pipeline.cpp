@@ -228,13 +228,14 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     int darkConfirmations = 0;  // most scan rows through one dark finder so far
     bool darkTriple = false;    // a dark triple of good geometry
     bool fineClutter = false;   // the 4-pixel cells showed only poor triples
+    BinaryImage bin;            // each pass binarises into the storage of the one before
     for (Binariser method : methods) {
       if (method == Binariser::LocalFinest &&
           (darkConfirmations < kSmallCellEvidence || fineClutter))
         continue;
       if (method == Binariser::LocalFine && darkConfirmations < kSmallCellEvidence && !darkTriple)
         continue;
-      const BinaryImage bin = Binarise(work, method);
+      Binarise(work, method, &bin);
       // The small threshold cells are for camera pictures of printed symbols (shadow
       // edges, small far modules): dark on light only, which spares them the search
       // of the other polarity on pictures that hold no symbol.

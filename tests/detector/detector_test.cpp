@@ -557,3 +557,43 @@ TEST(Rows, DownscaleAveragesEveryBlock) {
       }
   }
 }
+
+// Binarising into the storage of an earlier binary image gives what a fresh one holds,
+// whatever the earlier picture's size and method were (a flat picture falls back from
+// a local threshold to the global one).
+TEST(Rows, BinariseIntoEarlierStorageCarriesNothingOver) {
+  std::mt19937 rng(47);
+  std::vector<dcd::GreyImage> pictures;
+  for (const auto& [w, h] : {std::pair{97, 61}, std::pair{40, 130}, std::pair{301, 7}}) {
+    dcd::GreyImage img = Blank(w, h);
+    for (uint8_t& p : img.pixels) p = static_cast<uint8_t>(rng());
+    pictures.push_back(img);
+  }
+  pictures.push_back(Blank(64, 64, 90));
+  const dcd::Binariser methods[] = {dcd::Binariser::LocalFinest, dcd::Binariser::Global,
+                                    dcd::Binariser::Local, dcd::Binariser::LocalCoarse,
+                                    dcd::Binariser::LocalFine};
+  dcd::BinaryImage reused;
+  for (int round = 0; round < 3; ++round)
+    for (size_t k = 0; k < pictures.size(); ++k) {
+      const dcd::GreyImage& img = pictures[(k + round) % pictures.size()];
+      const dcd::Binariser method = methods[(k * 2 + round) % 5];
+      const dcd::BinaryImage fresh = dcd::Binarise(img, method);
+      dcd::Binarise(img, method, &reused);
+      const std::string what = std::to_string(img.width) + "x" + std::to_string(img.height) +
+                               " method " + std::to_string(static_cast<int>(method));
+      ASSERT_EQ(reused.width, fresh.width) << what;
+      ASSERT_EQ(reused.height, fresh.height) << what;
+      ASSERT_EQ(reused.cell, fresh.cell) << what;
+      ASSERT_EQ(reused.cellsX, fresh.cellsX) << what;
+      ASSERT_EQ(reused.cellsY, fresh.cellsY) << what;
+      ASSERT_EQ(reused.dark, fresh.dark) << what;
+      ASSERT_EQ(reused.threshold, fresh.threshold) << what;
+      ASSERT_EQ(reused.contrast, fresh.contrast) << what;
+      for (int y = 0; y < img.height; y += 3)
+        for (int x = 0; x < img.width; x += 5) {
+          ASSERT_EQ(reused.Threshold(x, y), fresh.Threshold(x, y)) << what;
+          ASSERT_EQ(reused.Contrast(x, y), fresh.Contrast(x, y)) << what;
+        }
+    }
+}

@@ -185,20 +185,25 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
   if (list.size() < maxCandidates) list.push_back(c);
 }
 
-// The end of the run of `value` (0 or 1) that starts at `start`: eight pixels at a
-// time while they all match.
-int RunEnd(const uint8_t* row, int start, int w, uint8_t value) {
-  const uint64_t pattern = value ? 0x0101010101010101ull : 0;
-  int x = start + 1;
-  while (x + 8 <= w) {
-    uint64_t v;
-    std::memcpy(&v, row + x, 8);
-    v ^= pattern;
-    if (v) return x + (__builtin_ctzll(v) >> 3);  // little-endian: the first differing byte
-    x += 8;
+// Where the runs of one row of 0/1 pixels start: bound[0] = 0, then every pixel that
+// differs from its left neighbour, then w. Eight pixels at a time: a word XORed with
+// the same word one pixel earlier is non-zero exactly in the bytes that start a run.
+// Returns the number of runs; bound needs room for w + 1 values.
+int RunBounds(const uint8_t* row, int w, int* bound) {
+  int n = 0;
+  bound[n++] = 0;
+  int x = 1;
+  for (; x + 8 <= w; x += 8) {
+    uint64_t here, left;
+    std::memcpy(&here, row + x, 8);
+    std::memcpy(&left, row + x - 1, 8);
+    // Bytes of 0 or 1: each starting byte holds a single set bit (little-endian order).
+    for (uint64_t t = here ^ left; t; t &= t - 1) bound[n++] = x + (__builtin_ctzll(t) >> 3);
   }
-  while (x < w && row[x] == value) ++x;
-  return x;
+  for (; x < w; ++x)
+    if (row[x] != row[x - 1]) bound[n++] = x;
+  bound[n] = w;
+  return n;
 }
 
 // Moves a finder's centre to the centroid of its dark 3 x 3 centre block: the block
@@ -254,65 +259,53 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
   const int step = std::max(1, h / kMostScanRows);
   const uint8_t want = inverted ? 0 : 1;
   std::vector<int> failTop(w, 1), failBottom(w, 0), failTotal(w, 0);
+  std::vector<int> bound(static_cast<size_t>(w) + 1);
   for (int y = 0; y < h; y += step) {
     const uint8_t* row = &bin.dark[static_cast<size_t>(y) * w];
-    // The last five runs, oldest first, and where each ends.
-    int len[5] = {0, 0, 0, 0, 0}, ends[5] = {0, 0, 0, 0, 0};
-    int have = 0;
-    for (int start = 0; start < w;) {
-      const uint8_t value = row[start];
-      const bool dark = value == want;
-      const int x = RunEnd(row, start, w, value);
-      // A run of colour `dark` covers [start, x).
-      for (int i = 0; i < 4; ++i) {
-        len[i] = len[i + 1];
-        ends[i] = ends[i + 1];
-      }
-      len[4] = x - start;
-      ends[4] = x;
-      have = std::min(5, have + 1);
-      if (dark && have == 5) {
-        Runs r;
-        for (int i = 0; i < 5; ++i) r.r[i] = len[i];
-        if (FinderRatio(r, kScanTolerance)) {
-          const double cx = ends[2] - len[2] / 2.0;
-          const int total = r.Total();
-          // A row through a finder already confirmed only adds to its count.
-          bool known = false;
-          for (auto& e : list)
-            if (std::fabs(cx - e.x) <= kKnownRowAcross * e.module &&
-                std::fabs(y - e.y) <= kKnownRowAlong * e.module &&
-                total >= kKnownRowLeast * e.module && total <= kKnownRowMost * e.module) {
-              // The rows crossing the centre lie evenly around it: their mean
-              // refines the position (one confirmation can be off in noise).
-              const double n = e.count;
-              e.x = (e.x * n + cx) / (n + 1);
-              e.y = (e.y * n + y + 0.5) / (n + 1);
-              ++e.count;
-              known = true;
-              break;
-            }
-          // A column's vertical runs are the same from every row of its centre run:
-          // a confirmation that failed there with about this row total fails again.
-          const int x0 = static_cast<int>(cx);
-          const bool failedBefore =
-              y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
-          if (!known && !failedBefore) {
-            FinderCandidate c;
-            if (ConfirmFinder(v, cx, y, total, &c)) {
-              AddCandidate(list, c, maxCandidates);
-            } else {
-              int top = y, bottom = y;
-              while (top > 0 && v.Dark(x0, top - 1) && y - top < 3 * total) --top;
-              while (bottom + 1 < h && v.Dark(x0, bottom + 1) && bottom - y < 3 * total) ++bottom;
-              failTop[x0] = top;
-              failBottom[x0] = bottom;
-              failTotal[x0] = total;
-            }
-          }
+    // Run i covers [bound[i], bound[i + 1]); runs alternate in colour, so the dark
+    // ones are every other run from the first or the second.
+    const int runs = RunBounds(row, w, bound.data());
+    const int* b = bound.data();
+    for (int i = row[0] == want ? 4 : 5; i < runs; i += 2) {
+      // Runs i - 4 .. i: dark, light, dark (centre), light, dark.
+      Runs r;
+      for (int k = 0; k < 5; ++k) r.r[k] = b[i - 3 + k] - b[i - 4 + k];
+      if (!FinderRatio(r, kScanTolerance)) continue;
+      const double cx = b[i - 1] - r.r[2] / 2.0;
+      const int total = r.Total();
+      // A row through a finder already confirmed only adds to its count.
+      bool known = false;
+      for (auto& e : list)
+        if (std::fabs(cx - e.x) <= kKnownRowAcross * e.module &&
+            std::fabs(y - e.y) <= kKnownRowAlong * e.module && total >= kKnownRowLeast * e.module &&
+            total <= kKnownRowMost * e.module) {
+          // The rows crossing the centre lie evenly around it: their mean
+          // refines the position (one confirmation can be off in noise).
+          const double n = e.count;
+          e.x = (e.x * n + cx) / (n + 1);
+          e.y = (e.y * n + y + 0.5) / (n + 1);
+          ++e.count;
+          known = true;
+          break;
+        }
+      // A column's vertical runs are the same from every row of its centre run:
+      // a confirmation that failed there with about this row total fails again.
+      const int x0 = static_cast<int>(cx);
+      const bool failedBefore =
+          y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
+      if (!known && !failedBefore) {
+        FinderCandidate c;
+        if (ConfirmFinder(v, cx, y, total, &c)) {
+          AddCandidate(list, c, maxCandidates);
+        } else {
+          int top = y, bottom = y;
+          while (top > 0 && v.Dark(x0, top - 1) && y - top < 3 * total) --top;
+          while (bottom + 1 < h && v.Dark(x0, bottom + 1) && bottom - y < 3 * total) ++bottom;
+          failTop[x0] = top;
+          failBottom[x0] = bottom;
+          failTotal[x0] = total;
         }
       }
-      start = x;
     }
   }
   list.erase(std::remove_if(list.begin(), list.end(),

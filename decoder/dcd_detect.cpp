@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dcd_grid.h"
 #include "enc_tables.h"
 
@@ -186,13 +190,27 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
 }
 
 // Where the runs of one row of 0/1 pixels start: bound[0] = 0, then every pixel that
-// differs from its left neighbour, then w. Eight pixels at a time: a word XORed with
-// the same word one pixel earlier is non-zero exactly in the bytes that start a run.
+// differs from its left neighbour, then w. Many pixels at a time: the row compared with
+// itself one pixel on marks where runs start (32 pixels a step with SSE2, else a 64-bit
+// word XORed with the word one pixel earlier, non-zero in exactly those bytes).
 // Returns the number of runs; bound needs room for w + 1 values.
 int RunBounds(const uint8_t* row, int w, int* bound) {
   int n = 0;
   bound[n++] = 0;
   int x = 1;
+#if defined(__SSE2__)
+  for (; x + 32 <= w; x += 32) {
+    auto load = [](const uint8_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const uint32_t same =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x), load(row + x - 1)))) |
+        static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x + 16), load(row + x + 15))))
+            << 16;
+    for (uint32_t t = ~same; t; t &= t - 1) bound[n++] = x + __builtin_ctz(t);
+  }
+#endif
   for (; x + 8 <= w; x += 8) {
     uint64_t here, left;
     std::memcpy(&here, row + x, 8);

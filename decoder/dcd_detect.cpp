@@ -227,35 +227,56 @@ int RunBounds(const uint8_t* row, int w, int* bound) {
 // Moves a finder's centre to the centroid of its dark 3 x 3 centre block: the block
 // is one connected dark region inside the light ring, so its centroid does not
 // depend on where single rows and columns happened to cross it (noise moves those).
-// Keeps the estimate when the region is not a plausible centre block.
-void RefineCentre(const DetectView& v, FinderCandidate* c) {
+// Keeps the estimate when the region is not a plausible centre block: when it reaches
+// the edge of the box within kCentreReach modules of the centre (it leaks into the
+// ring) or is too small or too large. The region is filled a row span at a time;
+// `mark` and `seeds` are scratch kept between calls.
+void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>& mark,
+                  std::vector<std::pair<int, int>>& seeds) {
   const int w = v.bin->width, h = v.bin->height;
-  int sx = static_cast<int>(c->x), sy = static_cast<int>(c->y);
+  const int sx = static_cast<int>(c->x), sy = static_cast<int>(c->y);
   if (sx < 0 || sy < 0 || sx >= w || sy >= h || !v.Dark(sx, sy)) return;
   const double m = c->module;
   const int reach = static_cast<int>(kCentreReach * m) + 1;
   const size_t limit = static_cast<size_t>(kCentreMostArea * m * m) + 16;
-  std::vector<std::pair<int, int>> stack = {{sx, sy}};
-  size_t seen = 0;
-  std::vector<uint8_t> mark(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1), 0);
-  auto index = [&](int x, int y) {
-    return static_cast<size_t>(y - sy + reach) * (2 * reach + 1) + (x - sx + reach);
+  // The box [sx - reach, sx + reach] x [sy - reach, sy + reach]; a region pixel on its
+  // edge leaks. Parts outside the picture are not searched.
+  const int side = 2 * reach + 1;
+  const int left = std::max(0, sx - reach), right = std::min(w - 1, sx + reach);
+  const int top = std::max(0, sy - reach), bottom = std::min(h - 1, sy + reach);
+  mark.assign(static_cast<size_t>(side) * side, 0);
+  auto marked = [&](int x, int y) -> uint8_t& {
+    return mark[static_cast<size_t>(y - sy + reach) * side + (x - sx + reach)];
   };
-  mark[index(sx, sy)] = 1;
+  const uint8_t* dark = v.bin->dark.data();
+  const uint8_t want = v.inverted ? 0 : 1;
+  auto open = [&](int x, int y) {
+    return dark[static_cast<size_t>(y) * w + x] == want && !marked(x, y);
+  };
+  seeds.assign(1, {sx, sy});
+  size_t seen = 0;
+  // Sums of pixel centres: halves of integers, exact in any order.
   double sumX = 0, sumY = 0;
-  while (!stack.empty()) {
-    const auto p = stack.back();
-    stack.pop_back();
-    if (++seen > limit) return;
-    sumX += p.first + 0.5;
-    sumY += p.second + 0.5;
-    const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (auto& d : nb) {
-      const int x = p.first + d[0], y = p.second + d[1];
-      if (std::abs(x - sx) > reach || std::abs(y - sy) > reach) return;  // leaks into the ring
-      if (x < 0 || y < 0 || x >= w || y >= h || mark[index(x, y)] || !v.Dark(x, y)) continue;
-      mark[index(x, y)] = 1;
-      stack.push_back({x, y});
+  while (!seeds.empty()) {
+    const auto [x, y] = seeds.back();
+    seeds.pop_back();
+    if (marked(x, y)) continue;
+    if (y == sy - reach || y == sy + reach) return;
+    // Spans are maximal, so a pixel beside an unmarked one is never marked.
+    int x0 = x, x1 = x;
+    while (x0 > left && dark[static_cast<size_t>(y) * w + x0 - 1] == want) --x0;
+    while (x1 < right && dark[static_cast<size_t>(y) * w + x1 + 1] == want) ++x1;
+    if (x0 == sx - reach || x1 == sx + reach) return;
+    const int len = x1 - x0 + 1;
+    seen += len;
+    if (seen > limit) return;
+    std::memset(&marked(x0, y), 1, len);
+    sumX += len * (x0 + x1 + 1) / 2.0;
+    sumY += len * (y + 0.5);
+    for (int ny : {y - 1, y + 1}) {
+      if (ny < top || ny > bottom) continue;
+      for (int nx = x0; nx <= x1; ++nx)
+        if (open(nx, ny) && (nx == x0 || !open(nx - 1, ny))) seeds.push_back({nx, ny});
     }
   }
   const double area = static_cast<double>(seen);
@@ -329,7 +350,9 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
   list.erase(std::remove_if(list.begin(), list.end(),
                             [](const FinderCandidate& c) { return c.count < kLeastConfirmations; }),
              list.end());
-  for (FinderCandidate& c : list) RefineCentre(v, &c);
+  std::vector<uint8_t> mark;
+  std::vector<std::pair<int, int>> seeds;
+  for (FinderCandidate& c : list) RefineCentre(v, &c, mark, seeds);
   std::stable_sort(
       list.begin(), list.end(),
       [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });

@@ -128,15 +128,32 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
 }
 
 // 1:1:3:1:1 within the tolerance, in tenths of a module for the narrow runs (at
-// least kLeastTolerance); the centre run within 2.5 times as much.
-// Integer arithmetic on 7 x the runs: this is called for every dark run of a row.
-bool FinderRatio(const Runs& runs, int tenths) {
-  const int total = runs.Total();
+// least kLeastTolerance); the centre run within 2.5 times as much. The five runs are
+// given by their bounds: run k covers [b[k], b[k + 1]). This is called for every dark
+// run of a row: integer arithmetic, each run read only when the ones before it passed,
+// and each run's test one unsigned compare of its multiple against a range around
+// the total.
+bool FinderRatioAt(const int* b, int tenths) {
+  const int total = b[5] - b[0];
   if (total < 7) return false;
   const int allowed = std::max(total * tenths, kLeastTolerance);  // 10 * 7 * tolerance in pixels
-  for (int i : {0, 1, 3, 4})
-    if (kNarrowDivisor * std::abs(7 * runs.r[i] - total) > allowed) return false;
-  return kCentreDivisor * std::abs(7 * runs.r[2] - 3 * total) <= allowed;
+  // kNarrowDivisor * |7 r - total| <= allowed, as 70 r within 10 total -+ allowed.
+  const int narrowLow = kNarrowDivisor * total - allowed;
+  auto narrow = [&](int k) {
+    return static_cast<unsigned>(kNarrowDivisor * 7 * (b[k + 1] - b[k]) - narrowLow) <=
+           static_cast<unsigned>(2 * allowed);
+  };
+  if (!narrow(0) || !narrow(1) || !narrow(3) || !narrow(4)) return false;
+  // kCentreDivisor * |7 r - 3 total| <= allowed, likewise.
+  const int centreLow = kCentreDivisor * 3 * total - allowed;
+  return static_cast<unsigned>(kCentreDivisor * 7 * (b[3] - b[2]) - centreLow) <=
+         static_cast<unsigned>(2 * allowed);
+}
+
+bool FinderRatio(const Runs& runs, int tenths) {
+  int b[6] = {0};
+  for (int k = 0; k < 5; ++k) b[k + 1] = b[k] + runs.r[k];
+  return FinderRatioAt(b, tenths);
 }
 
 // Confirms a row hit at the centre run through (cx, y): vertical, horizontal again and
@@ -307,11 +324,9 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
     const int* b = bound.data();
     for (int i = row[0] == want ? 4 : 5; i < runs; i += 2) {
       // Runs i - 4 .. i: dark, light, dark (centre), light, dark.
-      Runs r;
-      for (int k = 0; k < 5; ++k) r.r[k] = b[i - 3 + k] - b[i - 4 + k];
-      if (!FinderRatio(r, kScanTolerance)) continue;
-      const double cx = b[i - 1] - r.r[2] / 2.0;
-      const int total = r.Total();
+      if (!FinderRatioAt(b + i - 4, kScanTolerance)) continue;
+      const double cx = b[i - 1] - (b[i - 1] - b[i - 2]) / 2.0;
+      const int total = b[i + 1] - b[i - 4];
       // A row through a finder already confirmed only adds to its count.
       bool known = false;
       for (auto& e : list)

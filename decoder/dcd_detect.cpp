@@ -411,20 +411,29 @@ double DiagonalRatio(double x, double y) {
 int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr, int bl) {
   const double mmin = std::min({f[tl].module, f[tr].module, f[bl].module});
   const double mmax = std::max({f[tl].module, f[tr].module, f[bl].module});
+  const double leastModule = mmin / kOnSideModuleRatio, mostModule = mmax * kOnSideModuleRatio;
   const int minCount = static_cast<int>(
       std::ceil(kOnSideCountShare * std::min({f[tl].count, f[tr].count, f[bl].count})));
-  int count = 0;
+  // Both sides from the corner; a finder that qualifies is measured against each.
+  struct Side {
+    double ux, uy, len;
+  } sides[2];
+  int nSides = 0;
   for (int end : {tr, bl}) {
     const double ux = f[end].x - f[tl].x, uy = f[end].y - f[tl].y;
     const double len = std::hypot(ux, uy);
-    if (len < 1e-9) continue;
-    for (int k = 0; k < n; ++k) {
-      if (k == tl || k == tr || k == bl || f[k].count < minCount ||
-          f[k].module < mmin / kOnSideModuleRatio || f[k].module > mmax * kOnSideModuleRatio)
-        continue;
-      const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
-      const double along = (px * ux + py * uy) / (len * len);
-      const double off = std::fabs(px * uy - py * ux) / len;
+    if (len >= 1e-9) sides[nSides++] = {ux, uy, len};
+  }
+  int count = 0;
+  for (int k = 0; k < n; ++k) {
+    if (k == tl || k == tr || k == bl || f[k].count < minCount || f[k].module < leastModule ||
+        f[k].module > mostModule)
+      continue;
+    const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
+    for (int s = 0; s < nSides; ++s) {
+      const Side& u = sides[s];
+      const double along = (px * u.ux + py * u.uy) / (u.len * u.len);
+      const double off = std::fabs(px * u.uy - py * u.ux) / u.len;
       count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= kOnSideDistance * mmax;
     }
   }

@@ -102,20 +102,23 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
     // Pixel k steps from the origin (k = 0 is the origin itself, counted backwards).
     int k = side == 0 ? 0 : 1;
     const int limit = side == 0 ? roomBack : roomFwd;
-    auto darkAt = [&](int i) { return base[origin + i * step] == want; };
-    while (k <= limit && darkAt(k)) {
-      if (++c[0] > 3 * maxRun) return false;
-      ++k;
-    }
-    while (k <= limit && !darkAt(k)) {
-      if (++c[1] > maxRun) return false;
-      ++k;
-    }
+    // The run of pixels of one colour from pixel k on, looking at no more than most + 1
+    // pixels and none beyond the limit: false when it is longer than most.
+    auto run = [&](bool dark, int most, int* length) {
+      const int cap = std::min(limit - k + 1, most + 1);
+      const uint8_t* p = base + origin + static_cast<std::ptrdiff_t>(k) * step;
+      int n = 0;
+      while (n < cap && (*p == want) == dark) {
+        ++n;
+        p += step;
+      }
+      *length = n;
+      k += n;
+      return n <= most;
+    };
+    if (!run(true, 3 * maxRun, &c[0]) || !run(false, maxRun, &c[1])) return false;
     if (k > limit || c[1] == 0) return false;
-    while (k <= limit && darkAt(k)) {
-      if (++c[2] > maxRun) return false;
-      ++k;
-    }
+    if (!run(true, maxRun, &c[2])) return false;
   }
   out->r[0] = back[2];
   out->r[1] = back[1];

@@ -418,14 +418,17 @@ int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr,
   const int minCount = static_cast<int>(
       std::ceil(kOnSideCountShare * std::min({f[tl].count, f[tr].count, f[bl].count})));
   // Both sides from the corner; a finder that qualifies is measured against each.
+  // Most finders lie beyond a side's ends or far from it: two products tell, before
+  // the divisions that decide for the others.
+  const double distance = kOnSideDistance * mmax;
   struct Side {
-    double ux, uy, len;
+    double ux, uy, len, lenSq, far;  // far: |cross product| surely beyond `distance`
   } sides[2];
   int nSides = 0;
   for (int end : {tr, bl}) {
     const double ux = f[end].x - f[tl].x, uy = f[end].y - f[tl].y;
     const double len = std::hypot(ux, uy);
-    if (len >= 1e-9) sides[nSides++] = {ux, uy, len};
+    if (len >= 1e-9) sides[nSides++] = {ux, uy, len, len * len, distance * len * (1 + 1e-9)};
   }
   int count = 0;
   for (int k = 0; k < n; ++k) {
@@ -435,9 +438,13 @@ int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr,
     const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
     for (int s = 0; s < nSides; ++s) {
       const Side& u = sides[s];
-      const double along = (px * u.ux + py * u.uy) / (u.len * u.len);
-      const double off = std::fabs(px * u.uy - py * u.ux) / u.len;
-      count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= kOnSideDistance * mmax;
+      const double dot = px * u.ux + py * u.uy;
+      if (!(dot > 0 && dot < u.lenSq)) continue;  // along the side outside (0, 1)
+      const double cross = std::fabs(px * u.uy - py * u.ux);
+      if (cross > u.far) continue;
+      const double along = dot / u.lenSq;
+      const double off = cross / u.len;
+      count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= distance;
     }
   }
   return count;

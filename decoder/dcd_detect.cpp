@@ -487,9 +487,9 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
       for (int k = j + 1; k < n; ++k) {
         if (!ok(i, k) || !ok(j, k)) continue;
         const int idx[3] = {i, j, k};
-        double mmin = std::min({f[i].module, f[j].module, f[k].module});
-        double mmax = std::max({f[i].module, f[j].module, f[k].module});
-        if (mmax > kTripleModuleRatio * mmin) continue;
+        // (Each pair's module sizes are within kTripleModuleRatio, so the triple's are.)
+        const double mmin = std::min({f[i].module, f[j].module, f[k].module});
+        const double mmax = std::max({f[i].module, f[j].module, f[k].module});
         // Some corner's two sides must be within kLegRatio of each other (checked
         // again below for the corners that pass): most triples of many finders end here.
         const double dij = D(i, j), dik = D(i, k), djk = D(j, k);
@@ -498,18 +498,24 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         };
         if (!legsOk(dij, dik) && !legsOk(dij, djk) && !legsOk(dik, djk)) continue;
         // The corner is the finder with an angle near a right one; perspective can
-        // make two of them look so, and then both are candidates.
-        double cosAt[3] = {2, 2, 2};
+        // make two of them look so, and then both are candidates. Strong perspective
+        // (finder sizes far apart) opens the corner angle wider.
+        const double cosLimit = mmax > kSkewedModuleRatio * mmin ? kSkewedCornerCos : kCornerCos;
+        // Dot products first: the divisions only once some corner may be near enough
+        // to a right angle (a margin keeps the cosines that decide exact).
+        double dot[3], lengths[3];
+        bool nearRight = false;
         for (int c = 0; c < 3; ++c) {
           const int pi = idx[c], ai = idx[(c + 1) % 3], bi = idx[(c + 2) % 3];
           const FinderCandidate &p = f[pi], &a = f[ai], &b = f[bi];
-          const double lu = D(pi, ai), lv = D(pi, bi);
-          if (lu > 0 && lv > 0)
-            cosAt[c] =
-                std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
+          dot[c] = (a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y);
+          lengths[c] = D(pi, ai) * D(pi, bi);
+          nearRight = nearRight || std::fabs(dot[c]) <= cosLimit * lengths[c] * (1 + 1e-9);
         }
-        // Strong perspective (finder sizes far apart) opens the corner angle wider.
-        const double cosLimit = mmax > kSkewedModuleRatio * mmin ? kSkewedCornerCos : kCornerCos;
+        if (!nearRight) continue;
+        double cosAt[3] = {2, 2, 2};
+        for (int c = 0; c < 3; ++c)
+          if (lengths[c] > 0) cosAt[c] = std::fabs(dot[c] / lengths[c]);
         if (std::min({cosAt[0], cosAt[1], cosAt[2]}) > cosLimit) continue;
         for (int best = 0; best < 3; ++best) {
           const double bestCos = cosAt[best];

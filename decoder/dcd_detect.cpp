@@ -133,9 +133,10 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
 // 1:1:3:1:1 within the tolerance, in tenths of a module for the narrow runs (at
 // least kLeastTolerance); the centre run within 2.5 times as much. The five runs are
 // given by their bounds: run k covers [b[k], b[k + 1]). This is called for every dark
-// run of a row: integer arithmetic, each run read only when the ones before it passed,
-// and each run's test one unsigned compare of its multiple against a range around
-// the total.
+// run of a row: integer arithmetic, each run's test one unsigned compare of its
+// multiple against a range around the total, and the five tests combined without
+// branches (which of them fails varies from run to run, and mispredicted branches
+// cost more than the few tests saved).
 bool FinderRatioAt(const int* b, int tenths) {
   const int total = b[5] - b[0];
   if (total < 7) return false;
@@ -146,11 +147,11 @@ bool FinderRatioAt(const int* b, int tenths) {
     return static_cast<unsigned>(kNarrowDivisor * 7 * (b[k + 1] - b[k]) - narrowLow) <=
            static_cast<unsigned>(2 * allowed);
   };
-  if (!narrow(0) || !narrow(1) || !narrow(3) || !narrow(4)) return false;
   // kCentreDivisor * |7 r - 3 total| <= allowed, likewise.
   const int centreLow = kCentreDivisor * 3 * total - allowed;
-  return static_cast<unsigned>(kCentreDivisor * 7 * (b[3] - b[2]) - centreLow) <=
-         static_cast<unsigned>(2 * allowed);
+  const bool centre = static_cast<unsigned>(kCentreDivisor * 7 * (b[3] - b[2]) - centreLow) <=
+                      static_cast<unsigned>(2 * allowed);
+  return narrow(0) & narrow(1) & narrow(3) & narrow(4) & centre;
 }
 
 bool FinderRatio(const Runs& runs, int tenths) {

@@ -412,7 +412,24 @@ double DiagonalRatio(double x, double y) {
   return across > 0 ? std::max(std::fabs(x), std::fabs(y)) / across : 1;
 }
 
-int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr, int bl) {
+// The finders' fields the side test reads, each in an array of its own: the test runs
+// over all finders for every triple reached, without branches, which lets the compiler
+// take several finders a step.
+struct FinderFields {
+  std::vector<double> x, y, module, count;
+  explicit FinderFields(const std::vector<FinderCandidate>& f, int n)
+      : x(n), y(n), module(n), count(n) {
+    for (int k = 0; k < n; ++k) {
+      x[k] = f[k].x;
+      y[k] = f[k].y;
+      module[k] = f[k].module;
+      count[k] = f[k].count;
+    }
+  }
+};
+
+int FindersOnSides(const std::vector<FinderCandidate>& f, const FinderFields& ff, int n, int tl,
+                   int tr, int bl, std::vector<uint8_t>& near) {
   const double mmin = std::min({f[tl].module, f[tr].module, f[bl].module});
   const double mmax = std::max({f[tl].module, f[tr].module, f[bl].module});
   const double leastModule = mmin / kOnSideModuleRatio, mostModule = mmax * kOnSideModuleRatio;
@@ -420,31 +437,41 @@ int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr,
       std::ceil(kOnSideCountShare * std::min({f[tl].count, f[tr].count, f[bl].count})));
   // Both sides from the corner; a finder that qualifies is measured against each.
   // Most finders lie beyond a side's ends or far from it: two products tell, before
-  // the divisions that decide for the others.
+  // the divisions that decide for the few others.
   const double distance = kOnSideDistance * mmax;
   struct Side {
     double ux, uy, len, lenSq, far;  // far: |cross product| surely beyond `distance`
   } sides[2];
-  int nSides = 0;
-  for (int end : {tr, bl}) {
+  for (int s = 0; s < 2; ++s) {
+    const int end = s == 0 ? tr : bl;
     const double ux = f[end].x - f[tl].x, uy = f[end].y - f[tl].y;
     const double len = std::hypot(ux, uy);
-    if (len >= 1e-9) sides[nSides++] = {ux, uy, len, len * len, distance * len * (1 + 1e-9)};
+    sides[s] = {ux, uy, len, len * len, distance * len * (1 + 1e-9)};
+    if (!(len >= 1e-9)) sides[s].lenSq = -1;  // no side: no product falls within it
+  }
+  const double x0 = f[tl].x, y0 = f[tl].y, least = minCount;
+  const Side &u = sides[0], &v = sides[1];
+  near.resize(n);
+  for (int k = 0; k < n; ++k) {
+    const double px = ff.x[k] - x0, py = ff.y[k] - y0;
+    const bool qualifies =
+        (ff.count[k] >= least) & !(ff.module[k] < leastModule) & !(ff.module[k] > mostModule);
+    const double dotU = px * u.ux + py * u.uy, dotV = px * v.ux + py * v.uy;
+    const double crossU = std::fabs(px * u.uy - py * u.ux),
+                 crossV = std::fabs(px * v.uy - py * v.ux);
+    near[k] = static_cast<uint8_t>(
+        (qualifies & (dotU > 0) & (dotU < u.lenSq) & !(crossU > u.far)) |
+        ((qualifies & (dotV > 0) & (dotV < v.lenSq) & !(crossV > v.far)) << 1));
   }
   int count = 0;
   for (int k = 0; k < n; ++k) {
-    if (k == tl || k == tr || k == bl || f[k].count < minCount || f[k].module < leastModule ||
-        f[k].module > mostModule)
-      continue;
-    const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
-    for (int s = 0; s < nSides; ++s) {
-      const Side& u = sides[s];
-      const double dot = px * u.ux + py * u.uy;
-      if (!(dot > 0 && dot < u.lenSq)) continue;  // along the side outside (0, 1)
-      const double cross = std::fabs(px * u.uy - py * u.ux);
-      if (cross > u.far) continue;
-      const double along = dot / u.lenSq;
-      const double off = cross / u.len;
+    if (!near[k] || k == tl || k == tr || k == bl) continue;
+    const double px = f[k].x - x0, py = f[k].y - y0;
+    for (int s = 0; s < 2; ++s) {
+      if (!(near[k] >> s & 1)) continue;
+      const Side& w = sides[s];
+      const double along = (px * w.ux + py * w.uy) / w.lenSq;
+      const double off = std::fabs(px * w.uy - py * w.ux) / w.len;
       count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= distance;
     }
   }
@@ -576,12 +603,14 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
   auto after = [&](size_t a, size_t b) { return before(b, a); };
   std::make_heap(order.begin(), order.end(), after);
   std::vector<size_t> kept;  // penalised, in score order
+  const FinderFields fields(f, n);
+  std::vector<uint8_t> near;
   for (auto end = order.end(); end != order.begin(); --end) {
     const size_t next = order.front();
     if (kept.size() >= kKeptTriples && !before(next, kept.back())) break;
     std::pop_heap(order.begin(), end, after);
     FinderTriple& t = out[next];
-    t.score += kOnSideFinderPenalty * FindersOnSides(f, n, t.tl, t.tr, t.bl);
+    t.score += kOnSideFinderPenalty * FindersOnSides(f, fields, n, t.tl, t.tr, t.bl, near);
     kept.insert(std::upper_bound(kept.begin(), kept.end(), next, before), next);
     if (kept.size() > kKeptTriples) kept.pop_back();
   }

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dcd_grid.h"
 #include "enc_tables.h"
 
@@ -98,20 +102,23 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
     // Pixel k steps from the origin (k = 0 is the origin itself, counted backwards).
     int k = side == 0 ? 0 : 1;
     const int limit = side == 0 ? roomBack : roomFwd;
-    auto darkAt = [&](int i) { return base[origin + i * step] == want; };
-    while (k <= limit && darkAt(k)) {
-      if (++c[0] > 3 * maxRun) return false;
-      ++k;
-    }
-    while (k <= limit && !darkAt(k)) {
-      if (++c[1] > maxRun) return false;
-      ++k;
-    }
+    // The run of pixels of one colour from pixel k on, looking at no more than most + 1
+    // pixels and none beyond the limit: false when it is longer than most.
+    auto run = [&](bool dark, int most, int* length) {
+      const int cap = std::min(limit - k + 1, most + 1);
+      const uint8_t* p = base + origin + static_cast<std::ptrdiff_t>(k) * step;
+      int n = 0;
+      while (n < cap && (*p == want) == dark) {
+        ++n;
+        p += step;
+      }
+      *length = n;
+      k += n;
+      return n <= most;
+    };
+    if (!run(true, 3 * maxRun, &c[0]) || !run(false, maxRun, &c[1])) return false;
     if (k > limit || c[1] == 0) return false;
-    while (k <= limit && darkAt(k)) {
-      if (++c[2] > maxRun) return false;
-      ++k;
-    }
+    if (!run(true, maxRun, &c[2])) return false;
   }
   out->r[0] = back[2];
   out->r[1] = back[1];
@@ -124,15 +131,33 @@ bool RunsAlong(const DetectView& v, int x0, int y0, int dx, int dy, int maxRun, 
 }
 
 // 1:1:3:1:1 within the tolerance, in tenths of a module for the narrow runs (at
-// least kLeastTolerance); the centre run within 2.5 times as much.
-// Integer arithmetic on 7 x the runs: this is called for every dark run of a row.
-bool FinderRatio(const Runs& runs, int tenths) {
-  const int total = runs.Total();
+// least kLeastTolerance); the centre run within 2.5 times as much. The five runs are
+// given by their bounds: run k covers [b[k], b[k + 1]). This is called for every dark
+// run of a row: integer arithmetic, each run's test one unsigned compare of its
+// multiple against a range around the total, and the five tests combined without
+// branches (which of them fails varies from run to run, and mispredicted branches
+// cost more than the few tests saved).
+bool FinderRatioAt(const int* b, int tenths) {
+  const int total = b[5] - b[0];
   if (total < 7) return false;
   const int allowed = std::max(total * tenths, kLeastTolerance);  // 10 * 7 * tolerance in pixels
-  for (int i : {0, 1, 3, 4})
-    if (kNarrowDivisor * std::abs(7 * runs.r[i] - total) > allowed) return false;
-  return kCentreDivisor * std::abs(7 * runs.r[2] - 3 * total) <= allowed;
+  // kNarrowDivisor * |7 r - total| <= allowed, as 70 r within 10 total -+ allowed.
+  const int narrowLow = kNarrowDivisor * total - allowed;
+  auto narrow = [&](int k) {
+    return static_cast<unsigned>(kNarrowDivisor * 7 * (b[k + 1] - b[k]) - narrowLow) <=
+           static_cast<unsigned>(2 * allowed);
+  };
+  // kCentreDivisor * |7 r - 3 total| <= allowed, likewise.
+  const int centreLow = kCentreDivisor * 3 * total - allowed;
+  const bool centre = static_cast<unsigned>(kCentreDivisor * 7 * (b[3] - b[2]) - centreLow) <=
+                      static_cast<unsigned>(2 * allowed);
+  return narrow(0) & narrow(1) & narrow(3) & narrow(4) & centre;
+}
+
+bool FinderRatio(const Runs& runs, int tenths) {
+  int b[6] = {0};
+  for (int k = 0; k < 5; ++k) b[k + 1] = b[k] + runs.r[k];
+  return FinderRatioAt(b, tenths);
 }
 
 // Confirms a row hit at the centre run through (cx, y): vertical, horizontal again and
@@ -185,54 +210,94 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
   if (list.size() < maxCandidates) list.push_back(c);
 }
 
-// The end of the run of `value` (0 or 1) that starts at `start`: eight pixels at a
-// time while they all match.
-int RunEnd(const uint8_t* row, int start, int w, uint8_t value) {
-  const uint64_t pattern = value ? 0x0101010101010101ull : 0;
-  int x = start + 1;
-  while (x + 8 <= w) {
-    uint64_t v;
-    std::memcpy(&v, row + x, 8);
-    v ^= pattern;
-    if (v) return x + (__builtin_ctzll(v) >> 3);  // little-endian: the first differing byte
-    x += 8;
+// Where the runs of one row of 0/1 pixels start: bound[0] = 0, then every pixel that
+// differs from its left neighbour, then w. Many pixels at a time: the row compared with
+// itself one pixel on marks where runs start (32 pixels a step with SSE2, else a 64-bit
+// word XORed with the word one pixel earlier, non-zero in exactly those bytes).
+// Returns the number of runs; bound needs room for w + 1 values.
+int RunBounds(const uint8_t* row, int w, int* bound) {
+  int n = 0;
+  bound[n++] = 0;
+  int x = 1;
+#if defined(__SSE2__)
+  for (; x + 32 <= w; x += 32) {
+    auto load = [](const uint8_t* p) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const uint32_t same =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x), load(row + x - 1)))) |
+        static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x + 16), load(row + x + 15))))
+            << 16;
+    for (uint32_t t = ~same; t; t &= t - 1) bound[n++] = x + __builtin_ctz(t);
   }
-  while (x < w && row[x] == value) ++x;
-  return x;
+#endif
+  for (; x + 8 <= w; x += 8) {
+    uint64_t here, left;
+    std::memcpy(&here, row + x, 8);
+    std::memcpy(&left, row + x - 1, 8);
+    // Bytes of 0 or 1: each starting byte holds a single set bit (little-endian order).
+    for (uint64_t t = here ^ left; t; t &= t - 1) bound[n++] = x + (__builtin_ctzll(t) >> 3);
+  }
+  for (; x < w; ++x)
+    if (row[x] != row[x - 1]) bound[n++] = x;
+  bound[n] = w;
+  return n;
 }
 
 // Moves a finder's centre to the centroid of its dark 3 x 3 centre block: the block
 // is one connected dark region inside the light ring, so its centroid does not
 // depend on where single rows and columns happened to cross it (noise moves those).
-// Keeps the estimate when the region is not a plausible centre block.
-void RefineCentre(const DetectView& v, FinderCandidate* c) {
+// Keeps the estimate when the region is not a plausible centre block: when it reaches
+// the edge of the box within kCentreReach modules of the centre (it leaks into the
+// ring) or is too small or too large. The region is filled a row span at a time;
+// `mark` and `seeds` are scratch kept between calls.
+void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>& mark,
+                  std::vector<std::pair<int, int>>& seeds) {
   const int w = v.bin->width, h = v.bin->height;
-  int sx = static_cast<int>(c->x), sy = static_cast<int>(c->y);
+  const int sx = static_cast<int>(c->x), sy = static_cast<int>(c->y);
   if (sx < 0 || sy < 0 || sx >= w || sy >= h || !v.Dark(sx, sy)) return;
   const double m = c->module;
   const int reach = static_cast<int>(kCentreReach * m) + 1;
   const size_t limit = static_cast<size_t>(kCentreMostArea * m * m) + 16;
-  std::vector<std::pair<int, int>> stack = {{sx, sy}};
-  size_t seen = 0;
-  std::vector<uint8_t> mark(static_cast<size_t>(2 * reach + 1) * (2 * reach + 1), 0);
-  auto index = [&](int x, int y) {
-    return static_cast<size_t>(y - sy + reach) * (2 * reach + 1) + (x - sx + reach);
+  // The box [sx - reach, sx + reach] x [sy - reach, sy + reach]; a region pixel on its
+  // edge leaks. Parts outside the picture are not searched.
+  const int side = 2 * reach + 1;
+  const int left = std::max(0, sx - reach), right = std::min(w - 1, sx + reach);
+  const int top = std::max(0, sy - reach), bottom = std::min(h - 1, sy + reach);
+  mark.assign(static_cast<size_t>(side) * side, 0);
+  auto marked = [&](int x, int y) -> uint8_t& {
+    return mark[static_cast<size_t>(y - sy + reach) * side + (x - sx + reach)];
   };
-  mark[index(sx, sy)] = 1;
+  const uint8_t* dark = v.bin->dark.data();
+  const uint8_t want = v.inverted ? 0 : 1;
+  auto open = [&](int x, int y) {
+    return dark[static_cast<size_t>(y) * w + x] == want && !marked(x, y);
+  };
+  seeds.assign(1, {sx, sy});
+  size_t seen = 0;
+  // Sums of pixel centres: halves of integers, exact in any order.
   double sumX = 0, sumY = 0;
-  while (!stack.empty()) {
-    const auto p = stack.back();
-    stack.pop_back();
-    if (++seen > limit) return;
-    sumX += p.first + 0.5;
-    sumY += p.second + 0.5;
-    const int nb[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (auto& d : nb) {
-      const int x = p.first + d[0], y = p.second + d[1];
-      if (std::abs(x - sx) > reach || std::abs(y - sy) > reach) return;  // leaks into the ring
-      if (x < 0 || y < 0 || x >= w || y >= h || mark[index(x, y)] || !v.Dark(x, y)) continue;
-      mark[index(x, y)] = 1;
-      stack.push_back({x, y});
+  while (!seeds.empty()) {
+    const auto [x, y] = seeds.back();
+    seeds.pop_back();
+    if (marked(x, y)) continue;
+    if (y == sy - reach || y == sy + reach) return;
+    // Spans are maximal, so a pixel beside an unmarked one is never marked.
+    int x0 = x, x1 = x;
+    while (x0 > left && dark[static_cast<size_t>(y) * w + x0 - 1] == want) --x0;
+    while (x1 < right && dark[static_cast<size_t>(y) * w + x1 + 1] == want) ++x1;
+    if (x0 == sx - reach || x1 == sx + reach) return;
+    const int len = x1 - x0 + 1;
+    seen += len;
+    if (seen > limit) return;
+    std::memset(&marked(x0, y), 1, len);
+    sumX += len * (x0 + x1 + 1) / 2.0;
+    sumY += len * (y + 0.5);
+    for (int ny : {y - 1, y + 1}) {
+      if (ny < top || ny > bottom) continue;
+      for (int nx = x0; nx <= x1; ++nx)
+        if (open(nx, ny) && (nx == x0 || !open(nx - 1, ny))) seeds.push_back({nx, ny});
     }
   }
   const double area = static_cast<double>(seen);
@@ -254,71 +319,59 @@ std::vector<FinderCandidate> FindFinders(const BinaryImage& bin, bool inverted,
   const int step = std::max(1, h / kMostScanRows);
   const uint8_t want = inverted ? 0 : 1;
   std::vector<int> failTop(w, 1), failBottom(w, 0), failTotal(w, 0);
+  std::vector<int> bound(static_cast<size_t>(w) + 1);
   for (int y = 0; y < h; y += step) {
     const uint8_t* row = &bin.dark[static_cast<size_t>(y) * w];
-    // The last five runs, oldest first, and where each ends.
-    int len[5] = {0, 0, 0, 0, 0}, ends[5] = {0, 0, 0, 0, 0};
-    int have = 0;
-    for (int start = 0; start < w;) {
-      const uint8_t value = row[start];
-      const bool dark = value == want;
-      const int x = RunEnd(row, start, w, value);
-      // A run of colour `dark` covers [start, x).
-      for (int i = 0; i < 4; ++i) {
-        len[i] = len[i + 1];
-        ends[i] = ends[i + 1];
-      }
-      len[4] = x - start;
-      ends[4] = x;
-      have = std::min(5, have + 1);
-      if (dark && have == 5) {
-        Runs r;
-        for (int i = 0; i < 5; ++i) r.r[i] = len[i];
-        if (FinderRatio(r, kScanTolerance)) {
-          const double cx = ends[2] - len[2] / 2.0;
-          const int total = r.Total();
-          // A row through a finder already confirmed only adds to its count.
-          bool known = false;
-          for (auto& e : list)
-            if (std::fabs(cx - e.x) <= kKnownRowAcross * e.module &&
-                std::fabs(y - e.y) <= kKnownRowAlong * e.module &&
-                total >= kKnownRowLeast * e.module && total <= kKnownRowMost * e.module) {
-              // The rows crossing the centre lie evenly around it: their mean
-              // refines the position (one confirmation can be off in noise).
-              const double n = e.count;
-              e.x = (e.x * n + cx) / (n + 1);
-              e.y = (e.y * n + y + 0.5) / (n + 1);
-              ++e.count;
-              known = true;
-              break;
-            }
-          // A column's vertical runs are the same from every row of its centre run:
-          // a confirmation that failed there with about this row total fails again.
-          const int x0 = static_cast<int>(cx);
-          const bool failedBefore =
-              y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
-          if (!known && !failedBefore) {
-            FinderCandidate c;
-            if (ConfirmFinder(v, cx, y, total, &c)) {
-              AddCandidate(list, c, maxCandidates);
-            } else {
-              int top = y, bottom = y;
-              while (top > 0 && v.Dark(x0, top - 1) && y - top < 3 * total) --top;
-              while (bottom + 1 < h && v.Dark(x0, bottom + 1) && bottom - y < 3 * total) ++bottom;
-              failTop[x0] = top;
-              failBottom[x0] = bottom;
-              failTotal[x0] = total;
-            }
-          }
+    // Run i covers [bound[i], bound[i + 1]); runs alternate in colour, so the dark
+    // ones are every other run from the first or the second.
+    const int runs = RunBounds(row, w, bound.data());
+    const int* b = bound.data();
+    for (int i = row[0] == want ? 4 : 5; i < runs; i += 2) {
+      // Runs i - 4 .. i: dark, light, dark (centre), light, dark.
+      if (!FinderRatioAt(b + i - 4, kScanTolerance)) continue;
+      const double cx = b[i - 1] - (b[i - 1] - b[i - 2]) / 2.0;
+      const int total = b[i + 1] - b[i - 4];
+      // A row through a finder already confirmed only adds to its count.
+      bool known = false;
+      for (auto& e : list)
+        if (std::fabs(cx - e.x) <= kKnownRowAcross * e.module &&
+            std::fabs(y - e.y) <= kKnownRowAlong * e.module && total >= kKnownRowLeast * e.module &&
+            total <= kKnownRowMost * e.module) {
+          // The rows crossing the centre lie evenly around it: their mean
+          // refines the position (one confirmation can be off in noise).
+          const double n = e.count;
+          e.x = (e.x * n + cx) / (n + 1);
+          e.y = (e.y * n + y + 0.5) / (n + 1);
+          ++e.count;
+          known = true;
+          break;
+        }
+      // A column's vertical runs are the same from every row of its centre run:
+      // a confirmation that failed there with about this row total fails again.
+      const int x0 = static_cast<int>(cx);
+      const bool failedBefore =
+          y >= failTop[x0] && y <= failBottom[x0] && std::abs(total - failTotal[x0]) <= 1;
+      if (!known && !failedBefore) {
+        FinderCandidate c;
+        if (ConfirmFinder(v, cx, y, total, &c)) {
+          AddCandidate(list, c, maxCandidates);
+        } else {
+          int top = y, bottom = y;
+          while (top > 0 && v.Dark(x0, top - 1) && y - top < 3 * total) --top;
+          while (bottom + 1 < h && v.Dark(x0, bottom + 1) && bottom - y < 3 * total) ++bottom;
+          failTop[x0] = top;
+          failBottom[x0] = bottom;
+          failTotal[x0] = total;
         }
       }
-      start = x;
     }
   }
   list.erase(std::remove_if(list.begin(), list.end(),
                             [](const FinderCandidate& c) { return c.count < kLeastConfirmations; }),
              list.end());
-  for (FinderCandidate& c : list) RefineCentre(v, &c);
+  std::vector<uint8_t> mark;
+  std::vector<std::pair<int, int>> seeds;
+  for (FinderCandidate& c : list) RefineCentre(v, &c, mark, seeds);
   std::stable_sort(
       list.begin(), list.end(),
       [](const FinderCandidate& a, const FinderCandidate& b) { return a.count > b.count; });
@@ -359,24 +412,67 @@ double DiagonalRatio(double x, double y) {
   return across > 0 ? std::max(std::fabs(x), std::fabs(y)) / across : 1;
 }
 
-int FindersOnSides(const std::vector<FinderCandidate>& f, int n, int tl, int tr, int bl) {
+// The finders' fields the side test reads, each in an array of its own: the test runs
+// over all finders for every triple reached, without branches, which lets the compiler
+// take several finders a step.
+struct FinderFields {
+  std::vector<double> x, y, module, count;
+  explicit FinderFields(const std::vector<FinderCandidate>& f, int n)
+      : x(n), y(n), module(n), count(n) {
+    for (int k = 0; k < n; ++k) {
+      x[k] = f[k].x;
+      y[k] = f[k].y;
+      module[k] = f[k].module;
+      count[k] = f[k].count;
+    }
+  }
+};
+
+int FindersOnSides(const std::vector<FinderCandidate>& f, const FinderFields& ff, int n, int tl,
+                   int tr, int bl, std::vector<uint8_t>& near) {
   const double mmin = std::min({f[tl].module, f[tr].module, f[bl].module});
   const double mmax = std::max({f[tl].module, f[tr].module, f[bl].module});
+  const double leastModule = mmin / kOnSideModuleRatio, mostModule = mmax * kOnSideModuleRatio;
   const int minCount = static_cast<int>(
       std::ceil(kOnSideCountShare * std::min({f[tl].count, f[tr].count, f[bl].count})));
-  int count = 0;
-  for (int end : {tr, bl}) {
+  // Both sides from the corner; a finder that qualifies is measured against each.
+  // Most finders lie beyond a side's ends or far from it: two products tell, before
+  // the divisions that decide for the few others.
+  const double distance = kOnSideDistance * mmax;
+  struct Side {
+    double ux, uy, len, lenSq, far;  // far: |cross product| surely beyond `distance`
+  } sides[2];
+  for (int s = 0; s < 2; ++s) {
+    const int end = s == 0 ? tr : bl;
     const double ux = f[end].x - f[tl].x, uy = f[end].y - f[tl].y;
     const double len = std::hypot(ux, uy);
-    if (len < 1e-9) continue;
-    for (int k = 0; k < n; ++k) {
-      if (k == tl || k == tr || k == bl || f[k].count < minCount ||
-          f[k].module < mmin / kOnSideModuleRatio || f[k].module > mmax * kOnSideModuleRatio)
-        continue;
-      const double px = f[k].x - f[tl].x, py = f[k].y - f[tl].y;
-      const double along = (px * ux + py * uy) / (len * len);
-      const double off = std::fabs(px * uy - py * ux) / len;
-      count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= kOnSideDistance * mmax;
+    sides[s] = {ux, uy, len, len * len, distance * len * (1 + 1e-9)};
+    if (!(len >= 1e-9)) sides[s].lenSq = -1;  // no side: no product falls within it
+  }
+  const double x0 = f[tl].x, y0 = f[tl].y, least = minCount;
+  const Side &u = sides[0], &v = sides[1];
+  near.resize(n);
+  for (int k = 0; k < n; ++k) {
+    const double px = ff.x[k] - x0, py = ff.y[k] - y0;
+    const bool qualifies =
+        (ff.count[k] >= least) & !(ff.module[k] < leastModule) & !(ff.module[k] > mostModule);
+    const double dotU = px * u.ux + py * u.uy, dotV = px * v.ux + py * v.uy;
+    const double crossU = std::fabs(px * u.uy - py * u.ux),
+                 crossV = std::fabs(px * v.uy - py * v.ux);
+    near[k] = static_cast<uint8_t>(
+        (qualifies & (dotU > 0) & (dotU < u.lenSq) & !(crossU > u.far)) |
+        ((qualifies & (dotV > 0) & (dotV < v.lenSq) & !(crossV > v.far)) << 1));
+  }
+  int count = 0;
+  for (int k = 0; k < n; ++k) {
+    if (!near[k] || k == tl || k == tr || k == bl) continue;
+    const double px = f[k].x - x0, py = f[k].y - y0;
+    for (int s = 0; s < 2; ++s) {
+      if (!(near[k] >> s & 1)) continue;
+      const Side& w = sides[s];
+      const double along = (px * w.ux + py * w.uy) / w.lenSq;
+      const double off = std::fabs(px * w.uy - py * w.ux) / w.len;
+      count += along > kOnSideEnds && along < 1 - kOnSideEnds && off <= distance;
     }
   }
   return count;
@@ -419,9 +515,9 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
       for (int k = j + 1; k < n; ++k) {
         if (!ok(i, k) || !ok(j, k)) continue;
         const int idx[3] = {i, j, k};
-        double mmin = std::min({f[i].module, f[j].module, f[k].module});
-        double mmax = std::max({f[i].module, f[j].module, f[k].module});
-        if (mmax > kTripleModuleRatio * mmin) continue;
+        // (Each pair's module sizes are within kTripleModuleRatio, so the triple's are.)
+        const double mmin = std::min({f[i].module, f[j].module, f[k].module});
+        const double mmax = std::max({f[i].module, f[j].module, f[k].module});
         // Some corner's two sides must be within kLegRatio of each other (checked
         // again below for the corners that pass): most triples of many finders end here.
         const double dij = D(i, j), dik = D(i, k), djk = D(j, k);
@@ -430,18 +526,24 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         };
         if (!legsOk(dij, dik) && !legsOk(dij, djk) && !legsOk(dik, djk)) continue;
         // The corner is the finder with an angle near a right one; perspective can
-        // make two of them look so, and then both are candidates.
-        double cosAt[3] = {2, 2, 2};
+        // make two of them look so, and then both are candidates. Strong perspective
+        // (finder sizes far apart) opens the corner angle wider.
+        const double cosLimit = mmax > kSkewedModuleRatio * mmin ? kSkewedCornerCos : kCornerCos;
+        // Dot products first: the divisions only once some corner may be near enough
+        // to a right angle (a margin keeps the cosines that decide exact).
+        double dot[3], lengths[3];
+        bool nearRight = false;
         for (int c = 0; c < 3; ++c) {
           const int pi = idx[c], ai = idx[(c + 1) % 3], bi = idx[(c + 2) % 3];
           const FinderCandidate &p = f[pi], &a = f[ai], &b = f[bi];
-          const double lu = D(pi, ai), lv = D(pi, bi);
-          if (lu > 0 && lv > 0)
-            cosAt[c] =
-                std::fabs(((a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y)) / (lu * lv));
+          dot[c] = (a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y);
+          lengths[c] = D(pi, ai) * D(pi, bi);
+          nearRight = nearRight || std::fabs(dot[c]) <= cosLimit * lengths[c] * (1 + 1e-9);
         }
-        // Strong perspective (finder sizes far apart) opens the corner angle wider.
-        const double cosLimit = mmax > kSkewedModuleRatio * mmin ? kSkewedCornerCos : kCornerCos;
+        if (!nearRight) continue;
+        double cosAt[3] = {2, 2, 2};
+        for (int c = 0; c < 3; ++c)
+          if (lengths[c] > 0) cosAt[c] = std::fabs(dot[c] / lengths[c]);
         if (std::min({cosAt[0], cosAt[1], cosAt[2]}) > cosLimit) continue;
         for (int best = 0; best < 3; ++best) {
           const double bestCos = cosAt[best];
@@ -501,12 +603,14 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
   auto after = [&](size_t a, size_t b) { return before(b, a); };
   std::make_heap(order.begin(), order.end(), after);
   std::vector<size_t> kept;  // penalised, in score order
+  const FinderFields fields(f, n);
+  std::vector<uint8_t> near;
   for (auto end = order.end(); end != order.begin(); --end) {
     const size_t next = order.front();
     if (kept.size() >= kKeptTriples && !before(next, kept.back())) break;
     std::pop_heap(order.begin(), end, after);
     FinderTriple& t = out[next];
-    t.score += kOnSideFinderPenalty * FindersOnSides(f, n, t.tl, t.tr, t.bl);
+    t.score += kOnSideFinderPenalty * FindersOnSides(f, fields, n, t.tl, t.tr, t.bl, near);
     kept.insert(std::upper_bound(kept.begin(), kept.end(), next, before), next);
     if (kept.size() > kKeptTriples) kept.pop_back();
   }

@@ -318,6 +318,41 @@ TEST(Detector, FindersAndSamplingMatchTheGeometry) {
   EXPECT_EQ(dcd::SampleGrid(view, located, n).dark, g.dark);
 }
 
+// The row scan reads several pixels at a time: one finder pattern, moved pixel by pixel
+// across those word boundaries up to the right edge of pictures of several widths, is
+// found once, at its centre, in either polarity (a first run dark or light). One-pixel
+// modules put a run on the last pixel of a row.
+TEST(Detector, FinderAtEveryOffsetUpToTheEdge) {
+  const int top = 2;
+  for (int m : {1, 3}) {
+    const int side = 7 * m;
+    for (int width : {side, side + 5, 61, 64}) {
+      for (int left = 0; left + side <= width; ++left) {
+        dcd::BinaryImage bin, negative;
+        bin.width = negative.width = width;
+        bin.height = negative.height = side + 2 * top;
+        bin.dark.assign(static_cast<size_t>(width) * bin.height, 0);
+        for (int y = 0; y < side; ++y)
+          for (int x = 0; x < side; ++x) {
+            const int ring = std::max(std::abs(x / m - 3), std::abs(y / m - 3));
+            bin.dark[static_cast<size_t>(top + y) * width + left + x] = ring != 2;
+          }
+        negative.dark = bin.dark;
+        for (uint8_t& d : negative.dark) d = !d;
+        for (bool inverted : {false, true}) {
+          const auto f = dcd::FindFinders(inverted ? negative : bin, inverted);
+          const std::string at = std::to_string(m) + " " + std::to_string(width) + " " +
+                                 std::to_string(left) + (inverted ? " inverted" : "");
+          ASSERT_EQ(f.size(), 1u) << at;
+          EXPECT_EQ(f[0].x, left + 3.5 * m) << at;
+          EXPECT_EQ(f[0].y, top + 3.5 * m) << at;
+          EXPECT_EQ(f[0].module, m) << at;
+        }
+      }
+    }
+  }
+}
+
 TEST(Detector, ModulesNearTheThresholdAreMarkedUnsure) {
   Scene sc = CentredSymbol("unsure", 1, 200, 200, 6);
   const dcd::ModuleGrid& g = sc.grid;

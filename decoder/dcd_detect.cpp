@@ -820,7 +820,8 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 }
 
 double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
-                       const AlignmentMesh* mesh) {
+                       const AlignmentMesh* mesh, double floor) {
+  constexpr int kModules = 3 * 8 * 8;
   int match = 0, total = 0;
   const int corners[3][2] = {{0, 0}, {dim - 8, 0}, {0, dim - 8}};
   for (const auto& c : corners)
@@ -839,6 +840,7 @@ double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
         }
         match += DarkAt(view, p) == dark;
         ++total;
+        if (static_cast<double>(kModules - (total - match)) / kModules < floor) return 0;
       }
   return static_cast<double>(match) / total;
 }

@@ -81,9 +81,10 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   if (mmax <= kRoughMapModuleRatio * mmin &&
-      std::max(FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate),
-               FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective),
-                               dimEstimate)) < kRoughFinderAreaShare)
+      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate, nullptr,
+                      kRoughFinderAreaShare) < kRoughFinderAreaShare &&
+      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective), dimEstimate,
+                      nullptr, kRoughFinderAreaShare) < kRoughFinderAreaShare)
     return false;
   std::vector<int> dims;
   auto addDim = [&](int d) {
@@ -136,7 +137,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
       TimingScore(view, h, dim, &worse, &both, kTimingWorse);
       if (worse < kTimingWorse || both < kTimingBoth) return false;
     }
-    if (FinderAreaScore(view, h, dim, mesh) < kFinderAreaShare) return false;
+    if (FinderAreaScore(view, h, dim, mesh, kFinderAreaShare) < kFinderAreaShare) return false;
     --*budget;
     --left;
     SymbolResult r;

@@ -39,7 +39,10 @@ constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // skipped, too, where the 4-pixel ones showed only triples poorer in geometry:
 // finder-like clutter that the finer cells show the same way.
 constexpr int kSmallCellEvidence = 10;
-// Long side above which a reduced copy is searched first.
+// Long side above which a reduced copy is searched first. The 4-pixel threshold
+// cells are not tried on the reduced copy while nothing was read: in picture terms
+// they are no smaller there than the cells of the full-size pass that follows, which
+// sees the detail the reduction averaged away.
 constexpr int kReduceAbove = 1400;
 constexpr int kReducedSide = 1000;
 
@@ -229,7 +232,10 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     int darkConfirmations = 0;  // most scan rows through one dark finder so far
     bool darkTriple = false;    // a dark triple of good geometry
     bool fineClutter = false;   // the 4-pixel cells showed only poor triples
+    const bool fullSizeNext = fi + 1 < factors.size();
     for (Binariser method : methods) {
+      const bool smallCells = method == Binariser::LocalFine || method == Binariser::LocalFinest;
+      if (method == Binariser::LocalFine && fullSizeNext && found.empty()) continue;
       if (method == Binariser::LocalFinest &&
           (darkConfirmations < kSmallCellEvidence || fineClutter))
         continue;
@@ -239,8 +245,7 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
       // The small threshold cells are for camera pictures of printed symbols (shadow
       // edges, small far modules): dark on light only, which spares them the search
       // of the other polarity on pictures that hold no symbol.
-      const bool darkOnly = method == Binariser::LocalFine || method == Binariser::LocalFinest;
-      for (int inverted = 0; inverted < (darkOnly ? 1 : 2); ++inverted) {
+      for (int inverted = 0; inverted < (smallCells ? 1 : 2); ++inverted) {
         DetectView view;
         view.grey = &work;
         view.bin = &bin;

@@ -852,7 +852,6 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   const size_t n = static_cast<size_t>(dim) * dim;
   g.dark.assign(n, 0);
   g.unsure.assign(n, 0);
-  const GreyImage& img = *view.grey;
   const BinaryImage& bin = *view.bin;
   // Sampling points in the module and their weights: the centre twice, and four
   // points inside the module's corners, clear of its neighbours under blur.
@@ -860,15 +859,24 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       {0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
   const int sign = view.inverted ? -1 : 1;
   int unsureCount = 0;
+  // Locals rather than loads through the views: the byte stores into the grid
+  // could alias them and would make every module reload them.
+  const uint8_t* pixels = view.grey->pixels.data();
+  const size_t stride = static_cast<size_t>(view.grey->width);
+  const double width = bin.width, height = bin.height;
+  uint8_t* dark = g.dark.data();
+  uint8_t* unsure = g.unsure.data();
+  const double m0 = h.m[0], m3 = h.m[3], m6 = h.m[6];
   const double* m = h.m;
   for (int y = 0; y < dim; ++y) {
-    // Along a row the numerators and the denominator of the map grow linearly.
-    double nx[5], ny[5], nw[5];
+    // Along a row the numerators and the denominator of the map grow linearly:
+    // their values at the row's first module, moved on by x modules.
+    double nx0[5], ny0[5], nw0[5];
     for (int k = 0; k < 5; ++k) {
       const double u = kOff[k][0] + du, v = y + kOff[k][1] + dv;
-      nx[k] = m[0] * u + m[1] * v + m[2];
-      ny[k] = m[3] * u + m[4] * v + m[5];
-      nw[k] = m[6] * u + m[7] * v + m[8];
+      nx0[k] = m[0] * u + m[1] * v + m[2];
+      ny0[k] = m[3] * u + m[4] * v + m[5];
+      nw0[k] = m[6] * u + m[7] * v + m[8];
     }
     for (int x = 0; x < dim; ++x) {
       double s = 0;
@@ -877,19 +885,17 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       bool outside = false;
       const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
       for (int k = 0; k < 5; ++k) {
-        const double w = std::fabs(nw[k]) < 1e-12 ? 1e-12 : nw[k];
-        const Point p{nx[k] / w + moved.x, ny[k] / w + moved.y};
-        nx[k] += m[0];
-        ny[k] += m[3];
-        nw[k] += m[6];
-        if (!view.Inside(p.x, p.y)) {
+        const double nw = nw0[k] + x * m6;
+        const double w = std::fabs(nw) < 1e-12 ? 1e-12 : nw;
+        const Point p{(nx0[k] + x * m0) / w + moved.x, (ny0[k] + x * m3) / w + moved.y};
+        if (!(p.x >= 0 && p.y >= 0 && p.x < width && p.y < height)) {
           outside = true;
           continue;
         }
         const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
         // The threshold surface is smooth: the value at the centre serves the module.
         if (k == 0 || threshold < 0) threshold = bin.Threshold(px, py);
-        const int d = sign * (threshold - img.pixels[static_cast<size_t>(py) * img.width + px]);
+        const int d = sign * (threshold - pixels[static_cast<size_t>(py) * stride + px]);
         if (k == 0) {
           contrast = bin.Contrast(px, py);
           margin = std::max(kLeastMargin, contrast * kMarginShare);
@@ -899,22 +905,14 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         ++votes;
         votesDark += d > 0;
         // A centre far from the threshold decides the module alone.
-        if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) {
-          // Move the other sample points' maps on to the next module.
-          for (int r = 1; r < 5; ++r) {
-            nx[r] += m[0];
-            ny[r] += m[3];
-            nw[r] += m[6];
-          }
-          break;
-        }
+        if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) break;
       }
       const size_t i = static_cast<size_t>(y) * dim + x;
-      g.dark[i] = s > 0;
+      dark[i] = s > 0;
       const bool split = votesDark != 0 && votesDark != votes;
       const double mean = weight > 0 ? std::fabs(s) / weight : 0;
       if (outside || mean < margin || (split && mean < 2 * margin)) {
-        g.unsure[i] = 1;
+        unsure[i] = 1;
         ++unsureCount;
       }
     }

@@ -615,6 +615,7 @@ constexpr double kProjectiveModuleRatio = 1.1;
 // of the local contrast (at least kLeastMargin grey levels); a centre this many
 // margins away decides the module alone.
 constexpr double kMarginShare = 0.12, kLeastMargin = 4, kDecisiveMargins = 3;
+constexpr double kMostMargin = std::max(kLeastMargin, 255 * kMarginShare);
 // The alignment mesh: each pattern within this many modules of where its found
 // neighbours put it, on the binarised picture and then on grey levels.
 constexpr double kMeshSearch = 2.5, kMeshGreySearch = 1.5;
@@ -896,6 +897,13 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         // The threshold surface is smooth: the value at the centre serves the module.
         if (k == 0 || threshold < 0) threshold = bin.Threshold(px, py);
         const int d = sign * (threshold - pixels[static_cast<size_t>(py) * stride + px]);
+        // A centre this far from the threshold decides the module whatever the local
+        // contrast (at most 255) makes the margin: no need to look it up.
+        if (k == 0 && std::abs(d) >= kDecisiveMargins * kMostMargin) {
+          s = kOff[0][2] * d;
+          weight = kOff[0][2];
+          break;
+        }
         if (k == 0) {
           contrast = bin.Contrast(px, py);
           margin = std::max(kLeastMargin, contrast * kMarginShare);

@@ -688,6 +688,17 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
   int bestScore = -1;
   double bestD = 1e9;
   Point best;
+  // The pattern's modules relative to its centre, inner ring first: most positions
+  // fail there.
+  static const int8_t kRing[24][2] = {{-1, -1}, {0, -1}, {1, -1},  {1, 0},   {1, 1},  {0, 1},
+                                      {-1, 1},  {-1, 0}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2},
+                                      {2, -2},  {2, -1}, {2, 0},   {2, 1},   {2, 2},  {1, 2},
+                                      {0, 2},   {-1, 2}, {-2, 2},  {-2, 1},  {-2, 0}, {-2, -1}};
+  Point ringOffset[24];
+  for (int k = 0; k < 24; ++k) {
+    const int a = kRing[k][0], b = kRing[k][1];
+    ringOffset[k] = {a * ex + b * eyx, a * exy + b * ey};
+  }
   // Square rings outward from the prediction; a perfect match ends the search.
   for (int ring = 0; match == Match::Binary && ring <= steps && bestScore < 25; ++ring)
     for (int j = -ring; j <= ring; ++j)
@@ -695,15 +706,9 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
         const double du = i * step, dv = j * step;
         const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
         if (!DarkAt(view, c)) continue;
-        // Inner ring first: most positions fail there.
         int misses = 0;
         for (int k = 0; k < 24 && misses <= kAlignmentMisses; ++k) {
-          static const int8_t kRing[24][2] = {
-              {-1, -1}, {0, -1},  {1, -1}, {1, 0},  {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-              {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0},  {2, 1},
-              {2, 2},   {1, 2},   {0, 2},  {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}};
-          const int a = kRing[k][0], b = kRing[k][1];
-          const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
+          const Point q{c.x + ringOffset[k].x, c.y + ringOffset[k].y};
           if (DarkAt(view, q) != (k >= 8)) ++misses;
         }
         const int score = 25 - misses;
@@ -720,29 +725,36 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
     // levels instead (correlation with the ideal 5 x 5 pattern), near the guess.
     double bestCorr = kGreyCorrelation;
     bool any = false;
+    // The 5 x 5 modules relative to the centre, with the ideal pattern's sign
+    // (light +1, dark -1); grey levels sum exactly in integers.
+    Point gridOffset[25];
+    int sign[25];
+    for (int b = -2, k = 0; b <= 2; ++b)
+      for (int a = -2; a <= 2; ++a, ++k) {
+        gridOffset[k] = {a * ex + b * eyx, a * exy + b * ey};
+        sign[k] = std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;
+      }
+    const uint8_t* pixels = view.grey->pixels.data();
+    const size_t stride = static_cast<size_t>(view.grey->width);
     for (int ring = 0; ring <= std::min(steps, kGreySearchSteps); ++ring)
       for (int j = -ring; j <= ring; ++j)
         for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
           const double du = i * step, dv = j * step;
           const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
-          double sum = 0, sumSq = 0, sumT = 0;
+          int sum = 0, sumSq = 0, sumT = 0;
           bool inside = true;
-          for (int b = -2; b <= 2 && inside; ++b)
-            for (int a = -2; a <= 2; ++a) {
-              const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
-              if (!view.Inside(q.x, q.y)) {
-                inside = false;
-                break;
-              }
-              double g = view.grey->pixels[static_cast<size_t>(q.y) * view.grey->width +
-                                           static_cast<size_t>(q.x)];
-              if (view.inverted) g = 255 - g;
-              const double t =
-                  std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;  // light +1, dark -1
-              sum += g;
-              sumSq += g * g;
-              sumT += t * g;
+          for (int k = 0; k < 25; ++k) {
+            const Point q{c.x + gridOffset[k].x, c.y + gridOffset[k].y};
+            if (!view.Inside(q.x, q.y)) {
+              inside = false;
+              break;
             }
+            int g = pixels[static_cast<size_t>(q.y) * stride + static_cast<size_t>(q.x)];
+            if (view.inverted) g = 255 - g;
+            sum += g;
+            sumSq += g * g;
+            sumT += sign[k] * g;
+          }
           if (!inside) continue;
           // Template: 8 light, 17 dark; its mean is -9/25.
           const double n = 25, mean = sum / n, var = sumSq / n - mean * mean;

@@ -719,6 +719,7 @@ constexpr double kProjectiveModuleRatio = 1.1;
 // of the local contrast (at least kLeastMargin grey levels); a centre this many
 // margins away decides the module alone.
 constexpr double kMarginShare = 0.12, kLeastMargin = 4, kDecisiveMargins = 3;
+constexpr double kMostMargin = std::max(kLeastMargin, 255 * kMarginShare);
 // The alignment mesh: each pattern within this many modules of where its found
 // neighbours put it, on the binarised picture and then on grey levels.
 constexpr double kMeshSearch = 2.5, kMeshGreySearch = 1.5;
@@ -791,6 +792,17 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
   int bestScore = -1;
   double bestD = 1e9;
   Point best;
+  // The pattern's modules relative to its centre, inner ring first: most positions
+  // fail there.
+  static const int8_t kRing[24][2] = {{-1, -1}, {0, -1}, {1, -1},  {1, 0},   {1, 1},  {0, 1},
+                                      {-1, 1},  {-1, 0}, {-2, -2}, {-1, -2}, {0, -2}, {1, -2},
+                                      {2, -2},  {2, -1}, {2, 0},   {2, 1},   {2, 2},  {1, 2},
+                                      {0, 2},   {-1, 2}, {-2, 2},  {-2, 1},  {-2, 0}, {-2, -1}};
+  Point ringOffset[24];
+  for (int k = 0; k < 24; ++k) {
+    const int a = kRing[k][0], b = kRing[k][1];
+    ringOffset[k] = {a * ex + b * eyx, a * exy + b * ey};
+  }
   // Square rings outward from the prediction; a perfect match ends the search.
   for (int ring = 0; match == Match::Binary && ring <= steps && bestScore < 25; ++ring)
     for (int j = -ring; j <= ring; ++j)
@@ -798,15 +810,9 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
         const double du = i * step, dv = j * step;
         const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
         if (!DarkAt(view, c)) continue;
-        // Inner ring first: most positions fail there.
         int misses = 0;
         for (int k = 0; k < 24 && misses <= kAlignmentMisses; ++k) {
-          static const int8_t kRing[24][2] = {
-              {-1, -1}, {0, -1},  {1, -1}, {1, 0},  {1, 1},  {0, 1},  {-1, 1}, {-1, 0},
-              {-2, -2}, {-1, -2}, {0, -2}, {1, -2}, {2, -2}, {2, -1}, {2, 0},  {2, 1},
-              {2, 2},   {1, 2},   {0, 2},  {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}, {-2, -1}};
-          const int a = kRing[k][0], b = kRing[k][1];
-          const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
+          const Point q{c.x + ringOffset[k].x, c.y + ringOffset[k].y};
           if (DarkAt(view, q) != (k >= 8)) ++misses;
         }
         const int score = 25 - misses;
@@ -823,29 +829,36 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
     // levels instead (correlation with the ideal 5 x 5 pattern), near the guess.
     double bestCorr = kGreyCorrelation;
     bool any = false;
+    // The 5 x 5 modules relative to the centre, with the ideal pattern's sign
+    // (light +1, dark -1); grey levels sum exactly in integers.
+    Point gridOffset[25];
+    int sign[25];
+    for (int b = -2, k = 0; b <= 2; ++b)
+      for (int a = -2; a <= 2; ++a, ++k) {
+        gridOffset[k] = {a * ex + b * eyx, a * exy + b * ey};
+        sign[k] = std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;
+      }
+    const uint8_t* pixels = view.grey->pixels.data();
+    const size_t stride = static_cast<size_t>(view.grey->width);
     for (int ring = 0; ring <= std::min(steps, kGreySearchSteps); ++ring)
       for (int j = -ring; j <= ring; ++j)
         for (int i = -ring; i <= ring; i += (std::abs(j) == ring ? 1 : 2 * ring)) {
           const double du = i * step, dv = j * step;
           const Point c{p0.x + du * ex + dv * eyx, p0.y + du * exy + dv * ey};
-          double sum = 0, sumSq = 0, sumT = 0;
+          int sum = 0, sumSq = 0, sumT = 0;
           bool inside = true;
-          for (int b = -2; b <= 2 && inside; ++b)
-            for (int a = -2; a <= 2; ++a) {
-              const Point q{c.x + a * ex + b * eyx, c.y + a * exy + b * ey};
-              if (!view.Inside(q.x, q.y)) {
-                inside = false;
-                break;
-              }
-              double g = view.grey->pixels[static_cast<size_t>(q.y) * view.grey->width +
-                                           static_cast<size_t>(q.x)];
-              if (view.inverted) g = 255 - g;
-              const double t =
-                  std::max(std::abs(a), std::abs(b)) == 1 ? 1 : -1;  // light +1, dark -1
-              sum += g;
-              sumSq += g * g;
-              sumT += t * g;
+          for (int k = 0; k < 25; ++k) {
+            const Point q{c.x + gridOffset[k].x, c.y + gridOffset[k].y};
+            if (!view.Inside(q.x, q.y)) {
+              inside = false;
+              break;
             }
+            int g = pixels[static_cast<size_t>(q.y) * stride + static_cast<size_t>(q.x)];
+            if (view.inverted) g = 255 - g;
+            sum += g;
+            sumSq += g * g;
+            sumT += sign[k] * g;
+          }
           if (!inside) continue;
           // Template: 8 light, 17 dark; its mean is -9/25.
           const double n = 25, mean = sum / n, var = sumSq / n - mean * mean;
@@ -924,7 +937,8 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 }
 
 double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
-                       const AlignmentMesh* mesh) {
+                       const AlignmentMesh* mesh, double floor) {
+  constexpr int kModules = 3 * 8 * 8;
   int match = 0, total = 0;
   const int corners[3][2] = {{0, 0}, {dim - 8, 0}, {0, dim - 8}};
   for (const auto& c : corners)
@@ -943,6 +957,7 @@ double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
         }
         match += DarkAt(view, p) == dark;
         ++total;
+        if (static_cast<double>(kModules - (total - match)) / kModules < floor) return 0;
       }
   return static_cast<double>(match) / total;
 }
@@ -954,7 +969,6 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   const size_t n = static_cast<size_t>(dim) * dim;
   g.dark.assign(n, 0);
   g.unsure.assign(n, 0);
-  const GreyImage& img = *view.grey;
   const BinaryImage& bin = *view.bin;
   // Sampling points in the module and their weights: the centre twice, and four
   // points inside the module's corners, clear of its neighbours under blur.
@@ -962,15 +976,24 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       {0.5, 0.5, 2}, {0.28, 0.28, 1}, {0.72, 0.28, 1}, {0.28, 0.72, 1}, {0.72, 0.72, 1}};
   const int sign = view.inverted ? -1 : 1;
   int unsureCount = 0;
+  // Locals rather than loads through the views: the byte stores into the grid
+  // could alias them and would make every module reload them.
+  const uint8_t* pixels = view.grey->pixels.data();
+  const size_t stride = static_cast<size_t>(view.grey->width);
+  const double width = bin.width, height = bin.height;
+  uint8_t* dark = g.dark.data();
+  uint8_t* unsure = g.unsure.data();
+  const double m0 = h.m[0], m3 = h.m[3], m6 = h.m[6];
   const double* m = h.m;
   for (int y = 0; y < dim; ++y) {
-    // Along a row the numerators and the denominator of the map grow linearly.
-    double nx[5], ny[5], nw[5];
+    // Along a row the numerators and the denominator of the map grow linearly:
+    // their values at the row's first module, moved on by x modules.
+    double nx0[5], ny0[5], nw0[5];
     for (int k = 0; k < 5; ++k) {
       const double u = kOff[k][0] + du, v = y + kOff[k][1] + dv;
-      nx[k] = m[0] * u + m[1] * v + m[2];
-      ny[k] = m[3] * u + m[4] * v + m[5];
-      nw[k] = m[6] * u + m[7] * v + m[8];
+      nx0[k] = m[0] * u + m[1] * v + m[2];
+      ny0[k] = m[3] * u + m[4] * v + m[5];
+      nw0[k] = m[6] * u + m[7] * v + m[8];
     }
     for (int x = 0; x < dim; ++x) {
       double s = 0;
@@ -979,19 +1002,24 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       bool outside = false;
       const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
       for (int k = 0; k < 5; ++k) {
-        const double w = std::fabs(nw[k]) < 1e-12 ? 1e-12 : nw[k];
-        const Point p{nx[k] / w + moved.x, ny[k] / w + moved.y};
-        nx[k] += m[0];
-        ny[k] += m[3];
-        nw[k] += m[6];
-        if (!view.Inside(p.x, p.y)) {
+        const double nw = nw0[k] + x * m6;
+        const double w = std::fabs(nw) < 1e-12 ? 1e-12 : nw;
+        const Point p{(nx0[k] + x * m0) / w + moved.x, (ny0[k] + x * m3) / w + moved.y};
+        if (!(p.x >= 0 && p.y >= 0 && p.x < width && p.y < height)) {
           outside = true;
           continue;
         }
         const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
         // The threshold surface is smooth: the value at the centre serves the module.
         if (k == 0 || threshold < 0) threshold = bin.Threshold(px, py);
-        const int d = sign * (threshold - img.pixels[static_cast<size_t>(py) * img.width + px]);
+        const int d = sign * (threshold - pixels[static_cast<size_t>(py) * stride + px]);
+        // A centre this far from the threshold decides the module whatever the local
+        // contrast (at most 255) makes the margin: no need to look it up.
+        if (k == 0 && std::abs(d) >= kDecisiveMargins * kMostMargin) {
+          s = kOff[0][2] * d;
+          weight = kOff[0][2];
+          break;
+        }
         if (k == 0) {
           contrast = bin.Contrast(px, py);
           margin = std::max(kLeastMargin, contrast * kMarginShare);
@@ -1001,22 +1029,14 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         ++votes;
         votesDark += d > 0;
         // A centre far from the threshold decides the module alone.
-        if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) {
-          // Move the other sample points' maps on to the next module.
-          for (int r = 1; r < 5; ++r) {
-            nx[r] += m[0];
-            ny[r] += m[3];
-            nw[r] += m[6];
-          }
-          break;
-        }
+        if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) break;
       }
       const size_t i = static_cast<size_t>(y) * dim + x;
-      g.dark[i] = s > 0;
+      dark[i] = s > 0;
       const bool split = votesDark != 0 && votesDark != votes;
       const double mean = weight > 0 ? std::fabs(s) / weight : 0;
       if (outside || mean < margin || (split && mean < 2 * margin)) {
-        g.unsure[i] = 1;
+        unsure[i] = 1;
         ++unsureCount;
       }
     }

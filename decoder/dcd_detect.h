@@ -125,9 +125,10 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 
 // The share of the three finder patterns with their separators (8 x 8 modules at
 // each of three corners) that the picture shows under h: a triple of finder-like
-// clutter seldom reaches a high share, a real symbol nearly always does.
+// clutter seldom reaches a high share, a real symbol nearly always does. Stops
+// early, with 0, once the share cannot reach `floor`.
 double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
-                       const AlignmentMesh* mesh = nullptr);
+                       const AlignmentMesh* mesh = nullptr, double floor = 0);
 
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure, unless so many are

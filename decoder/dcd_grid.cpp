@@ -15,13 +15,27 @@ namespace {
 // Check codewords an erasure-assisted correction leaves unused, to verify it.
 constexpr int kErasureSpare = 2;
 
-// The format word of 5 data bits (level bits, then the mask).
-uint32_t FormatWord(int data) { return Enc_FormatWord(LevelFromFormatBits(data >> 3), data & 7); }
+// Words nearer than this to a raw word are its only candidate: valid format words
+// lie at least 7 bits apart and version words at least 8, so any other is farther.
+constexpr int kUniqueDistance = 3;
 
-int Popcount(uint32_t v) {
-  int n = 0;
-  for (; v; v &= v - 1) ++n;
-  return n;
+int Popcount(uint32_t v) { return __builtin_popcount(v); }
+
+// The 32 format words (index: 5 data bits, level bits then mask) and the 34
+// version words (versions 7 to 40), built once: they are compared with every
+// grid and every version block read.
+struct WordTables {
+  uint32_t format[32];
+  uint32_t version[34];
+  WordTables() {
+    for (int d = 0; d < 32; ++d) format[d] = Enc_FormatWord(LevelFromFormatBits(d >> 3), d & 7);
+    for (int v = 7; v <= 40; ++v) version[v - 7] = Enc_VersionWord(v);
+  }
+};
+
+const WordTables& Words() {
+  static const WordTables words;
+  return words;
 }
 
 inline int Dark(const ModuleGrid& g, int x, int y) { return g.dark[y * g.size + x] ? 1 : 0; }
@@ -50,8 +64,9 @@ std::vector<int> FormatCandidates(const ModuleGrid& g) {
   uint32_t w[2];
   ReadFormatWords(g, &w[0], &w[1]);
   std::vector<std::pair<int, int>> c;  // (distance, data)
+  const uint32_t* format = Words().format;
   for (int d = 0; d < 32; ++d) {
-    const int dist = std::min(Popcount(FormatWord(d) ^ w[0]), Popcount(FormatWord(d) ^ w[1]));
+    const int dist = std::min(Popcount(format[d] ^ w[0]), Popcount(format[d] ^ w[1]));
     if (dist <= 3) c.emplace_back(dist, d);
   }
   std::sort(c.begin(), c.end());
@@ -129,8 +144,9 @@ bool DecodeOriented(const ModuleGrid& g, CharsetConverter conv, SymbolResult* ou
 
 int NearestFormat(uint32_t raw, int* distance) {
   int best = 0, bestDist = 99;
-  for (int d = 0; d < 32; ++d) {
-    const int dist = Popcount(FormatWord(d) ^ (raw & 0x7FFF));
+  const uint32_t* format = Words().format;
+  for (int d = 0; d < 32 && bestDist > kUniqueDistance; ++d) {
+    const int dist = Popcount(format[d] ^ (raw & 0x7FFF));
     if (dist < bestDist) bestDist = dist, best = d;
   }
   if (distance) *distance = bestDist;
@@ -139,8 +155,9 @@ int NearestFormat(uint32_t raw, int* distance) {
 
 int NearestVersion(uint32_t raw, int* distance) {
   int best = 7, bestDist = 99;
-  for (int v = 7; v <= 40; ++v) {
-    const int dist = Popcount(Enc_VersionWord(v) ^ (raw & 0x3FFFF));
+  const uint32_t* version = Words().version;
+  for (int v = 7; v <= 40 && bestDist > kUniqueDistance; ++v) {
+    const int dist = Popcount(version[v - 7] ^ (raw & 0x3FFFF));
     if (dist < bestDist) bestDist = dist, best = v;
   }
   if (distance) *distance = bestDist;

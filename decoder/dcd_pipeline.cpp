@@ -37,9 +37,16 @@ constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // before they are tried. A picture without such evidence holds no printed symbol
 // that they would read, and they are the dearest passes. The 2-pixel cells are
 // skipped, too, where the 4-pixel ones showed only triples poorer in geometry:
-// finder-like clutter that the finer cells show the same way.
+// finder-like clutter that the finer cells show the same way. The same evidence, of
+// light-on-dark finders under the local threshold, is asked before the global and
+// the coarse thresholds search that polarity: light-on-dark symbols come from
+// screens and negatives, in the flat light the local threshold suits, and every
+// picture without such finders would pay two more searches.
 constexpr int kSmallCellEvidence = 10;
-// Long side above which a reduced copy is searched first.
+// Long side above which a reduced copy is searched first. The 4-pixel threshold
+// cells are not tried on the reduced copy while nothing was read: in picture terms
+// they are no smaller there than the cells of the full-size pass that follows, which
+// sees the detail the reduction averaged away.
 constexpr int kReduceAbove = 1400;
 constexpr int kReducedSide = 1000;
 
@@ -81,9 +88,10 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   if (mmax <= kRoughMapModuleRatio * mmin &&
-      std::max(FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate),
-               FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective),
-                               dimEstimate)) < kRoughFinderAreaShare)
+      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate, nullptr,
+                      kRoughFinderAreaShare) < kRoughFinderAreaShare &&
+      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective), dimEstimate,
+                      nullptr, kRoughFinderAreaShare) < kRoughFinderAreaShare)
     return false;
   std::vector<int> dims;
   auto addDim = [&](int d) {
@@ -136,7 +144,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
       TimingScore(view, h, dim, &worse, &both, kTimingWorse);
       if (worse < kTimingWorse || both < kTimingBoth) return false;
     }
-    if (FinderAreaScore(view, h, dim, mesh) < kFinderAreaShare) return false;
+    if (FinderAreaScore(view, h, dim, mesh, kFinderAreaShare) < kFinderAreaShare) return false;
     --*budget;
     --left;
     SymbolResult r;
@@ -225,11 +233,16 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse,
                                       Binariser::LocalFine, Binariser::LocalFinest};
     if (fi > 0) methods = {Binariser::Local};
-    int darkConfirmations = 0;  // most scan rows through one dark finder so far
-    bool darkTriple = false;    // a dark triple of good geometry
-    bool fineClutter = false;   // the 4-pixel cells showed only poor triples
-    BinaryImage bin;            // each pass binarises into the storage of the one before
+    int darkConfirmations = 0;   // most scan rows through one dark finder so far
+    bool darkTriple = false;     // a dark triple of good geometry
+    bool fineClutter = false;    // the 4-pixel cells showed only poor triples
+    int lightConfirmations = 0;  // the same for light-on-dark finders
+    bool lightTriple = false;
+    const bool fullSizeNext = fi + 1 < factors.size();
+    BinaryImage bin;  // each pass binarises into the storage of the one before
     for (Binariser method : methods) {
+      const bool smallCells = method == Binariser::LocalFine || method == Binariser::LocalFinest;
+      if (method == Binariser::LocalFine && fullSizeNext && found.empty()) continue;
       if (method == Binariser::LocalFinest &&
           (darkConfirmations < kSmallCellEvidence || fineClutter))
         continue;
@@ -239,8 +252,10 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
       // The small threshold cells are for camera pictures of printed symbols (shadow
       // edges, small far modules): dark on light only, which spares them the search
       // of the other polarity on pictures that hold no symbol.
-      const bool darkOnly = method == Binariser::LocalFine || method == Binariser::LocalFinest;
-      for (int inverted = 0; inverted < (darkOnly ? 1 : 2); ++inverted) {
+      for (int inverted = 0; inverted < (smallCells ? 1 : 2); ++inverted) {
+        if (inverted && method != Binariser::Local && lightConfirmations < kSmallCellEvidence &&
+            !lightTriple)
+          continue;
         DetectView view;
         view.grey = &work;
         view.bin = &bin;
@@ -253,6 +268,11 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           darkTriple = darkTriple || (!triples.empty() && triples.front().score < kUnresolvedScore);
           if (method == Binariser::LocalFine)
             fineClutter = !triples.empty() && triples.front().score >= kUnresolvedScore;
+        } else {
+          for (const FinderCandidate& c : finders)
+            lightConfirmations = std::max(lightConfirmations, c.count);
+          lightTriple =
+              lightTriple || (!triples.empty() && triples.front().score < kUnresolvedScore);
         }
         std::vector<uint8_t> used(finders.size(), 0);
         std::vector<const FinderTriple*> failed;  // good triples that read nothing

@@ -37,11 +37,7 @@ constexpr double kTimingWorse = 0.6, kTimingBoth = 0.7;
 // before they are tried. A picture without such evidence holds no printed symbol
 // that they would read, and they are the dearest passes. The 2-pixel cells are
 // skipped, too, where the 4-pixel ones showed only triples poorer in geometry:
-// finder-like clutter that the finer cells show the same way. The same evidence, of
-// light-on-dark finders under the local threshold, is asked before the global and
-// the coarse thresholds search that polarity: light-on-dark symbols come from
-// screens and negatives, in the flat light the local threshold suits, and every
-// picture without such finders would pay two more searches.
+// finder-like clutter that the finer cells show the same way.
 constexpr int kSmallCellEvidence = 10;
 // Long side above which a reduced copy is searched first. The 4-pixel threshold
 // cells are not tried on the reduced copy while nothing was read: in picture terms
@@ -233,11 +229,9 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
     std::vector<Binariser> methods = {Binariser::Local, Binariser::Global, Binariser::LocalCoarse,
                                       Binariser::LocalFine, Binariser::LocalFinest};
     if (fi > 0) methods = {Binariser::Local};
-    int darkConfirmations = 0;   // most scan rows through one dark finder so far
-    bool darkTriple = false;     // a dark triple of good geometry
-    bool fineClutter = false;    // the 4-pixel cells showed only poor triples
-    int lightConfirmations = 0;  // the same for light-on-dark finders
-    bool lightTriple = false;
+    int darkConfirmations = 0;  // most scan rows through one dark finder so far
+    bool darkTriple = false;    // a dark triple of good geometry
+    bool fineClutter = false;   // the 4-pixel cells showed only poor triples
     const bool fullSizeNext = fi + 1 < factors.size();
     BinaryImage bin;  // each pass binarises into the storage of the one before
     for (Binariser method : methods) {
@@ -253,9 +247,6 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
       // edges, small far modules): dark on light only, which spares them the search
       // of the other polarity on pictures that hold no symbol.
       for (int inverted = 0; inverted < (smallCells ? 1 : 2); ++inverted) {
-        if (inverted && method != Binariser::Local && lightConfirmations < kSmallCellEvidence &&
-            !lightTriple)
-          continue;
         DetectView view;
         view.grey = &work;
         view.bin = &bin;
@@ -268,11 +259,6 @@ std::vector<SymbolResult> DecodeImage(const GreyImage& img, CharsetConverter con
           darkTriple = darkTriple || (!triples.empty() && triples.front().score < kUnresolvedScore);
           if (method == Binariser::LocalFine)
             fineClutter = !triples.empty() && triples.front().score >= kUnresolvedScore;
-        } else {
-          for (const FinderCandidate& c : finders)
-            lightConfirmations = std::max(lightConfirmations, c.count);
-          lightTriple =
-              lightTriple || (!triples.empty() && triples.front().score < kUnresolvedScore);
         }
         std::vector<uint8_t> used(finders.size(), 0);
         std::vector<const FinderTriple*> failed;  // good triples that read nothing

@@ -919,15 +919,17 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
 }
 
 void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both,
-                 double floor) {
+                 double floor, double bothFloor) {
   int row = 0, col = 0;
   const int count = dim - 16, allowedMisses = static_cast<int>((1 - floor) * count);
+  const int allowedBoth = static_cast<int>((1 - bothFloor) * 2 * count);
   for (int i = 8; i < dim - 8; ++i) {
     const bool want = i % 2 == 0;
     row += DarkAt(view, h.Map(i + 0.5, 6.5)) == want;
     col += DarkAt(view, h.Map(6.5, i + 0.5)) == want;
     const int seen = i - 7;
-    if (seen - row > allowedMisses || seen - col > allowedMisses) {
+    if (seen - row > allowedMisses || seen - col > allowedMisses ||
+        2 * seen - row - col > allowedBoth) {
       *worse = *both = 0;
       return;
     }

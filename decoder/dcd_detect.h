@@ -119,9 +119,9 @@ Homography LocateSymbol(const DetectView& view, const FinderCorners& f, int dim,
 // How well the two timing patterns (row and column 6 between the finders) show
 // their alternation under h: the fraction of matching modules of the worse line
 // and of both together. Stops early, with both fractions 0, once either line falls
-// below `floor`.
+// below `floor` or both together below `bothFloor`.
 void TimingScore(const DetectView& view, const Homography& h, int dim, double* worse, double* both,
-                 double floor = 0);
+                 double floor = 0, double bothFloor = 0);
 
 // The share of the three finder patterns with their separators (8 x 8 modules at
 // each of three corners) that the picture shows under h: a triple of finder-like

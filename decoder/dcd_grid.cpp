@@ -19,7 +19,12 @@ constexpr int kErasureSpare = 2;
 // lie at least 7 bits apart and version words at least 8, so any other is farther.
 constexpr int kUniqueDistance = 3;
 
-int Popcount(uint32_t v) { return __builtin_popcount(v); }
+// Bits set, without a library call (no popcount instruction is assumed).
+int Popcount(uint32_t v) {
+  v = v - ((v >> 1) & 0x55555555u);
+  v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+  return static_cast<int>((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
 
 // The 32 format words (index: 5 data bits, level bits then mask) and the 34
 // version words (versions 7 to 40), built once: they are compared with every

@@ -112,8 +112,9 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
     // guide to perspective).
     double worse = 0, both = 0, worse2 = 0, both2 = 0;
     const double floor = d == versionDim ? 0 : kTimingWorse;
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both, floor);
-    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2, floor);
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Affine), d, &worse, &both, floor, kTimingBoth);
+    TimingScore(view, LocateSymbol(view, f, d, Fit::Perspective), d, &worse2, &both2, floor,
+                kTimingBoth);
     if (both2 > both) {
       worse = worse2;
       both = both2;
@@ -137,7 +138,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
     // mesh corrects what the plain transform gets wrong there too).
     double worse = 0, both = 0;
     if (!mesh) {
-      TimingScore(view, h, dim, &worse, &both, kTimingWorse);
+      TimingScore(view, h, dim, &worse, &both, kTimingWorse, kTimingBoth);
       if (worse < kTimingWorse || both < kTimingBoth) return false;
     }
     if (FinderAreaScore(view, h, dim, mesh, kFinderAreaShare) < kFinderAreaShare) return false;

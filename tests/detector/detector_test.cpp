@@ -377,6 +377,48 @@ TEST(Detector, ModulesNearTheThresholdAreMarkedUnsure) {
   EXPECT_LT(count, 5);
 }
 
+// The finder-area and timing tests stop early once their shares cannot reach the
+// floors asked for: that changes no verdict. Maps off the symbol by fractions of a
+// module, turned or scaled give shares on both sides of the floors.
+TEST(Detector, EarlyStopsKeepTheVerdicts) {
+  const Scene sc = CentredSymbol(TextOfLength(120), 1, 320, 320, 5, 10);
+  const int n = sc.grid.size;
+  const dcd::BinaryImage bin = dcd::Binarise(sc.img, dcd::Binariser::Local);
+  dcd::DetectView view;
+  view.grey = &sc.img;
+  view.bin = &bin;
+  int above = 0, below = 0;
+  for (double shift : {0.0, 1.0, 2.0, 2.5, 3.5, 5.0, 7.5})
+    for (double turn : {0.0, 2.0, 5.0})
+      for (double scale : {0.9, 1.0, 1.04}) {
+        Placement p = sc.place;
+        p.cx += shift;
+        p.cy -= shift / 2;
+        p.angle += turn;
+        p.module *= scale;
+        const dcd::Homography h = PlacementMap(p, n);
+        const double area = dcd::FinderAreaScore(view, h, n);
+        for (double floor : {0.6, 0.8}) {
+          (area >= floor ? above : below) += 1;
+          EXPECT_EQ(dcd::FinderAreaScore(view, h, n, nullptr, floor), area >= floor ? area : 0)
+              << shift << " " << turn << " " << scale << " floor " << floor;
+        }
+        double worse = 0, both = 0;
+        dcd::TimingScore(view, h, n, &worse, &both);
+        const double floors[][2] = {{0.6, 0}, {0, 0.7}, {0.6, 0.7}};
+        for (const auto& f : floors) {
+          const bool pass = worse >= f[0] && both >= f[1];
+          (pass ? above : below) += 1;
+          double w = -1, b = -1;
+          dcd::TimingScore(view, h, n, &w, &b, f[0], f[1]);
+          EXPECT_EQ(w, pass ? worse : 0) << shift << " " << turn << " " << scale;
+          EXPECT_EQ(b, pass ? both : 0) << shift << " " << turn << " " << scale;
+        }
+      }
+  EXPECT_GT(above, 20);
+  EXPECT_GT(below, 20);
+}
+
 // Pictures without symbols: nothing found, no crash; finder-like clutter stays bounded.
 TEST(Robustness, ZeroSizeAndInconsistentInput) {
   EXPECT_TRUE(Decode(dcd::GreyImage{}).empty());

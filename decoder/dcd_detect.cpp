@@ -212,7 +212,7 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
 
 // Where the runs of one row of 0/1 pixels start: bound[0] = 0, then every pixel that
 // differs from its left neighbour, then w. Many pixels at a time: the row compared with
-// itself one pixel on marks where runs start (32 pixels a step with SSE2, else a 64-bit
+// itself one pixel on marks where runs start (64 pixels a step with SSE2, else a 64-bit
 // word XORed with the word one pixel earlier, non-zero in exactly those bytes).
 // Returns the number of runs; bound needs room for w + 1 values.
 int RunBounds(const uint8_t* row, int w, int* bound) {
@@ -220,16 +220,17 @@ int RunBounds(const uint8_t* row, int w, int* bound) {
   bound[n++] = 0;
   int x = 1;
 #if defined(__SSE2__)
-  for (; x + 32 <= w; x += 32) {
-    auto load = [](const uint8_t* p) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  for (; x + 64 <= w; x += 64) {
+    // Bit i set where pixel x + i equals its left neighbour, 16 pixels a compare.
+    auto same = [&](int at) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + at));
+      const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + at - 1));
+      return static_cast<uint64_t>(
+                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, left))))
+             << at;
     };
-    const uint32_t same =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x), load(row + x - 1)))) |
-        static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x + 16), load(row + x + 15))))
-            << 16;
-    for (uint32_t t = ~same; t; t &= t - 1) bound[n++] = x + __builtin_ctz(t);
+    for (uint64_t t = ~(same(0) | same(16) | same(32) | same(48)); t; t &= t - 1)
+      bound[n++] = x + __builtin_ctzll(t);
   }
 #endif
   for (; x + 8 <= w; x += 8) {

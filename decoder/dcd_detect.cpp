@@ -272,9 +272,6 @@ void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>&
   };
   const uint8_t* dark = v.bin->dark.data();
   const uint8_t want = v.inverted ? 0 : 1;
-  auto open = [&](int x, int y) {
-    return dark[static_cast<size_t>(y) * w + x] == want && !marked(x, y);
-  };
   seeds.assign(1, {sx, sy});
   size_t seen = 0;
   // Sums of pixel centres: halves of integers, exact in any order.
@@ -284,7 +281,7 @@ void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>&
     seeds.pop_back();
     if (marked(x, y)) continue;
     if (y == sy - reach || y == sy + reach) return;
-    // Spans are maximal, so a pixel beside an unmarked one is never marked.
+    // Filled spans are whole runs: the dark pixels beside an unfilled one are unfilled.
     int x0 = x, x1 = x;
     while (x0 > left && dark[static_cast<size_t>(y) * w + x0 - 1] == want) --x0;
     while (x1 < right && dark[static_cast<size_t>(y) * w + x1 + 1] == want) ++x1;
@@ -295,10 +292,16 @@ void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>&
     std::memset(&marked(x0, y), 1, len);
     sumX += len * (x0 + x1 + 1) / 2.0;
     sumY += len * (y + 0.5);
+    // A seed for every dark run of the rows above and below that touches the span and
+    // is not filled yet (a run is filled whole or not at all).
     for (int ny : {y - 1, y + 1}) {
       if (ny < top || ny > bottom) continue;
-      for (int nx = x0; nx <= x1; ++nx)
-        if (open(nx, ny) && (nx == x0 || !open(nx - 1, ny))) seeds.push_back({nx, ny});
+      const uint8_t* r = dark + static_cast<size_t>(ny) * w;
+      for (int nx = x0; nx <= x1; ++nx) {
+        if (r[nx] != want) continue;
+        if (!marked(nx, ny)) seeds.push_back({nx, ny});
+        while (nx < x1 && r[nx + 1] == want) ++nx;
+      }
     }
   }
   const double area = static_cast<double>(seen);

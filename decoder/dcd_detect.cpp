@@ -212,7 +212,7 @@ void AddCandidate(std::vector<FinderCandidate>& list, const FinderCandidate& c,
 
 // Where the runs of one row of 0/1 pixels start: bound[0] = 0, then every pixel that
 // differs from its left neighbour, then w. Many pixels at a time: the row compared with
-// itself one pixel on marks where runs start (32 pixels a step with SSE2, else a 64-bit
+// itself one pixel on marks where runs start (64 pixels a step with SSE2, else a 64-bit
 // word XORed with the word one pixel earlier, non-zero in exactly those bytes).
 // Returns the number of runs; bound needs room for w + 1 values.
 int RunBounds(const uint8_t* row, int w, int* bound) {
@@ -220,16 +220,17 @@ int RunBounds(const uint8_t* row, int w, int* bound) {
   bound[n++] = 0;
   int x = 1;
 #if defined(__SSE2__)
-  for (; x + 32 <= w; x += 32) {
-    auto load = [](const uint8_t* p) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  for (; x + 64 <= w; x += 64) {
+    // Bit i set where pixel x + i equals its left neighbour, 16 pixels a compare.
+    auto same = [&](int at) {
+      const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + at));
+      const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + at - 1));
+      return static_cast<uint64_t>(
+                 static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, left))))
+             << at;
     };
-    const uint32_t same =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x), load(row + x - 1)))) |
-        static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(load(row + x + 16), load(row + x + 15))))
-            << 16;
-    for (uint32_t t = ~same; t; t &= t - 1) bound[n++] = x + __builtin_ctz(t);
+    for (uint64_t t = ~(same(0) | same(16) | same(32) | same(48)); t; t &= t - 1)
+      bound[n++] = x + __builtin_ctzll(t);
   }
 #endif
   for (; x + 8 <= w; x += 8) {
@@ -271,9 +272,6 @@ void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>&
   };
   const uint8_t* dark = v.bin->dark.data();
   const uint8_t want = v.inverted ? 0 : 1;
-  auto open = [&](int x, int y) {
-    return dark[static_cast<size_t>(y) * w + x] == want && !marked(x, y);
-  };
   seeds.assign(1, {sx, sy});
   size_t seen = 0;
   // Sums of pixel centres: halves of integers, exact in any order.
@@ -283,7 +281,7 @@ void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>&
     seeds.pop_back();
     if (marked(x, y)) continue;
     if (y == sy - reach || y == sy + reach) return;
-    // Spans are maximal, so a pixel beside an unmarked one is never marked.
+    // Filled spans are whole runs: the dark pixels beside an unfilled one are unfilled.
     int x0 = x, x1 = x;
     while (x0 > left && dark[static_cast<size_t>(y) * w + x0 - 1] == want) --x0;
     while (x1 < right && dark[static_cast<size_t>(y) * w + x1 + 1] == want) ++x1;
@@ -294,10 +292,16 @@ void RefineCentre(const DetectView& v, FinderCandidate* c, std::vector<uint8_t>&
     std::memset(&marked(x0, y), 1, len);
     sumX += len * (x0 + x1 + 1) / 2.0;
     sumY += len * (y + 0.5);
+    // A seed for every dark run of the rows above and below that touches the span and
+    // is not filled yet (a run is filled whole or not at all).
     for (int ny : {y - 1, y + 1}) {
       if (ny < top || ny > bottom) continue;
-      for (int nx = x0; nx <= x1; ++nx)
-        if (open(nx, ny) && (nx == x0 || !open(nx - 1, ny))) seeds.push_back({nx, ny});
+      const uint8_t* r = dark + static_cast<size_t>(ny) * w;
+      for (int nx = x0; nx <= x1; ++nx) {
+        if (r[nx] != want) continue;
+        if (!marked(nx, ny)) seeds.push_back({nx, ny});
+        while (nx < x1 && r[nx + 1] == want) ++nx;
+      }
     }
   }
   const double area = static_cast<double>(seen);

@@ -318,15 +318,16 @@ TEST(Detector, FindersAndSamplingMatchTheGeometry) {
   EXPECT_EQ(dcd::SampleGrid(view, located, n).dark, g.dark);
 }
 
-// The row scan reads several pixels at a time: one finder pattern, moved pixel by pixel
-// across those word boundaries up to the right edge of pictures of several widths, is
-// found once, at its centre, in either polarity (a first run dark or light). One-pixel
-// modules put a run on the last pixel of a row.
+// The row scan reads many pixels at a time (64 with SSE2, else 8, then one by one):
+// one finder pattern, moved pixel by pixel across those blocks' boundaries up to the
+// right edge of pictures of several widths, is found once, at its centre, in either
+// polarity (a first run dark or light). One-pixel modules put a run on the last pixel
+// of a row.
 TEST(Detector, FinderAtEveryOffsetUpToTheEdge) {
   const int top = 2;
   for (int m : {1, 3}) {
     const int side = 7 * m;
-    for (int width : {side, side + 5, 61, 64}) {
+    for (int width : {side, side + 5, 61, 64, 150}) {
       for (int left = 0; left + side <= width; ++left) {
         dcd::BinaryImage bin, negative;
         bin.width = negative.width = width;

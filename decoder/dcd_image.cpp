@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "dcd_rows.h"
 
@@ -344,30 +345,35 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   // cell enters it at most once, and a vector read from the front serves as the
   // queue. Entries hold a cell's column and row, j << 32 | i.
   if (withContrast < cells) {
-    std::vector<uint64_t> queue;
-    queue.reserve(cells - withContrast + std::min(cells, 4 * (cells - withContrast)));
+    // Seeds have a flat neighbour each, and a flat cell neighbours four seeds at most.
+    const size_t flat = cells - withContrast;
+    std::unique_ptr<uint64_t[]> queue(new uint64_t[flat + std::min(withContrast, 4 * flat)]);
+    size_t tail = 0;
     for (int j = 0; j < cy; ++j)
       for (int i = 0; i < cx; ++i) {
         const size_t k = static_cast<size_t>(j) * cx + i;
         if (t[k] < 0) continue;
         if ((i > 0 && t[k - 1] < 0) || (i + 1 < cx && t[k + 1] < 0) || (j > 0 && t[k - cx] < 0) ||
             (j + 1 < cy && t[k + cx] < 0))
-          queue.push_back(static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i));
+          queue[tail++] = static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i);
       }
-    for (size_t head = 0; head < queue.size(); ++head) {
+    for (size_t head = 0; head < tail; ++head) {
       const int i = static_cast<int>(queue[head] & 0xffffffffu),
                 j = static_cast<int>(queue[head] >> 32);
-      const int k = j * cx + i;
-      const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-      for (auto& d : nb) {
-        int ni = i + d[0], nj = j + d[1];
-        if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
-        int nk = nj * cx + ni;
-        if (t[nk] >= 0) continue;
-        t[nk] = t[k];
-        con[nk] = con[k];
-        queue.push_back(static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni));
-      }
+      const size_t k = static_cast<size_t>(j) * cx + i;
+      const int16_t tk = t[k];
+      const uint8_t ck = con[k];
+      // Left, right, up, down.
+      auto visit = [&](size_t nk, int ni, int nj) {
+        if (t[nk] >= 0) return;
+        t[nk] = tk;
+        con[nk] = ck;
+        queue[tail++] = static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni);
+      };
+      if (i > 0) visit(k - 1, i - 1, j);
+      if (i + 1 < cx) visit(k + 1, i + 1, j);
+      if (j > 0) visit(k - cx, i, j - 1);
+      if (j + 1 < cy) visit(k + cx, i, j + 1);
     }
   }
   // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump: sums of

@@ -279,23 +279,27 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   std::vector<uint8_t> across5(cx);  // cells in each row's window
   for (int i = 0; i < cx; ++i)
     across5[i] = static_cast<uint8_t>(std::min(cx, i + 3) - std::max(0, i - 2));
-  {
-    std::vector<uint32_t> pmn(cx + 1), pmx(cx + 1);
-    for (int j = 0; j < cy; ++j) {
-      const uint8_t* a = &mn[static_cast<size_t>(j) * cx];
-      const uint8_t* c = &mx[static_cast<size_t>(j) * cx];
-      for (int i = 0; i < cx; ++i) {
-        pmn[i + 1] = pmn[i] + a[i];
-        pmx[i + 1] = pmx[i] + c[i];
-      }
-      uint16_t* rn = &rowMn[static_cast<size_t>(j) * cx];
-      uint16_t* rx = &rowMx[static_cast<size_t>(j) * cx];
-      for (int i = 0; i < cx; ++i) {
-        const int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3);
-        rn[i] = static_cast<uint16_t>(pmn[i1] - pmn[i0]);
-        rx[i] = static_cast<uint16_t>(pmx[i1] - pmx[i0]);
-      }
+  for (int j = 0; j < cy; ++j) {
+    const uint8_t* __restrict a = &mn[static_cast<size_t>(j) * cx];
+    const uint8_t* __restrict c = &mx[static_cast<size_t>(j) * cx];
+    uint16_t* __restrict rn = &rowMn[static_cast<size_t>(j) * cx];
+    uint16_t* __restrict rx = &rowMx[static_cast<size_t>(j) * cx];
+    // Whole windows (a loop the compiler vectorises), then the clipped ones at the ends.
+    for (int i = 2; i + 2 < cx; ++i) {
+      rn[i] = static_cast<uint16_t>(a[i - 2] + a[i - 1] + a[i] + a[i + 1] + a[i + 2]);
+      rx[i] = static_cast<uint16_t>(c[i - 2] + c[i - 1] + c[i] + c[i + 1] + c[i + 2]);
     }
+    auto clipped = [&](int i) {
+      uint16_t sn = 0, sx = 0;
+      for (int k = std::max(0, i - 2), k1 = std::min(cx, i + 3); k < k1; ++k) {
+        sn = static_cast<uint16_t>(sn + a[k]);
+        sx = static_cast<uint16_t>(sx + c[k]);
+      }
+      rn[i] = sn;
+      rx[i] = sx;
+    };
+    for (int i = 0; i < std::min(cx, 2); ++i) clipped(i);
+    for (int i = std::max(2, cx - 2); i < cx; ++i) clipped(i);
   }
   static const SmallDivide divide;
   // Thresholds of cells with contrast; -1 marks a flat cell.
@@ -384,10 +388,11 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   std::vector<uint8_t> rowCount(cx);
   for (int i = 0; i < cx; ++i) rowCount[i] = static_cast<uint8_t>(1 + (i > 0) + (i + 1 < cx));
   for (int j = 0; j < cy; ++j) {
-    const int16_t* tr = &t[static_cast<size_t>(j) * cx];
-    uint16_t* rs = &rowSum[static_cast<size_t>(j) * cx];
-    for (int i = 0; i < cx; ++i)
-      rs[i] = static_cast<uint16_t>(tr[i] + (i > 0 ? tr[i - 1] : 0) + (i + 1 < cx ? tr[i + 1] : 0));
+    const int16_t* __restrict tr = &t[static_cast<size_t>(j) * cx];
+    uint16_t* __restrict rs = &rowSum[static_cast<size_t>(j) * cx];
+    for (int i = 1; i + 1 < cx; ++i) rs[i] = static_cast<uint16_t>(tr[i - 1] + tr[i] + tr[i + 1]);
+    rs[0] = static_cast<uint16_t>(tr[0] + (cx > 1 ? tr[1] : 0));
+    if (cx > 1) rs[cx - 1] = static_cast<uint16_t>(tr[cx - 2] + tr[cx - 1]);
   }
   for (int j = 0; j < cy; ++j) {
     const uint32_t rows = 1 + (j > 0) + (j + 1 < cy);

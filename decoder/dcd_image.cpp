@@ -125,6 +125,10 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
   *c1 = std::min(cells - 1, std::max(0, i + 1));
 }
 
+// Working arrays written in full before they are read.
+template <class T>
+using Scratch = std::vector<T, UninitialisedAllocator<T>>;
+
 // SplitCell and the holding cell of each of n pixels along one axis.
 std::vector<BinaryImage::Place> Places(int n, int cell, int cells) {
   std::vector<BinaryImage::Place> out(n);
@@ -228,7 +232,7 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   const int cx = b.cellsX = (img.width + cell - 1) / cell;
   const int cy = b.cellsY = (img.height + cell - 1) / cell;
   const size_t cells = static_cast<size_t>(cx) * cy;
-  std::vector<uint8_t> mn(cells), mx(cells);
+  Scratch<uint8_t> mn(cells), mx(cells);
   {
     // Column extremes over the rows of one cell row (contiguous, vectorised), then
     // reduced per cell once per cell row by halving the row again and again.
@@ -275,7 +279,7 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   // Sums of the cell minima and maxima over the 5 x 5 neighbourhoods (clipped at the
   // edges): sums of five along each row, then a window of five such rows carried
   // down the picture (every inner loop runs along a row).
-  std::vector<uint16_t> rowMn(cells), rowMx(cells);
+  Scratch<uint16_t> rowMn(cells), rowMx(cells);
   std::vector<uint8_t> across5(cx);  // cells in each row's window
   for (int i = 0; i < cx; ++i)
     across5[i] = static_cast<uint8_t>(std::min(cx, i + 3) - std::max(0, i - 2));
@@ -303,7 +307,7 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   }
   static const SmallDivide divide;
   // Thresholds of cells with contrast; -1 marks a flat cell.
-  std::vector<int16_t> t(cells, -1);
+  Scratch<int16_t> t(cells);  // written in full below
   std::vector<uint8_t> con(cells, 0);
   size_t withContrast = 0;
   {
@@ -384,7 +388,7 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   // three along each row first, then of three such sums down the columns.
   b.threshold.resize(cells);
   b.contrast = std::move(con);
-  std::vector<uint16_t> rowSum(cells);
+  Scratch<uint16_t> rowSum(cells);
   std::vector<uint8_t> rowCount(cx);
   for (int i = 0; i < cx; ++i) rowCount[i] = static_cast<uint8_t>(1 + (i > 0) + (i + 1 < cx));
   for (int j = 0; j < cy; ++j) {

@@ -53,8 +53,8 @@ class BlockMean {
 
 // Means of the whole blocks of one band, `Factor` columns of sums each (unrolled for the
 // usual factors).
-template <int Factor>
-void BlockMeans(const uint32_t* column, int blocks, BlockMean mean, uint8_t* out) {
+template <int Factor, class Sum>
+void BlockMeans(const Sum* column, int blocks, BlockMean mean, uint8_t* out) {
   for (int ox = 0; ox < blocks; ++ox, column += Factor) {
     uint32_t sum = 0;
     for (int k = 0; k < Factor; ++k) sum += column[k];
@@ -62,27 +62,22 @@ void BlockMeans(const uint32_t* column, int blocks, BlockMean mean, uint8_t* out
   }
 }
 
-}  // namespace
-
-GreyImage Downscale(const GreyImage& img, int factor) {
-  if (factor <= 1) return img;
-  GreyImage out;
+// Column sums of each band of `factor` rows first (contiguous, vectorised; 16 bits
+// suffice up to 257 rows), then the sums of `factor` columns of them; the last block
+// of a band may be narrower.
+template <class Sum>
+void DownscaleInto(const GreyImage& img, int factor, GreyImage& out) {
   const int w = img.width;
-  out.width = (w + factor - 1) / factor;
-  out.height = (img.height + factor - 1) / factor;
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  // Column sums of each band of `factor` rows first (contiguous, vectorised), then
-  // the sums of `factor` columns of them; the last block of a band may be narrower.
-  std::vector<uint32_t> column(w);
+  std::vector<Sum> column(w);
   const int whole = w / factor, rest = w - whole * factor;
   for (int oy = 0; oy < out.height; ++oy) {
     const int y0 = oy * factor, y1 = std::min(img.height, y0 + factor);
-    uint32_t* __restrict sums = column.data();
+    Sum* __restrict sums = column.data();
     const uint8_t* __restrict first = &img.pixels[static_cast<size_t>(y0) * w];
     for (int x = 0; x < w; ++x) sums[x] = first[x];
     for (int y = y0 + 1; y < y1; ++y) {
       const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * w];
-      for (int x = 0; x < w; ++x) sums[x] += row[x];
+      for (int x = 0; x < w; ++x) sums[x] = static_cast<Sum>(sums[x] + row[x]);
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
     const int rows = y1 - y0;
@@ -110,6 +105,20 @@ GreyImage Downscale(const GreyImage& img, int factor) {
       o[whole] = BlockMean(static_cast<uint32_t>(rest * rows))(sum);
     }
   }
+}
+
+}  // namespace
+
+GreyImage Downscale(const GreyImage& img, int factor) {
+  if (factor <= 1) return img;
+  GreyImage out;
+  out.width = (img.width + factor - 1) / factor;
+  out.height = (img.height + factor - 1) / factor;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  if (factor <= 65535 / 255)
+    DownscaleInto<uint16_t>(img, factor, out);
+  else
+    DownscaleInto<uint32_t>(img, factor, out);
   return out;
 }
 

@@ -198,28 +198,20 @@ void GlobalBinary(const GreyImage& img, BinaryImage& b) {
   b.threshold.assign(1, static_cast<uint8_t>(t));
   b.contrast.assign(1, static_cast<uint8_t>(std::min(255, contrast)));
   b.dark.resize(img.pixels.size());
-  const uint8_t* __restrict grey = img.pixels.data();
-  uint8_t* __restrict dark = b.dark.data();
-  const uint8_t level = static_cast<uint8_t>(t);
-  for (size_t i = 0, n = img.pixels.size(); i < n; ++i) dark[i] = grey[i] < level;
+  Below(img.pixels.data(), t, b.dark.data(), img.pixels.size());
 }
 
 // Halves n column extremes `times` times, each time to the extremes of pairs (the last
-// column alone when n is odd), a loop the compiler vectorises; the rows lo and hi and
-// the scratch rows take turns. Returns the count left and where it lies.
+// column alone when n is odd); the rows lo and hi and the scratch rows take turns.
+// Returns the count left and where it lies.
 int HalveExtremes(uint8_t* lo, uint8_t* hi, int n, int times, uint8_t* scratchLo,
                   uint8_t* scratchHi, const uint8_t** outLo, const uint8_t** outHi) {
   uint8_t *fromLo = lo, *fromHi = hi, *toLo = scratchLo, *toHi = scratchHi;
   for (; times > 0; --times) {
     const int pairs = n / 2;
-    const uint8_t* __restrict l = fromLo;
-    const uint8_t* __restrict h = fromHi;
-    uint8_t* __restrict sl = toLo;
-    uint8_t* __restrict sh = toHi;
-    for (int c = 0; c < pairs; ++c) {
-      sl[c] = std::min(l[2 * c], l[2 * c + 1]);
-      sh[c] = std::max(h[2 * c], h[2 * c + 1]);
-    }
+    const uint8_t *l = fromLo, *h = fromHi;
+    uint8_t *sl = toLo, *sh = toHi;
+    HalveRow(l, h, sl, sh, n);
     if (n & 1) {
       sl[pairs] = l[n - 1];
       sh[pairs] = h[n - 1];
@@ -258,13 +250,8 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
       const uint8_t* first = &img.pixels[static_cast<size_t>(y0) * w];
       std::copy(first, first + w, lo);
       std::copy(first, first + w, hi);
-      for (int y = y0 + 1; y < y1; ++y) {
-        const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * w];
-        for (int x = 0; x < w; ++x) {
-          lo[x] = std::min(lo[x], row[x]);
-          hi[x] = std::max(hi[x], row[x]);
-        }
-      }
+      for (int y = y0 + 1; y < y1; ++y)
+        ExtremesRow(&img.pixels[static_cast<size_t>(y) * w], lo, hi, w);
       uint8_t* cellMin = &mn[static_cast<size_t>(j) * cx];
       uint8_t* cellMax = &mx[static_cast<size_t>(j) * cx];
       const uint8_t *l, *h;

@@ -19,8 +19,72 @@ void DarkRowPlain(const int16_t* a0, const int16_t* a1, int w1, const uint8_t* g
   }
 }
 
+void ExtremesRowPlain(const uint8_t* row, uint8_t* lo, uint8_t* hi, int n) {
+  for (int x = 0; x < n; ++x) {
+    lo[x] = row[x] < lo[x] ? row[x] : lo[x];
+    hi[x] = row[x] > hi[x] ? row[x] : hi[x];
+  }
+}
+
+void HalveRowPlain(const uint8_t* lo, const uint8_t* hi, uint8_t* outLo, uint8_t* outHi, int n) {
+  for (int c = 0; c < n / 2; ++c) {
+    outLo[c] = lo[2 * c] < lo[2 * c + 1] ? lo[2 * c] : lo[2 * c + 1];
+    outHi[c] = hi[2 * c] > hi[2 * c + 1] ? hi[2 * c] : hi[2 * c + 1];
+  }
+}
+
+void BelowPlain(const uint8_t* grey, int level, uint8_t* dark, size_t n) {
+  for (size_t i = 0; i < n; ++i) dark[i] = grey[i] < level;
+}
+
 #if DCD_ROWS_SSE2
 namespace {
+
+[[gnu::target("sse2")]] void ExtremesRowSse2(const uint8_t* row, uint8_t* lo, uint8_t* hi, int n) {
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    __m128i* l = reinterpret_cast<__m128i*>(lo + x);
+    __m128i* h = reinterpret_cast<__m128i*>(hi + x);
+    _mm_storeu_si128(l, _mm_min_epu8(_mm_loadu_si128(l), r));
+    _mm_storeu_si128(h, _mm_max_epu8(_mm_loadu_si128(h), r));
+  }
+  ExtremesRowPlain(row + x, lo + x, hi + x, n - x);
+}
+
+// Sixteen pairs a step: the odd bytes shifted onto the even ones within 16-bit lanes,
+// compared there, and the lanes packed back to bytes.
+[[gnu::target("sse2")]] void HalveRowSse2(const uint8_t* lo, const uint8_t* hi, uint8_t* outLo,
+                                          uint8_t* outHi, int n) {
+  const __m128i even = _mm_set1_epi16(0x00ff);
+  int c = 0;
+  for (; 2 * c + 32 <= n; c += 16) {
+    const __m128i l0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 2 * c));
+    const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lo + 2 * c + 16));
+    const __m128i h0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 2 * c));
+    const __m128i h1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hi + 2 * c + 16));
+    const __m128i mn0 = _mm_min_epi16(_mm_and_si128(l0, even), _mm_srli_epi16(l0, 8));
+    const __m128i mn1 = _mm_min_epi16(_mm_and_si128(l1, even), _mm_srli_epi16(l1, 8));
+    const __m128i mx0 = _mm_max_epi16(_mm_and_si128(h0, even), _mm_srli_epi16(h0, 8));
+    const __m128i mx1 = _mm_max_epi16(_mm_and_si128(h1, even), _mm_srli_epi16(h1, 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(outLo + c), _mm_packus_epi16(mn0, mn1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(outHi + c), _mm_packus_epi16(mx0, mx1));
+  }
+  HalveRowPlain(lo + 2 * c, hi + 2 * c, outLo + c, outHi + c, n - 2 * c);
+}
+
+// grey < level exactly where the saturated difference level - grey is not 0.
+[[gnu::target("sse2")]] void BelowSse2(const uint8_t* grey, int level, uint8_t* dark, size_t n) {
+  const __m128i l = _mm_set1_epi8(static_cast<char>(level)), zero = _mm_setzero_si128(),
+                one = _mm_set1_epi8(1);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + i));
+    const __m128i above = _mm_cmpeq_epi8(_mm_subs_epu8(l, g), zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dark + i), _mm_andnot_si128(above, one));
+  }
+  BelowPlain(grey + i, level, dark + i, n - i);
+}
 
 // Sixteen pixels a step: the two rows interleaved so that one multiply-add per four
 // pixels blends them (the bias folds into the rounding constant: the weights sum to 256).
@@ -74,6 +138,27 @@ void DarkRow(const int16_t* a0, const int16_t* a1, int w1, const uint8_t* grey, 
   if (RowsVectorised()) return DarkRowSse2(a0, a1, w1, grey, dark, n);
 #endif
   DarkRowPlain(a0, a1, w1, grey, dark, n);
+}
+
+void ExtremesRow(const uint8_t* row, uint8_t* lo, uint8_t* hi, int n) {
+#if DCD_ROWS_SSE2
+  if (RowsVectorised()) return ExtremesRowSse2(row, lo, hi, n);
+#endif
+  ExtremesRowPlain(row, lo, hi, n);
+}
+
+void HalveRow(const uint8_t* lo, const uint8_t* hi, uint8_t* outLo, uint8_t* outHi, int n) {
+#if DCD_ROWS_SSE2
+  if (RowsVectorised()) return HalveRowSse2(lo, hi, outLo, outHi, n);
+#endif
+  HalveRowPlain(lo, hi, outLo, outHi, n);
+}
+
+void Below(const uint8_t* grey, int level, uint8_t* dark, size_t n) {
+#if DCD_ROWS_SSE2
+  if (RowsVectorised()) return BelowSse2(grey, level, dark, n);
+#endif
+  BelowPlain(grey, level, dark, n);
 }
 
 }  // namespace dcd

@@ -15,16 +15,9 @@ GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride) {
   g.width = width;
   g.height = height;
   g.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* p = bgra + static_cast<size_t>(y) * stride;
-    uint8_t* out = &g.pixels[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x, p += 4) {
-      // Rec. 601 luma in fixed point.
-      int lum = (p[0] * 29 + p[1] * 150 + p[2] * 77 + 128) >> 8;
-      int a = p[3];
-      out[x] = static_cast<uint8_t>((lum * a + 255 * (255 - a) + 127) / 255);
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    GreyRow(bgra + static_cast<size_t>(y) * stride, &g.pixels[static_cast<size_t>(y) * width],
+            width);
   return g;
 }
 

@@ -37,8 +37,49 @@ void BelowPlain(const uint8_t* grey, int level, uint8_t* dark, size_t n) {
   for (size_t i = 0; i < n; ++i) dark[i] = grey[i] < level;
 }
 
+void GreyRowPlain(const uint8_t* bgra, uint8_t* grey, int n) {
+  for (int x = 0; x < n; ++x, bgra += 4) {
+    const int lum = (bgra[0] * 29 + bgra[1] * 150 + bgra[2] * 77 + 128) >> 8;
+    const int a = bgra[3];
+    grey[x] = static_cast<uint8_t>((lum * a + 255 * (255 - a) + 127) / 255);
+  }
+}
+
 #if DCD_ROWS_SSE2
 namespace {
+
+// Four pixels per 32-bit lane group: blue and red, then green and alpha, in the 16-bit
+// halves of each lane, so that one multiply-add per pair gives the weighted sums; the
+// composition over white is (lum - 255) * a + 255 * 255 + 127, and v / 255 for every v
+// it reaches is (v + 1 + (v >> 8)) >> 8.
+[[gnu::target("sse2")]] void GreyRowSse2(const uint8_t* bgra, uint8_t* grey, int n) {
+  const __m128i low = _mm_set1_epi32(0x00ff00ff);
+  const __m128i blueRed = _mm_set1_epi32(77 << 16 | 29), green = _mm_set1_epi32(150);
+  const __m128i round = _mm_set1_epi32(128), white = _mm_set1_epi32(255);
+  const __m128i over = _mm_set1_epi32(255 * 255 + 127), one = _mm_set1_epi32(1);
+  int x = 0;
+  for (; x + 16 <= n; x += 16) {
+    __m128i q[4];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgra + 4 * (x + 4 * k)));
+      const __m128i sum =
+          _mm_add_epi32(_mm_madd_epi16(_mm_and_si128(p, low), blueRed),
+                        _mm_madd_epi16(_mm_and_si128(_mm_srli_epi32(p, 8), low), green));
+      const __m128i lum = _mm_srli_epi32(_mm_add_epi32(sum, round), 8);
+      const __m128i alpha = _mm_srli_epi32(p, 24);
+      // lum - 255 and alpha both fit the low 16 bits of their lanes (the high ones 0).
+      const __m128i v = _mm_add_epi32(
+          _mm_madd_epi16(_mm_and_si128(_mm_sub_epi32(lum, white), _mm_set1_epi32(0xffff)), alpha),
+          over);
+      q[k] = _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(v, one), _mm_srli_epi32(v, 8)), 8);
+    }
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(q[0], q[1]), _mm_packs_epi32(q[2], q[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(grey + x), bytes);
+  }
+  GreyRowPlain(bgra + 4 * x, grey + x, n - x);
+}
 
 [[gnu::target("sse2")]] void ExtremesRowSse2(const uint8_t* row, uint8_t* lo, uint8_t* hi, int n) {
   int x = 0;
@@ -159,6 +200,13 @@ void Below(const uint8_t* grey, int level, uint8_t* dark, size_t n) {
   if (RowsVectorised()) return BelowSse2(grey, level, dark, n);
 #endif
   BelowPlain(grey, level, dark, n);
+}
+
+void GreyRow(const uint8_t* bgra, uint8_t* grey, int n) {
+#if DCD_ROWS_SSE2
+  if (RowsVectorised()) return GreyRowSse2(bgra, grey, n);
+#endif
+  GreyRowPlain(bgra, grey, n);
 }
 
 }  // namespace dcd

@@ -33,6 +33,11 @@ void HalveRow(const uint8_t* lo, const uint8_t* hi, uint8_t* outLo, uint8_t* out
 void BelowPlain(const uint8_t* grey, int level, uint8_t* dark, size_t n);
 void Below(const uint8_t* grey, int level, uint8_t* dark, size_t n);
 
+// Grey from n 32-bit B,G,R,A pixels: Rec. 601 luma in fixed point, composed over white
+// by the alpha, rounded to the nearest level.
+void GreyRowPlain(const uint8_t* bgra, uint8_t* grey, int n);
+void GreyRow(const uint8_t* bgra, uint8_t* grey, int n);
+
 // True when the fast forms run vector code on this processor.
 bool RowsVectorised();
 

@@ -518,8 +518,8 @@ TEST(Rows, FastFormsMatchThePlainOnes) {
     }
 }
 
-// The byte kernels of the binarisation: fast and plain forms alike on every length of
-// the scalar tails, bytes at both extremes included.
+// The byte kernels of the grey conversion and the binarisation: fast and plain forms alike on every
+// length of the scalar tails, bytes at both extremes included.
 TEST(Rows, ByteKernelsMatchThePlainOnes) {
   std::mt19937 rng(53);
   auto bytes = [&](int n) {
@@ -540,6 +540,11 @@ TEST(Rows, ByteKernelsMatchThePlainOnes) {
     dcd::HalveRowPlain(lo0.data(), hi0.data(), plainHalfLo.data(), plainHalfHi.data(), n);
     ASSERT_EQ(halfLo, plainHalfLo) << n;
     ASSERT_EQ(halfHi, plainHalfHi) << n;
+    const std::vector<uint8_t> bgra = bytes(4 * n);
+    std::vector<uint8_t> grey(n, 7), plainGrey(n, 9);
+    dcd::GreyRow(bgra.data(), grey.data(), n);
+    dcd::GreyRowPlain(bgra.data(), plainGrey.data(), n);
+    ASSERT_EQ(grey, plainGrey) << n;
     for (int level : {0, 1, 127, 128, 200, 255}) {
       std::vector<uint8_t> dark(n, 7), plainDark(n, 9);
       dcd::Below(row.data(), level, dark.data(), n);

@@ -44,10 +44,25 @@ class BlockMean {
   uint64_t m_;
 };
 
+// The same in 32 bits for blocks of up to 181 pixels: with m = ceil(2^23 / count) the
+// error argument above holds (256 * 181^2 < 2^23), and x * m stays below 2^32.
+class SmallBlockMean {
+ public:
+  explicit SmallBlockMean(uint32_t count)
+      : half_(count / 2), m_(((uint32_t{1} << kShift) + count - 1) / count) {}
+  uint8_t operator()(uint32_t sum) const {
+    return static_cast<uint8_t>(((sum + half_) * m_) >> kShift);
+  }
+
+ private:
+  static constexpr int kShift = 23;
+  uint32_t half_, m_;
+};
+
 // Means of the whole blocks of one band, `Factor` columns of sums each (unrolled for the
 // usual factors).
-template <int Factor, class Sum>
-void BlockMeans(const Sum* column, int blocks, BlockMean mean, uint8_t* out) {
+template <int Factor, class Sum, class Mean>
+void BlockMeans(const Sum* column, int blocks, Mean mean, uint8_t* out) {
   for (int ox = 0; ox < blocks; ++ox, column += Factor) {
     uint32_t sum = 0;
     for (int k = 0; k < Factor; ++k) sum += column[k];
@@ -74,16 +89,18 @@ void DownscaleInto(const GreyImage& img, int factor, GreyImage& out) {
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
     const int rows = y1 - y0;
-    const BlockMean mean(static_cast<uint32_t>(factor * rows));
+    const uint32_t count = static_cast<uint32_t>(factor * rows);
+    const BlockMean mean(count);
+    // The usual factors make blocks of 16 pixels at most.
     switch (factor) {
       case 2:
-        BlockMeans<2>(sums, whole, mean, o);
+        BlockMeans<2>(sums, whole, SmallBlockMean(count), o);
         break;
       case 3:
-        BlockMeans<3>(sums, whole, mean, o);
+        BlockMeans<3>(sums, whole, SmallBlockMean(count), o);
         break;
       case 4:
-        BlockMeans<4>(sums, whole, mean, o);
+        BlockMeans<4>(sums, whole, SmallBlockMean(count), o);
         break;
       default:
         for (int ox = 0; ox < whole; ++ox) {

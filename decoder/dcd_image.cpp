@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "dcd_rows.h"
 
@@ -14,16 +15,9 @@ GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride) {
   g.width = width;
   g.height = height;
   g.pixels.resize(static_cast<size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* p = bgra + static_cast<size_t>(y) * stride;
-    uint8_t* out = &g.pixels[static_cast<size_t>(y) * width];
-    for (int x = 0; x < width; ++x, p += 4) {
-      // Rec. 601 luma in fixed point.
-      int lum = (p[0] * 29 + p[1] * 150 + p[2] * 77 + 128) >> 8;
-      int a = p[3];
-      out[x] = static_cast<uint8_t>((lum * a + 255 * (255 - a) + 127) / 255);
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    GreyRow(bgra + static_cast<size_t>(y) * stride, &g.pixels[static_cast<size_t>(y) * width],
+            width);
   return g;
 }
 
@@ -50,10 +44,25 @@ class BlockMean {
   uint64_t m_;
 };
 
+// The same in 32 bits for blocks of up to 181 pixels: with m = ceil(2^23 / count) the
+// error argument above holds (256 * 181^2 < 2^23), and x * m stays below 2^32.
+class SmallBlockMean {
+ public:
+  explicit SmallBlockMean(uint32_t count)
+      : half_(count / 2), m_(((uint32_t{1} << kShift) + count - 1) / count) {}
+  uint8_t operator()(uint32_t sum) const {
+    return static_cast<uint8_t>(((sum + half_) * m_) >> kShift);
+  }
+
+ private:
+  static constexpr int kShift = 23;
+  uint32_t half_, m_;
+};
+
 // Means of the whole blocks of one band, `Factor` columns of sums each (unrolled for the
 // usual factors).
-template <int Factor>
-void BlockMeans(const uint32_t* column, int blocks, BlockMean mean, uint8_t* out) {
+template <int Factor, class Sum, class Mean>
+void BlockMeans(const Sum* column, int blocks, Mean mean, uint8_t* out) {
   for (int ox = 0; ox < blocks; ++ox, column += Factor) {
     uint32_t sum = 0;
     for (int k = 0; k < Factor; ++k) sum += column[k];
@@ -61,40 +70,37 @@ void BlockMeans(const uint32_t* column, int blocks, BlockMean mean, uint8_t* out
   }
 }
 
-}  // namespace
-
-GreyImage Downscale(const GreyImage& img, int factor) {
-  if (factor <= 1) return img;
-  GreyImage out;
+// Column sums of each band of `factor` rows first (contiguous, vectorised; 16 bits
+// suffice up to 257 rows), then the sums of `factor` columns of them; the last block
+// of a band may be narrower.
+template <class Sum>
+void DownscaleInto(const GreyImage& img, int factor, GreyImage& out) {
   const int w = img.width;
-  out.width = (w + factor - 1) / factor;
-  out.height = (img.height + factor - 1) / factor;
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-  // Column sums of each band of `factor` rows first (contiguous, vectorised), then
-  // the sums of `factor` columns of them; the last block of a band may be narrower.
-  std::vector<uint32_t> column(w);
+  std::vector<Sum> column(w);
   const int whole = w / factor, rest = w - whole * factor;
   for (int oy = 0; oy < out.height; ++oy) {
     const int y0 = oy * factor, y1 = std::min(img.height, y0 + factor);
-    uint32_t* __restrict sums = column.data();
+    Sum* __restrict sums = column.data();
     const uint8_t* __restrict first = &img.pixels[static_cast<size_t>(y0) * w];
     for (int x = 0; x < w; ++x) sums[x] = first[x];
     for (int y = y0 + 1; y < y1; ++y) {
       const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * w];
-      for (int x = 0; x < w; ++x) sums[x] += row[x];
+      for (int x = 0; x < w; ++x) sums[x] = static_cast<Sum>(sums[x] + row[x]);
     }
     uint8_t* o = &out.pixels[static_cast<size_t>(oy) * out.width];
     const int rows = y1 - y0;
-    const BlockMean mean(static_cast<uint32_t>(factor * rows));
+    const uint32_t count = static_cast<uint32_t>(factor * rows);
+    const BlockMean mean(count);
+    // The usual factors make blocks of 16 pixels at most.
     switch (factor) {
       case 2:
-        BlockMeans<2>(sums, whole, mean, o);
+        BlockMeans<2>(sums, whole, SmallBlockMean(count), o);
         break;
       case 3:
-        BlockMeans<3>(sums, whole, mean, o);
+        BlockMeans<3>(sums, whole, SmallBlockMean(count), o);
         break;
       case 4:
-        BlockMeans<4>(sums, whole, mean, o);
+        BlockMeans<4>(sums, whole, SmallBlockMean(count), o);
         break;
       default:
         for (int ox = 0; ox < whole; ++ox) {
@@ -109,6 +115,20 @@ GreyImage Downscale(const GreyImage& img, int factor) {
       o[whole] = BlockMean(static_cast<uint32_t>(rest * rows))(sum);
     }
   }
+}
+
+}  // namespace
+
+GreyImage Downscale(const GreyImage& img, int factor) {
+  if (factor <= 1) return img;
+  GreyImage out;
+  out.width = (img.width + factor - 1) / factor;
+  out.height = (img.height + factor - 1) / factor;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  if (factor <= 65535 / 255)
+    DownscaleInto<uint16_t>(img, factor, out);
+  else
+    DownscaleInto<uint32_t>(img, factor, out);
   return out;
 }
 
@@ -123,6 +143,10 @@ inline void SplitCell(int p, int cell, int cells, int* c0, int* c1, int* w) {
   *c0 = std::min(cells - 1, std::max(0, i));
   *c1 = std::min(cells - 1, std::max(0, i + 1));
 }
+
+// Working arrays written in full before they are read.
+template <class T>
+using Scratch = std::vector<T, UninitialisedAllocator<T>>;
 
 // SplitCell and the holding cell of each of n pixels along one axis.
 std::vector<BinaryImage::Place> Places(int n, int cell, int cells) {
@@ -184,28 +208,20 @@ void GlobalBinary(const GreyImage& img, BinaryImage& b) {
   b.threshold.assign(1, static_cast<uint8_t>(t));
   b.contrast.assign(1, static_cast<uint8_t>(std::min(255, contrast)));
   b.dark.resize(img.pixels.size());
-  const uint8_t* __restrict grey = img.pixels.data();
-  uint8_t* __restrict dark = b.dark.data();
-  const uint8_t level = static_cast<uint8_t>(t);
-  for (size_t i = 0, n = img.pixels.size(); i < n; ++i) dark[i] = grey[i] < level;
+  Below(img.pixels.data(), t, b.dark.data(), img.pixels.size());
 }
 
 // Halves n column extremes `times` times, each time to the extremes of pairs (the last
-// column alone when n is odd), a loop the compiler vectorises; the rows lo and hi and
-// the scratch rows take turns. Returns the count left and where it lies.
+// column alone when n is odd); the rows lo and hi and the scratch rows take turns.
+// Returns the count left and where it lies.
 int HalveExtremes(uint8_t* lo, uint8_t* hi, int n, int times, uint8_t* scratchLo,
                   uint8_t* scratchHi, const uint8_t** outLo, const uint8_t** outHi) {
   uint8_t *fromLo = lo, *fromHi = hi, *toLo = scratchLo, *toHi = scratchHi;
   for (; times > 0; --times) {
     const int pairs = n / 2;
-    const uint8_t* __restrict l = fromLo;
-    const uint8_t* __restrict h = fromHi;
-    uint8_t* __restrict sl = toLo;
-    uint8_t* __restrict sh = toHi;
-    for (int c = 0; c < pairs; ++c) {
-      sl[c] = std::min(l[2 * c], l[2 * c + 1]);
-      sh[c] = std::max(h[2 * c], h[2 * c + 1]);
-    }
+    const uint8_t *l = fromLo, *h = fromHi;
+    uint8_t *sl = toLo, *sh = toHi;
+    HalveRow(l, h, sl, sh, n);
     if (n & 1) {
       sl[pairs] = l[n - 1];
       sh[pairs] = h[n - 1];
@@ -227,7 +243,7 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   const int cx = b.cellsX = (img.width + cell - 1) / cell;
   const int cy = b.cellsY = (img.height + cell - 1) / cell;
   const size_t cells = static_cast<size_t>(cx) * cy;
-  std::vector<uint8_t> mn(cells), mx(cells);
+  Scratch<uint8_t> mn(cells), mx(cells);
   {
     // Column extremes over the rows of one cell row (contiguous, vectorised), then
     // reduced per cell once per cell row by halving the row again and again.
@@ -244,13 +260,8 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
       const uint8_t* first = &img.pixels[static_cast<size_t>(y0) * w];
       std::copy(first, first + w, lo);
       std::copy(first, first + w, hi);
-      for (int y = y0 + 1; y < y1; ++y) {
-        const uint8_t* __restrict row = &img.pixels[static_cast<size_t>(y) * w];
-        for (int x = 0; x < w; ++x) {
-          lo[x] = std::min(lo[x], row[x]);
-          hi[x] = std::max(hi[x], row[x]);
-        }
-      }
+      for (int y = y0 + 1; y < y1; ++y)
+        ExtremesRow(&img.pixels[static_cast<size_t>(y) * w], lo, hi, w);
       uint8_t* cellMin = &mn[static_cast<size_t>(j) * cx];
       uint8_t* cellMax = &mx[static_cast<size_t>(j) * cx];
       const uint8_t *l, *h;
@@ -274,31 +285,35 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   // Sums of the cell minima and maxima over the 5 x 5 neighbourhoods (clipped at the
   // edges): sums of five along each row, then a window of five such rows carried
   // down the picture (every inner loop runs along a row).
-  std::vector<uint16_t> rowMn(cells), rowMx(cells);
+  Scratch<uint16_t> rowMn(cells), rowMx(cells);
   std::vector<uint8_t> across5(cx);  // cells in each row's window
   for (int i = 0; i < cx; ++i)
     across5[i] = static_cast<uint8_t>(std::min(cx, i + 3) - std::max(0, i - 2));
-  {
-    std::vector<uint32_t> pmn(cx + 1), pmx(cx + 1);
-    for (int j = 0; j < cy; ++j) {
-      const uint8_t* a = &mn[static_cast<size_t>(j) * cx];
-      const uint8_t* c = &mx[static_cast<size_t>(j) * cx];
-      for (int i = 0; i < cx; ++i) {
-        pmn[i + 1] = pmn[i] + a[i];
-        pmx[i + 1] = pmx[i] + c[i];
-      }
-      uint16_t* rn = &rowMn[static_cast<size_t>(j) * cx];
-      uint16_t* rx = &rowMx[static_cast<size_t>(j) * cx];
-      for (int i = 0; i < cx; ++i) {
-        const int i0 = std::max(0, i - 2), i1 = std::min(cx, i + 3);
-        rn[i] = static_cast<uint16_t>(pmn[i1] - pmn[i0]);
-        rx[i] = static_cast<uint16_t>(pmx[i1] - pmx[i0]);
-      }
+  for (int j = 0; j < cy; ++j) {
+    const uint8_t* __restrict a = &mn[static_cast<size_t>(j) * cx];
+    const uint8_t* __restrict c = &mx[static_cast<size_t>(j) * cx];
+    uint16_t* __restrict rn = &rowMn[static_cast<size_t>(j) * cx];
+    uint16_t* __restrict rx = &rowMx[static_cast<size_t>(j) * cx];
+    // Whole windows (a loop the compiler vectorises), then the clipped ones at the ends.
+    for (int i = 2; i + 2 < cx; ++i) {
+      rn[i] = static_cast<uint16_t>(a[i - 2] + a[i - 1] + a[i] + a[i + 1] + a[i + 2]);
+      rx[i] = static_cast<uint16_t>(c[i - 2] + c[i - 1] + c[i] + c[i + 1] + c[i + 2]);
     }
+    auto clipped = [&](int i) {
+      uint16_t sn = 0, sx = 0;
+      for (int k = std::max(0, i - 2), k1 = std::min(cx, i + 3); k < k1; ++k) {
+        sn = static_cast<uint16_t>(sn + a[k]);
+        sx = static_cast<uint16_t>(sx + c[k]);
+      }
+      rn[i] = sn;
+      rx[i] = sx;
+    };
+    for (int i = 0; i < std::min(cx, 2); ++i) clipped(i);
+    for (int i = std::max(2, cx - 2); i < cx; ++i) clipped(i);
   }
   static const SmallDivide divide;
   // Thresholds of cells with contrast; -1 marks a flat cell.
-  std::vector<int16_t> t(cells, -1);
+  Scratch<int16_t> t(cells);  // written in full below
   std::vector<uint8_t> con(cells, 0);
   size_t withContrast = 0;
   {
@@ -344,44 +359,50 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
   // cell enters it at most once, and a vector read from the front serves as the
   // queue. Entries hold a cell's column and row, j << 32 | i.
   if (withContrast < cells) {
-    std::vector<uint64_t> queue;
-    queue.reserve(cells - withContrast + std::min(cells, 4 * (cells - withContrast)));
+    // Seeds have a flat neighbour each, and a flat cell neighbours four seeds at most.
+    const size_t flat = cells - withContrast;
+    std::unique_ptr<uint64_t[]> queue(new uint64_t[flat + std::min(withContrast, 4 * flat)]);
+    size_t tail = 0;
     for (int j = 0; j < cy; ++j)
       for (int i = 0; i < cx; ++i) {
         const size_t k = static_cast<size_t>(j) * cx + i;
         if (t[k] < 0) continue;
         if ((i > 0 && t[k - 1] < 0) || (i + 1 < cx && t[k + 1] < 0) || (j > 0 && t[k - cx] < 0) ||
             (j + 1 < cy && t[k + cx] < 0))
-          queue.push_back(static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i));
+          queue[tail++] = static_cast<uint64_t>(j) << 32 | static_cast<uint32_t>(i);
       }
-    for (size_t head = 0; head < queue.size(); ++head) {
+    for (size_t head = 0; head < tail; ++head) {
       const int i = static_cast<int>(queue[head] & 0xffffffffu),
                 j = static_cast<int>(queue[head] >> 32);
-      const int k = j * cx + i;
-      const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-      for (auto& d : nb) {
-        int ni = i + d[0], nj = j + d[1];
-        if (ni < 0 || nj < 0 || ni >= cx || nj >= cy) continue;
-        int nk = nj * cx + ni;
-        if (t[nk] >= 0) continue;
-        t[nk] = t[k];
-        con[nk] = con[k];
-        queue.push_back(static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni));
-      }
+      const size_t k = static_cast<size_t>(j) * cx + i;
+      const int16_t tk = t[k];
+      const uint8_t ck = con[k];
+      // Left, right, up, down.
+      auto visit = [&](size_t nk, int ni, int nj) {
+        if (t[nk] >= 0) return;
+        t[nk] = tk;
+        con[nk] = ck;
+        queue[tail++] = static_cast<uint64_t>(nj) << 32 | static_cast<uint32_t>(ni);
+      };
+      if (i > 0) visit(k - 1, i - 1, j);
+      if (i + 1 < cx) visit(k + 1, i + 1, j);
+      if (j > 0) visit(k - cx, i, j - 1);
+      if (j + 1 < cy) visit(k + cx, i, j + 1);
     }
   }
   // Smooth over 3 x 3 cells so that neighbouring thresholds do not jump: sums of
   // three along each row first, then of three such sums down the columns.
   b.threshold.resize(cells);
   b.contrast = std::move(con);
-  std::vector<uint16_t> rowSum(cells);
+  Scratch<uint16_t> rowSum(cells);
   std::vector<uint8_t> rowCount(cx);
   for (int i = 0; i < cx; ++i) rowCount[i] = static_cast<uint8_t>(1 + (i > 0) + (i + 1 < cx));
   for (int j = 0; j < cy; ++j) {
-    const int16_t* tr = &t[static_cast<size_t>(j) * cx];
-    uint16_t* rs = &rowSum[static_cast<size_t>(j) * cx];
-    for (int i = 0; i < cx; ++i)
-      rs[i] = static_cast<uint16_t>(tr[i] + (i > 0 ? tr[i - 1] : 0) + (i + 1 < cx ? tr[i + 1] : 0));
+    const int16_t* __restrict tr = &t[static_cast<size_t>(j) * cx];
+    uint16_t* __restrict rs = &rowSum[static_cast<size_t>(j) * cx];
+    for (int i = 1; i + 1 < cx; ++i) rs[i] = static_cast<uint16_t>(tr[i - 1] + tr[i] + tr[i + 1]);
+    rs[0] = static_cast<uint16_t>(tr[0] + (cx > 1 ? tr[1] : 0));
+    if (cx > 1) rs[cx - 1] = static_cast<uint16_t>(tr[cx - 2] + tr[cx - 1]);
   }
   for (int j = 0; j < cy; ++j) {
     const uint32_t rows = 1 + (j > 0) + (j + 1 < cy);

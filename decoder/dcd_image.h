@@ -2,6 +2,8 @@
 // binarisation (a local threshold surface and a global one).
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "dcd_core.h"
@@ -17,11 +19,33 @@ GreyImage GreyFromBgra(const uint8_t* bgra, int width, int height, int stride);
 // what they hold).
 GreyImage Downscale(const GreyImage& img, int factor);
 
+// A vector allocator that leaves new elements uninitialised, for buffers written in
+// full right after they are sized (clearing a picture-sized buffer first costs a pass
+// over memory).
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A binarised picture with the threshold it was made with, so that the sampler can
 // tell how far a pixel lies from it.
 struct BinaryImage {
   int width = 0, height = 0;
-  std::vector<uint8_t> dark;  // 1 where the pixel is below its threshold
+  std::vector<uint8_t, UninitialisedAllocator<uint8_t>> dark;  // 1 where below the threshold
   // Threshold surface: one value per cell of cell x cell pixels, interpolated
   // bilinearly between cell centres (a single cell for a global threshold).
   int cell = 1, cellsX = 1, cellsY = 1;

@@ -596,6 +596,42 @@ TEST(Rows, FastFormsMatchThePlainOnes) {
     }
 }
 
+// The byte kernels of the grey conversion and the binarisation: fast and plain forms alike on every
+// length of the scalar tails, bytes at both extremes included.
+TEST(Rows, ByteKernelsMatchThePlainOnes) {
+  std::mt19937 rng(53);
+  auto bytes = [&](int n) {
+    std::vector<uint8_t> v(n);
+    for (uint8_t& b : v) b = static_cast<uint8_t>(rng() % 3 == 0 ? (rng() & 1) * 255 : rng());
+    return v;
+  };
+  for (int n : {0, 1, 15, 16, 17, 31, 32, 33, 47, 64, 101}) {
+    const std::vector<uint8_t> row = bytes(n), lo0 = bytes(n), hi0 = bytes(n);
+    std::vector<uint8_t> lo = lo0, hi = hi0, plainLo = lo0, plainHi = hi0;
+    dcd::ExtremesRow(row.data(), lo.data(), hi.data(), n);
+    dcd::ExtremesRowPlain(row.data(), plainLo.data(), plainHi.data(), n);
+    ASSERT_EQ(lo, plainLo) << n;
+    ASSERT_EQ(hi, plainHi) << n;
+    std::vector<uint8_t> halfLo(n / 2, 7), halfHi(n / 2, 7), plainHalfLo(n / 2, 9),
+        plainHalfHi(n / 2, 9);
+    dcd::HalveRow(lo0.data(), hi0.data(), halfLo.data(), halfHi.data(), n);
+    dcd::HalveRowPlain(lo0.data(), hi0.data(), plainHalfLo.data(), plainHalfHi.data(), n);
+    ASSERT_EQ(halfLo, plainHalfLo) << n;
+    ASSERT_EQ(halfHi, plainHalfHi) << n;
+    const std::vector<uint8_t> bgra = bytes(4 * n);
+    std::vector<uint8_t> grey(n, 7), plainGrey(n, 9);
+    dcd::GreyRow(bgra.data(), grey.data(), n);
+    dcd::GreyRowPlain(bgra.data(), plainGrey.data(), n);
+    ASSERT_EQ(grey, plainGrey) << n;
+    for (int level : {0, 1, 127, 128, 200, 255}) {
+      std::vector<uint8_t> dark(n, 7), plainDark(n, 9);
+      dcd::Below(row.data(), level, dark.data(), n);
+      dcd::BelowPlain(row.data(), level, plainDark.data(), n);
+      ASSERT_EQ(dark, plainDark) << n << " level " << level;
+    }
+  }
+}
+
 // Downscaling: every block's rounded mean, partial blocks at the right and bottom
 // edges included, for the usual factors, one without a special case and blocks that
 // count more pixels than the multiply covers. Half the blocks sum to just below a

@@ -161,3 +161,10 @@ int Enc_ChooseMask(const Enc_Encoder& e);
 // Enc_ChooseMask uses the processor's popcount instruction where the processor has one;
 // this is the same search without it, for processors without it (and for tests).
 int Enc_ChooseMaskPortable(const Enc_Encoder& e);
+// The forms of the search, each with the same result: machine words with the carry-save
+// tally, machine words with the popcount instruction, and four masks at a time in AVX2's
+// 64-bit lanes. Enc_ChooseMask takes the last of them that the processor has.
+enum { ENC_MASK_SEARCH_PORTABLE, ENC_MASK_SEARCH_POPCOUNT, ENC_MASK_SEARCH_AVX2 };
+bool Enc_HasMaskSearch(int form);
+// The search in the given form, which must be one the processor has (Enc_HasMaskSearch).
+int Enc_ChooseMaskWith(const Enc_Encoder& e, int form);

@@ -9,6 +9,7 @@
 #endif
 
 #include "enc_encoder.h"
+#include "enc_mask_search.h"
 #include "enc_tables.h"
 
 namespace {
@@ -70,24 +71,9 @@ void SetFunction(Enc_Encoder& e, int x, int y, bool dark) {
 // Calls put(x, y, dark) for the 30 format modules of the word and the dark module.
 template <class Put>
 void ForEachFormatModule(int n, uint32_t word, Put put) {
-  for (int k = 0; k < 15; ++k) {
-    const bool dark = (word >> k) & 1;
-    if (k < 6)
-      put(8, k, dark);
-    else if (k == 6)
-      put(8, 7, dark);
-    else if (k == 7)
-      put(8, 8, dark);
-    else if (k == 8)
-      put(7, 8, dark);
-    else
-      put(14 - k, 8, dark);
-    if (k < 8)
-      put(n - 1 - k, 8, dark);
-    else
-      put(8, n - 15 + k, dark);
-  }
-  put(8, n - 8, true);
+  word |= ENC_FORMAT_DARK;
+  for (const Enc_FormatModule& f : kEncFormatModules)
+    put(f.x < 0 ? n + f.x : f.x, f.y < 0 ? n + f.y : f.y, ((word >> f.bit) & 1) != 0);
 }
 
 inline int Popcount(uint64_t v) {
@@ -520,13 +506,18 @@ namespace {
 
 // The placed codewords and function patterns in packed form, once per symbol; each mask
 // is then one XOR per line and word: masked = base ^ (pattern & free).
+// Lines -4 to -1 and N to N + 3 are written only where a search reads them.
 enum { kPlaneLines = kBits * ENC_PACK_WORDS };
 struct Plane {
-  Word line[kPlaneLines][ENC_PACK_WORDS];
+  Word lines[int(ENC_PACK_MARGIN) + kPlaneLines][ENC_PACK_WORDS];
+  Word* line(int i) { return lines[ENC_PACK_MARGIN + i]; }
+  const Word* line(int i) const { return lines[ENC_PACK_MARGIN + i]; }
 };
-struct MaskSearch {
+struct PackedPlanes {
   Plane baseRows, baseCols;  // data bits and dark function modules, before masking
   Plane freeRows, freeCols;  // data modules: the ones a mask changes
+};
+struct MaskSearch : PackedPlanes {
   union {
     Enc_PackedMatrix packed;  // the masked matrix
     struct {                  // the same for a symbol of at most kBits / 2 modules a side
@@ -573,9 +564,9 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
   Word block[kBits];
   for (int bx = 0; bx < words; ++bx)
     for (int by = 0; by < words; ++by) {
-      for (int i = 0; i < size; ++i) block[i] = cols->line[kBits * bx + i][by];
+      for (int i = 0; i < size; ++i) block[i] = cols->line(kBits * bx + i)[by];
       TransposeBlock(block, size);
-      for (int j = 0; j < size; ++j) rows->line[kBits * by + j][bx] = block[j];
+      for (int j = 0; j < size; ++j) rows->line(kBits * by + j)[bx] = block[j];
     }
 }
 
@@ -599,12 +590,12 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
 
 // kVector: the flags are gathered by SSE2 where the mask search uses popcount.
 template <bool kVector>
-void Pack(const Enc_Encoder& e, MaskSearch& s) {
+void Pack(const Enc_Encoder& e, PackedPlanes& s) {
   const int n = e.moduleCount;
   const int words = (n + kBits - 1) / kBits;
   for (int x = 0; x < n; ++x) {
-    Word* base = s.baseCols.line[x];
-    Word* free = s.freeCols.line[x];
+    Word* base = s.baseCols.line(x);
+    Word* free = s.freeCols.line(x);
     const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     Word d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
     int y = 0;
@@ -633,10 +624,13 @@ void Pack(const Enc_Encoder& e, MaskSearch& s) {
   // the transposes read whole blocks: the columns past N are empty
   const int size = words == 1 && n <= kBits / 2 ? kBits / 2 : kBits;
   for (int x = n; x < (words - 1) * kBits + size; ++x)
-    for (int w = 0; w < words; ++w) s.baseCols.line[x][w] = s.freeCols.line[x][w] = 0;
+    for (int w = 0; w < words; ++w) s.baseCols.line(x)[w] = s.freeCols.line(x)[w] = 0;
   TransposePlane(&s.baseCols, &s.baseRows, words, size);
   TransposePlane(&s.freeCols, &s.freeRows, words, size);
-  // the light lines around the symbol
+}
+
+// The light lines around the symbol in the masked matrix.
+void ClearPackedMargins(MaskSearch& s, int n) {
   for (int i = 0; i < ENC_PACK_MARGIN; ++i)
     for (int w = 0; w < ENC_PACK_WORDS; ++w) {
       s.packed.rows[i][w] = s.packed.cols[i][w] = 0;
@@ -653,8 +647,8 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
     const Word* rp = kMasks.row[mask][r];
     const Word* cp = kMasks.col[mask][r];
     for (int w = 0; w < words; ++w) {
-      rows[i][w] = s.baseRows.line[i][w] ^ (rp[w] & s.freeRows.line[i][w]);
-      cols[i][w] = s.baseCols.line[i][w] ^ (cp[w] & s.freeCols.line[i][w]);
+      rows[i][w] = s.baseRows.line(i)[w] ^ (rp[w] & s.freeRows.line(i)[w]);
+      cols[i][w] = s.baseCols.line(i)[w] ^ (cp[w] & s.freeCols.line(i)[w]);
     }
   }
   ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
@@ -668,8 +662,8 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
 // The planes of a small symbol folded as FoldedLines, and its margins cleared.
 void FoldPlanes(MaskSearch& s, int n) {
   for (int i = 0; i < n; ++i) {
-    s.folded.base[i] = s.baseCols.line[i][0] | s.baseRows.line[i][0] << (kBits / 2);
-    s.folded.free[i] = s.freeCols.line[i][0] | s.freeRows.line[i][0] << (kBits / 2);
+    s.folded.base[i] = s.baseCols.line(i)[0] | s.baseRows.line(i)[0] << (kBits / 2);
+    s.folded.free[i] = s.freeCols.line(i)[0] | s.freeRows.line(i)[0] << (kBits / 2);
   }
   for (int i = 0; i < ENC_PACK_MARGIN; ++i)
     s.folded.lines[i][0] = s.folded.lines[ENC_PACK_MARGIN + n + i][0] = 0;
@@ -697,6 +691,7 @@ ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
   MaskSearch s;
   Pack<kHardware>(e, s);
   const int n = e.moduleCount;
+  ClearPackedMargins(s, n);
   const bool folded = 2 * n <= kBits;
   if (folded) FoldPlanes(s, n);
   auto apply = [&](int m) {
@@ -744,15 +739,80 @@ ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
 }
 #endif
 
+// The planes and their light margins for the search in vector lanes, which reads them as
+// 64-bit words: a line of ENC_PACK_WORDS machine words is ENC_LANE_WORDS such words.
+static_assert(sizeof(Word) * ENC_PACK_WORDS == 8 * ENC_LANE_WORDS);
+struct LaneSearch : PackedPlanes {
+  uint64_t foldedBase[ENC_PACK_LINES], foldedFree[ENC_PACK_LINES];  // line t at [4 + t]
+};
+
+int SearchMasksInLanes(const Enc_Encoder& e) {
+  LaneSearch s;
+  Pack<ENC_HARDWARE_POPCOUNT != 0>(e, s);
+  const int n = e.moduleCount;
+  Plane* planes[4] = {&s.baseRows, &s.freeRows, &s.baseCols, &s.freeCols};
+  for (Plane* p : planes)
+    for (int i = 0; i < ENC_PACK_MARGIN; ++i)
+      for (int w = 0; w < ENC_PACK_WORDS; ++w) p->line(-1 - i)[w] = p->line(n + i)[w] = 0;
+  Enc_LanePlanes lanes{n,
+                       e.level,
+                       2 * n <= 64,
+                       s.baseRows.line(0),
+                       s.freeRows.line(0),
+                       s.baseCols.line(0),
+                       s.freeCols.line(0)};
+  if (lanes.folded) {
+    for (int t = -ENC_PACK_MARGIN; t < n + ENC_PACK_MARGIN; ++t) {
+      s.foldedBase[ENC_PACK_MARGIN + t] =
+          uint64_t(s.baseCols.line(t)[0]) | uint64_t(s.baseRows.line(t)[0]) << 32;
+      s.foldedFree[ENC_PACK_MARGIN + t] =
+          uint64_t(s.freeCols.line(t)[0]) | uint64_t(s.freeRows.line(t)[0]) << 32;
+    }
+    lanes.baseRows = s.foldedBase + ENC_PACK_MARGIN;
+    lanes.freeRows = s.foldedFree + ENC_PACK_MARGIN;
+  }
+  return Enc_SearchMasksAvx2(lanes);
+}
+
 }  // namespace
 
 int Enc_ChooseMaskPortable(const Enc_Encoder& e) { return SearchMasks<false>(e); }
 
-int Enc_ChooseMask(const Enc_Encoder& e) {
+bool Enc_HasMaskSearch(int form) {
+  switch (form) {
+    case ENC_MASK_SEARCH_PORTABLE:
+      return true;
+    case ENC_MASK_SEARCH_POPCOUNT:
 #if ENC_HARDWARE_POPCOUNT
-  if (__builtin_cpu_supports("popcnt")) return SearchMasksHardware(e);
+      return __builtin_cpu_supports("popcnt");
+#else
+      return false;
 #endif
-  return Enc_ChooseMaskPortable(e);
+    case ENC_MASK_SEARCH_AVX2:
+      return Enc_HasAvx2();
+    default:
+      return false;
+  }
+}
+
+int Enc_ChooseMaskWith(const Enc_Encoder& e, int form) {
+  switch (form) {
+#if ENC_HARDWARE_POPCOUNT
+    case ENC_MASK_SEARCH_POPCOUNT:
+      return SearchMasksHardware(e);
+#endif
+    case ENC_MASK_SEARCH_AVX2:
+      return SearchMasksInLanes(e);
+    default:
+      return Enc_ChooseMaskPortable(e);
+  }
+}
+
+int Enc_ChooseMask(const Enc_Encoder& e) {
+  static const int form = Enc_HasMaskSearch(ENC_MASK_SEARCH_AVX2)       ? ENC_MASK_SEARCH_AVX2
+                          : Enc_HasMaskSearch(ENC_MASK_SEARCH_POPCOUNT) ? ENC_MASK_SEARCH_POPCOUNT
+                                                                        : ENC_MASK_SEARCH_PORTABLE;
+  return Enc_ChooseMaskWith(e, form);
 }
 
 void Enc_BuildSymbol(Enc_Encoder& e) {

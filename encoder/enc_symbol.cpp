@@ -815,6 +815,30 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
   return Enc_ChooseMaskWith(e, form);
 }
 
+namespace {
+
+#if ENC_HARDWARE_POPCOUNT
+// The mask applied to a column and every module turned into 1 (dark) or 0 (light),
+// sixteen modules at a time; the modules done, a multiple of 16.
+[[gnu::target("sse2")]] int FinishColumnSse2(uint8_t* col, const uint8_t* pattern, int n) {
+  const __m128i one = _mm_set1_epi8(1), function = _mm_set1_epi8(ENC_FUNCTION);
+  int y = 0;
+  for (; y + 16 <= n; y += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + y));
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + y));
+    const __m128i isFunction = _mm_cmpeq_epi8(_mm_and_si128(v, function), function);
+    const __m128i functionDark = _mm_and_si128(_mm_srli_epi16(v, 4), one);                // 0x10
+    const __m128i dataDark = _mm_and_si128(_mm_xor_si128(_mm_srli_epi16(v, 1), p), one);  // 0x02
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(col + y),
+                     _mm_or_si128(_mm_and_si128(isFunction, functionDark),
+                                  _mm_andnot_si128(isFunction, dataDark)));
+  }
+  return y;
+}
+#endif
+
+}  // namespace
+
 void Enc_BuildSymbol(Enc_Encoder& e) {
   const int n = e.moduleCount;
   // Only the columns of the N x N part are ever read.
@@ -824,10 +848,16 @@ void Enc_BuildSymbol(Enc_Encoder& e) {
   if (e.mask < 0) e.mask = Enc_ChooseMask(e);
   Enc_PlaceFormatInfo(e, e.mask);
   // Apply the mask and turn every module into 1 (dark) or 0 (light) in one pass.
+  const bool sse2 = Enc_HasSse2();
   for (int x = 0; x < n; ++x) {
     uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
     int y = 0;
+#if ENC_HARDWARE_POPCOUNT
+    if (sse2) y = FinishColumnSse2(col, pattern, n);
+#else
+    (void)sse2;
+#endif
     for (; y + int(sizeof(Word)) <= n; y += sizeof(Word)) {  // a word of modules at a time
       Word v, p;
       std::memcpy(&v, col + y, sizeof v);

@@ -76,7 +76,8 @@ bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int 
 int Enc_ChooseVersion(Enc_Encoder& e, int requestedVersion, const uint8_t* data, int length);
 // Segments and bit stream with the count widths of version group 0 (1-9), 1 (10-26) or
 // 2 (27-40); false when the stream passes ENC_MAX_BITS. Needs nothing; sets
-// segmentCount, segmentModes, segmentLengths, dataCodewords (cleared first) and bitCount.
+// segmentCount, segmentModes, segmentLengths, dataCodewords (the stream and the byte after
+// it; the bytes after those are left as they were) and bitCount.
 bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group);
 int Enc_SegmentBitCost(int mode, int length, int group);
 // Writes the lowest `count` bits of value at bit position pos (ORed into dataCodewords,
@@ -101,6 +102,10 @@ void Enc_ComputeEcc(uint8_t* work, int d, int e);
 // no block of the version table has.
 bool Enc_EccByTables(const uint8_t* data, int d, int e, uint8_t* out, bool sse2);
 bool Enc_HasSse2();
+// memset for the record's tables and the symbol's bitmap: SSE2 stores where the processor
+// has SSE2, in place of a call into the C runtime (slow under Windows's own for the few
+// kilobytes of a call).
+void Enc_FillBytes(void* p, uint8_t value, size_t count);
 
 // ---- symbol construction -------------------------------------------------------------
 //

@@ -818,6 +818,29 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
 namespace {
 
 #if ENC_HARDWARE_POPCOUNT
+[[gnu::target("sse2")]] void FillSse2(uint8_t* p, uint8_t value, size_t count) {
+  const __m128i v = _mm_set1_epi8(char(value));
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+  if (count >= 16)  // the last bytes as one more store, overlapping the one before
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 16), v);
+  else
+    for (; i < count; ++i) p[i] = value;
+}
+#endif
+
+}  // namespace
+
+void Enc_FillBytes(void* p, uint8_t value, size_t count) {
+#if ENC_HARDWARE_POPCOUNT
+  if (Enc_HasSse2()) return FillSse2(static_cast<uint8_t*>(p), value, count);
+#endif
+  std::memset(p, value, count);
+}
+
+namespace {
+
+#if ENC_HARDWARE_POPCOUNT
 // The mask applied to a column and every module turned into 1 (dark) or 0 (light),
 // sixteen modules at a time; the modules done, a multiple of 16.
 [[gnu::target("sse2")]] int FinishColumnSse2(uint8_t* col, const uint8_t* pattern, int n) {
@@ -842,7 +865,7 @@ namespace {
 void Enc_BuildSymbol(Enc_Encoder& e) {
   const int n = e.moduleCount;
   // Only the columns of the N x N part are ever read.
-  std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
+  Enc_FillBytes(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
   Enc_PlaceFunctionPatterns(e);
   Enc_PlaceCodewords(e);
   if (e.mask < 0) e.mask = Enc_ChooseMask(e);

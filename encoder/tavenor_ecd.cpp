@@ -26,12 +26,26 @@ constexpr GreyRows MakeGreyRows() {
 
 constexpr GreyRows kGrey = MakeGreyRows();
 
+// The palette: entry i is grey level i (blue, green, red, 0).
+struct GreyPalette {
+  uint32_t entry[256];
+};
+
+constexpr GreyPalette MakeGreyPalette() {
+  GreyPalette t{};
+  for (uint32_t i = 0; i < 256; ++i) t.entry[i] = i * 0x010101u;
+  return t;
+}
+
+constexpr GreyPalette kGreyPalette = MakeGreyPalette();
+
 HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   const int n = e.moduleCount;
   const int width = n + 2 * kQuietZone;
   const int stride = ((width * 8 + 31) / 32) * 4;
   const DWORD size = kHeaderBytes + DWORD(stride) * width;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  // every byte is written below: no zero fill by the allocator
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
   if (!block) return nullptr;
   BYTE* p = static_cast<BYTE*>(GlobalLock(block));
   if (!p) {
@@ -39,6 +53,7 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
     return nullptr;
   }
   BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
+  *h = BITMAPINFOHEADER{};
   h->biSize = sizeof(BITMAPINFOHEADER);
   h->biWidth = width;
   h->biHeight = width;  // positive: bottom-up
@@ -47,11 +62,12 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   h->biCompression = BI_RGB;
   h->biSizeImage = DWORD(stride) * width;
   h->biClrUsed = 256;
-  uint32_t* palette = reinterpret_cast<uint32_t*>(p + sizeof(BITMAPINFOHEADER));
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // blue, green, red, 0
+  std::memcpy(p + sizeof(BITMAPINFOHEADER), kGreyPalette.entry, sizeof kGreyPalette.entry);
   BYTE* pixels = p + kHeaderBytes;
-  // Light everywhere first; the padding bytes of each row stay 0.
-  for (int r = 0; r < width; ++r) std::memset(pixels + r * stride, 255, width);
+  // Light everywhere first, the padding bytes at the end of each row 0.
+  Enc_FillBytes(pixels, 255, size_t(stride) * width);
+  for (int r = 0; r < width; ++r)
+    for (int c = width; c < stride; ++c) pixels[r * stride + c] = 0;
   // The matrix is stored column by column, one byte of 0 or 1 per module: eight columns
   // at a time, four modules down each are read as one word, the eight words merged into
   // one byte per row (bit k from column x + k), and each such byte written as the eight

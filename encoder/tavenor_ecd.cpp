@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define TAVENOR_ECD_SSE2 1
+#include <emmintrin.h>
+#else
+#define TAVENOR_ECD_SSE2 0
+#endif
+
 #include "enc_encoder.h"
 
 namespace {
@@ -39,6 +46,86 @@ constexpr GreyPalette MakeGreyPalette() {
 
 constexpr GreyPalette kGreyPalette = MakeGreyPalette();
 
+// The modules' pixels, `top` pointing at the pixel of module (0, 0) (bottom-up rows: row y
+// at top - y * stride).
+void WriteModules(const Enc_Encoder& e, BYTE* top, int stride) {
+  const int n = e.moduleCount;
+  // The matrix is stored column by column, one byte of 0 or 1 per module: eight columns
+  // at a time, four modules down each are read as one word, the eight words merged into
+  // one byte per row (bit k from column x + k), and each such byte written as the eight
+  // grey pixels of its row from a table.
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
+    BYTE* out = top + x;
+    int y = 0;
+    for (; y + 4 <= n; y += 4, out -= 4 * stride) {
+      uint32_t rows = 0;  // byte j: the eight modules of row y + j
+      for (int k = 0; k < 8; ++k) {
+        uint32_t four;
+        std::memcpy(&four, col + k * ENC_MAX_MODULES + y, 4);
+        rows |= four << k;
+      }
+      for (int j = 0; j < 4; ++j)
+        std::memcpy(out - j * stride, &kGrey.row[(rows >> 8 * j) & 0xFF], 8);
+    }
+    for (; y < n; ++y, out -= stride) {
+      unsigned bits = 0;
+      for (int k = 0; k < 8; ++k) bits |= unsigned(col[k * ENC_MAX_MODULES + y]) << k;
+      std::memcpy(out, &kGrey.row[bits], 8);
+    }
+  }
+  for (; x < n; ++x) {
+    const uint8_t* c = e.matrix + x * ENC_MAX_MODULES;
+    BYTE* out = top + x;
+    for (int y = 0; y < n; ++y, out -= stride)
+      *out = static_cast<BYTE>(c[y] - 1);  // 1 -> 0, 0 -> 255
+  }
+}
+
+#if TAVENOR_ECD_SSE2
+// The same, sixteen columns by sixteen modules at a time: each column's sixteen bytes turned
+// into pixels (0 -> 255, 1 -> 0) and the 16 x 16 block transposed by four rounds of byte
+// interleaving (each round rotates the bits of (column, row) by one place), so that each
+// register then holds sixteen pixels of one row. The last block of a row or column
+// starts at N - 16 and overlaps the one before, writing the same pixels again.
+[[gnu::target("sse2"), gnu::always_inline]] inline void Interleave(const __m128i* from,
+                                                                   __m128i* to) {
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+    to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+  }
+}
+
+[[gnu::target("sse2")]] void WriteModulesSse2(const Enc_Encoder& e, BYTE* top, int stride) {
+  const int n = e.moduleCount;  // at least 21
+  const __m128i zero = _mm_setzero_si128();
+  for (int x0 = 0;; x0 += 16) {
+    if (x0 > n - 16) x0 = n - 16;
+    for (int y0 = 0;; y0 += 16) {
+      if (y0 > n - 16) y0 = n - 16;
+      __m128i a[16];
+#pragma GCC unroll 16
+      for (int i = 0; i < 16; ++i)
+        a[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                  e.matrix + (x0 + i) * ENC_MAX_MODULES + y0)),
+                              zero);
+      __m128i b[16];
+      Interleave(a, b);
+      Interleave(b, a);
+      Interleave(a, b);
+      Interleave(b, a);
+#pragma GCC unroll 16
+      for (int j = 0; j < 16; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(top - (y0 + j) * stride + x0), a[j]);
+      if (y0 == n - 16) break;
+    }
+    if (x0 == n - 16) break;
+  }
+}
+#endif
+
 HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   const int n = e.moduleCount;
   const int width = n + 2 * kQuietZone;
@@ -68,38 +155,13 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   Enc_FillBytes(pixels, 255, size_t(stride) * width);
   for (int r = 0; r < width; ++r)
     for (int c = width; c < stride; ++c) pixels[r * stride + c] = 0;
-  // The matrix is stored column by column, one byte of 0 or 1 per module: eight columns
-  // at a time, four modules down each are read as one word, the eight words merged into
-  // one byte per row (bit k from column x + k), and each such byte written as the eight
-  // grey pixels of its row from a table.
   BYTE* top = pixels + (width - 1 - kQuietZone) * stride + kQuietZone;  // row of module y = 0
-  int x = 0;
-  for (; x + 8 <= n; x += 8) {
-    const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-    BYTE* out = top + x;
-    int y = 0;
-    for (; y + 4 <= n; y += 4, out -= 4 * stride) {
-      uint32_t rows = 0;  // byte j: the eight modules of row y + j
-      for (int k = 0; k < 8; ++k) {
-        uint32_t four;
-        std::memcpy(&four, col + k * ENC_MAX_MODULES + y, 4);
-        rows |= four << k;
-      }
-      for (int j = 0; j < 4; ++j)
-        std::memcpy(out - j * stride, &kGrey.row[(rows >> 8 * j) & 0xFF], 8);
-    }
-    for (; y < n; ++y, out -= stride) {
-      unsigned bits = 0;
-      for (int k = 0; k < 8; ++k) bits |= unsigned(col[k * ENC_MAX_MODULES + y]) << k;
-      std::memcpy(out, &kGrey.row[bits], 8);
-    }
-  }
-  for (; x < n; ++x) {
-    const uint8_t* c = e.matrix + x * ENC_MAX_MODULES;
-    BYTE* out = top + x;
-    for (int y = 0; y < n; ++y, out -= stride)
-      *out = static_cast<BYTE>(c[y] - 1);  // 1 -> 0, 0 -> 255
-  }
+#if TAVENOR_ECD_SSE2
+  if (Enc_HasSse2())
+    WriteModulesSse2(e, top, stride);
+  else
+#endif
+    WriteModules(e, top, stride);
   GlobalUnlock(block);
   return block;
 }
@@ -125,8 +187,12 @@ void ReturnRecord(Enc_Encoder* e) {
 
 }  // namespace
 
-extern "C" HGLOBAL __stdcall TavenorEcd(int level, int version, int autoExtend, int mask,
-                                        const char* data, int length) {
+// Callers on Windows keep the stack aligned to 4 bytes only, the compiler's SSE2 code
+// (16-byte stack slots) wants 16: the entry aligns it.
+extern "C"
+    [[gnu::force_align_arg_pointer]] HGLOBAL __stdcall TavenorEcd(int level, int version,
+                                                                  int autoExtend, int mask,
+                                                                  const char* data, int length) {
   Enc_Encoder* e = TakeRecord();
   if (!e) return nullptr;
   HGLOBAL result = nullptr;

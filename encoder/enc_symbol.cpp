@@ -5,7 +5,7 @@
 #include <utility>
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "enc_encoder.h"
@@ -586,10 +586,27 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
   }
   return y;
 }
+
+// The same 32 modules at a time by AVX2 (for the search in AVX2 lanes), while the 32 bytes
+// lie within the column's storage: the bytes past N of a cleared column are 0, and the
+// bits past N are dropped besides.
+[[gnu::target("avx2")]] int GatherColumnAvx2(const uint8_t* col, int n, Word* d, Word* f, Word* k) {
+  int y = 0;
+  for (; y < n && y + 32 <= ENC_MAX_MODULES; y += 32) {  // 32 divides 64: one word each
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + y));
+    const int shift = y % kBits;
+    const uint32_t valid = n - y >= 32 ? ~0u : (1u << (n - y)) - 1;
+    d[y / kBits] |= Word(unsigned(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))) & valid) << shift;
+    k[y / kBits] |= Word(unsigned(_mm256_movemask_epi8(_mm256_slli_epi16(v, 3))) & valid) << shift;
+    f[y / kBits] |= Word(unsigned(_mm256_movemask_epi8(_mm256_slli_epi16(v, 2))) & valid) << shift;
+  }
+  return y < n ? y : n;
+}
 #endif
 
-// kVector: the flags are gathered by SSE2 where the mask search uses popcount.
-template <bool kVector>
+// kVector: the flags are gathered by SSE2 where the mask search uses popcount, by AVX2
+// (kVector == 2) for the search in AVX2 lanes.
+template <int kVector>
 void Pack(const Enc_Encoder& e, PackedPlanes& s) {
   const int n = e.moduleCount;
   const int words = (n + kBits - 1) / kBits;
@@ -600,7 +617,10 @@ void Pack(const Enc_Encoder& e, PackedPlanes& s) {
     Word d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
     int y = 0;
 #if ENC_HARDWARE_POPCOUNT
-    if constexpr (kVector) y = GatherColumnSse2(col, n, d, f, k);
+    if constexpr (kVector == 2)
+      y = GatherColumnAvx2(col, n, d, f, k);
+    else if constexpr (kVector == 1)
+      y = GatherColumnSse2(col, n, d, f, k);
 #endif
     for (; y + 8 <= n; y += 8) {  // eight modules at a time
       const int shift = y % kBits;
@@ -748,7 +768,7 @@ struct LaneSearch : PackedPlanes {
 
 int SearchMasksInLanes(const Enc_Encoder& e) {
   LaneSearch s;
-  Pack<ENC_HARDWARE_POPCOUNT != 0>(e, s);
+  Pack<ENC_HARDWARE_POPCOUNT ? 2 : 0>(e, s);
   const int n = e.moduleCount;
   Plane* planes[4] = {&s.baseRows, &s.freeRows, &s.baseCols, &s.freeCols};
   for (Plane* p : planes)

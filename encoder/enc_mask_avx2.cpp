@@ -74,9 +74,18 @@ typedef uint64_t Lanes __attribute__((vector_size(32)));
 
 #define ENC_LANES_INLINE [[gnu::always_inline]] inline
 
-ENC_LANES_INLINE Lanes Pick(const uint64_t* byMask, const int* masks) {
-  return Lanes{byMask[masks[0]], byMask[masks[1]], byMask[masks[2]], byMask[masks[3]]};
-}
+// The entries of four masks from a table by mask: one load for four masks in a row.
+struct Picker {
+  explicit Picker(const int* m)
+      : masks(m), inRow(m[1] == m[0] + 1 && m[2] == m[0] + 2 && m[3] == m[0] + 3) {}
+  ENC_LANES_INLINE Lanes operator()(const uint64_t* byMask) const {
+    if (inRow)
+      return Lanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(byMask + masks[0])));
+    return Lanes{byMask[masks[0]], byMask[masks[1]], byMask[masks[2]], byMask[masks[3]]};
+  }
+  const int* masks;
+  bool inRow;
+};
 
 ENC_LANES_INLINE Lanes Broadcast(const uint8_t* p) {
   uint64_t v;
@@ -201,7 +210,8 @@ inline uint64_t LowBits(int bits) {
   return bits >= 64 ? ~uint64_t(0) : bits <= 0 ? 0 : (uint64_t(1) << bits) - 1;
 }
 
-void SetUpGroup(const Enc_LanePlanes& p, const int* masks, Group& g) {
+void SetUpGroup(const Enc_LanePlanes& p, const uint64_t* formatWords, const int* masks, Group& g) {
+  const Picker pick(masks);
   const int n = p.n;
   for (int k = 0; k < kLanes; ++k) g.masks[k] = masks[k];
   const int words = p.folded ? 1 : (n + 63) / 64;
@@ -217,18 +227,15 @@ void SetUpGroup(const Enc_LanePlanes& p, const int* masks, Group& g) {
   for (int r = 0; r < kPeriod; ++r)
     for (int w = 0; w < words; ++w) {
       if (p.folded) {
-        g.rows.pattern[r][0] = Pick(kLanePatterns.folded[r], masks);
+        g.rows.pattern[r][0] = pick(kLanePatterns.folded[r]);
       } else {
-        g.rows.pattern[r][w] = Pick(kLanePatterns.rows[r][w], masks);
-        g.cols.pattern[r][w] = Pick(kLanePatterns.cols[r][w], masks);
+        g.rows.pattern[r][w] = pick(kLanePatterns.rows[r][w]);
+        g.cols.pattern[r][w] = pick(kLanePatterns.cols[r][w]);
       }
     }
   for (int i = 0; i < 17; ++i)
     for (int w = 0; w < words; ++w) g.rows.format[i][w] = g.cols.format[i][w] = Lanes{};
-  const Lanes word = {Enc_FormatWord(p.level, masks[0]) | ENC_FORMAT_DARK,
-                      Enc_FormatWord(p.level, masks[1]) | ENC_FORMAT_DARK,
-                      Enc_FormatWord(p.level, masks[2]) | ENC_FORMAT_DARK,
-                      Enc_FormatWord(p.level, masks[3]) | ENC_FORMAT_DARK};
+  const Lanes word = pick(formatWords);
   auto index = [n](int t) { return t <= 8 ? t : 9 + t - (n - 8); };
   for (const Enc_FormatModule& f : kEncFormatModules) {
     const int x = f.x < 0 ? n + f.x : f.x, y = f.y < 0 ? n + f.y : f.y;
@@ -297,13 +304,15 @@ void FinderCounts(const Enc_LanePlanes& p, const Group& g, int* out) {
 
 int Enc_SearchMasksAvx2(const Enc_LanePlanes& p) {
   Group g;
+  uint64_t formatWords[8];  // with the dark module
+  for (int m = 0; m < 8; ++m) formatWords[m] = Enc_FormatWord(p.level, m) | ENC_FORMAT_DARK;
   // The finder-like patterns are the dearest part of the score: every mask is scored
   // without them first, four at a time, and they are counted only for the masks that can
   // still win, the most promising first, up to four at a time.
   int partial[8];
   for (int first = 0; first < 8; first += kLanes) {
     const int masks[kLanes] = {first, first + 1, first + 2, first + 3};
-    SetUpGroup(p, masks, g);
+    SetUpGroup(p, formatWords, masks, g);
     PartialScores(p, g, partial + first);
   }
   int order[8];
@@ -327,7 +336,7 @@ int Enc_SearchMasksAvx2(const Enc_LanePlanes& p) {
     }
     if (count == 0) break;
     for (int k = count; k < kLanes; ++k) masks[k] = masks[0];
-    SetUpGroup(p, masks, g);
+    SetUpGroup(p, formatWords, masks, g);
     int hits[kLanes];
     FinderCounts(p, g, hits);
     for (int k = 0; k < count; ++k) {

@@ -318,7 +318,6 @@ int Enc_AppendBits(Enc_Encoder& e, int pos, uint32_t value, int count) {
 }
 
 bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group) {
-  std::memset(e.dataCodewords, 0, sizeof e.dataCodewords);
   e.bitCount = 0;
   e.segmentCount = 0;
   if (length > ENC_MAX_SEGMENTS) {  // the segment table holds one segment per byte at most
@@ -332,6 +331,14 @@ bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int gro
   MergeNumericAlphanumeric(t);
   MergeIntoBytes(t);
   t.Finish();
+  // The writer ORs into cleared bytes: those of the stream, and the one after it for the
+  // terminator (the pad codewords after it are written whole).
+  int bits = 0;
+  for (int s = 0; s < e.segmentCount && bits <= ENC_MAX_BITS; ++s)
+    bits += Enc_SegmentBitCost(e.segmentModes[s], e.segmentLengths[s], group);
+  const int used = bits / 8 + 2;
+  Enc_FillBytes(e.dataCodewords, 0,
+                used < ENC_MAX_DATA_CODEWORDS ? size_t(used) : sizeof e.dataCodewords);
   e.bitCount = WriteSegments(e, data, group);
   return e.bitCount != -1;
 }

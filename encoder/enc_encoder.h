@@ -76,7 +76,8 @@ bool Enc_EncodeData(Enc_Encoder& e, int level, int version, int autoExtend, int 
 int Enc_ChooseVersion(Enc_Encoder& e, int requestedVersion, const uint8_t* data, int length);
 // Segments and bit stream with the count widths of version group 0 (1-9), 1 (10-26) or
 // 2 (27-40); false when the stream passes ENC_MAX_BITS. Needs nothing; sets
-// segmentCount, segmentModes, segmentLengths, dataCodewords (cleared first) and bitCount.
+// segmentCount, segmentModes, segmentLengths, dataCodewords (the stream and the byte after
+// it; the bytes after those are left as they were) and bitCount.
 bool Enc_BuildBitStream(Enc_Encoder& e, const uint8_t* data, int length, int group);
 int Enc_SegmentBitCost(int mode, int length, int group);
 // Writes the lowest `count` bits of value at bit position pos (ORed into dataCodewords,
@@ -101,6 +102,10 @@ void Enc_ComputeEcc(uint8_t* work, int d, int e);
 // no block of the version table has.
 bool Enc_EccByTables(const uint8_t* data, int d, int e, uint8_t* out, bool sse2);
 bool Enc_HasSse2();
+// memset for the record's tables and the symbol's bitmap: SSE2 stores where the processor
+// has SSE2, in place of a call into the C runtime (slow under Windows's own for the few
+// kilobytes of a call).
+void Enc_FillBytes(void* p, uint8_t value, size_t count);
 
 // ---- symbol construction -------------------------------------------------------------
 //
@@ -161,3 +166,10 @@ int Enc_ChooseMask(const Enc_Encoder& e);
 // Enc_ChooseMask uses the processor's popcount instruction where the processor has one;
 // this is the same search without it, for processors without it (and for tests).
 int Enc_ChooseMaskPortable(const Enc_Encoder& e);
+// The forms of the search, each with the same result: machine words with the carry-save
+// tally, machine words with the popcount instruction, and four masks at a time in AVX2's
+// 64-bit lanes. Enc_ChooseMask takes the last of them that the processor has.
+enum { ENC_MASK_SEARCH_PORTABLE, ENC_MASK_SEARCH_POPCOUNT, ENC_MASK_SEARCH_AVX2 };
+bool Enc_HasMaskSearch(int form);
+// The search in the given form, which must be one the processor has (Enc_HasMaskSearch).
+int Enc_ChooseMaskWith(const Enc_Encoder& e, int form);

@@ -5,10 +5,11 @@
 #include <utility>
 
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "enc_encoder.h"
+#include "enc_mask_search.h"
 #include "enc_tables.h"
 
 namespace {
@@ -70,24 +71,9 @@ void SetFunction(Enc_Encoder& e, int x, int y, bool dark) {
 // Calls put(x, y, dark) for the 30 format modules of the word and the dark module.
 template <class Put>
 void ForEachFormatModule(int n, uint32_t word, Put put) {
-  for (int k = 0; k < 15; ++k) {
-    const bool dark = (word >> k) & 1;
-    if (k < 6)
-      put(8, k, dark);
-    else if (k == 6)
-      put(8, 7, dark);
-    else if (k == 7)
-      put(8, 8, dark);
-    else if (k == 8)
-      put(7, 8, dark);
-    else
-      put(14 - k, 8, dark);
-    if (k < 8)
-      put(n - 1 - k, 8, dark);
-    else
-      put(8, n - 15 + k, dark);
-  }
-  put(8, n - 8, true);
+  word |= ENC_FORMAT_DARK;
+  for (const Enc_FormatModule& f : kEncFormatModules)
+    put(f.x < 0 ? n + f.x : f.x, f.y < 0 ? n + f.y : f.y, ((word >> f.bit) & 1) != 0);
 }
 
 inline int Popcount(uint64_t v) {
@@ -520,13 +506,18 @@ namespace {
 
 // The placed codewords and function patterns in packed form, once per symbol; each mask
 // is then one XOR per line and word: masked = base ^ (pattern & free).
+// Lines -4 to -1 and N to N + 3 are written only where a search reads them.
 enum { kPlaneLines = kBits * ENC_PACK_WORDS };
 struct Plane {
-  Word line[kPlaneLines][ENC_PACK_WORDS];
+  Word lines[int(ENC_PACK_MARGIN) + kPlaneLines][ENC_PACK_WORDS];
+  Word* line(int i) { return lines[ENC_PACK_MARGIN + i]; }
+  const Word* line(int i) const { return lines[ENC_PACK_MARGIN + i]; }
 };
-struct MaskSearch {
+struct PackedPlanes {
   Plane baseRows, baseCols;  // data bits and dark function modules, before masking
   Plane freeRows, freeCols;  // data modules: the ones a mask changes
+};
+struct MaskSearch : PackedPlanes {
   union {
     Enc_PackedMatrix packed;  // the masked matrix
     struct {                  // the same for a symbol of at most kBits / 2 modules a side
@@ -573,9 +564,9 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
   Word block[kBits];
   for (int bx = 0; bx < words; ++bx)
     for (int by = 0; by < words; ++by) {
-      for (int i = 0; i < size; ++i) block[i] = cols->line[kBits * bx + i][by];
+      for (int i = 0; i < size; ++i) block[i] = cols->line(kBits * bx + i)[by];
       TransposeBlock(block, size);
-      for (int j = 0; j < size; ++j) rows->line[kBits * by + j][bx] = block[j];
+      for (int j = 0; j < size; ++j) rows->line(kBits * by + j)[bx] = block[j];
     }
 }
 
@@ -595,21 +586,41 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
   }
   return y;
 }
+
+// The same 32 modules at a time by AVX2 (for the search in AVX2 lanes), while the 32 bytes
+// lie within the column's storage: the bytes past N of a cleared column are 0, and the
+// bits past N are dropped besides.
+[[gnu::target("avx2")]] int GatherColumnAvx2(const uint8_t* col, int n, Word* d, Word* f, Word* k) {
+  int y = 0;
+  for (; y < n && y + 32 <= ENC_MAX_MODULES; y += 32) {  // 32 divides 64: one word each
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(col + y));
+    const int shift = y % kBits;
+    const uint32_t valid = n - y >= 32 ? ~0u : (1u << (n - y)) - 1;
+    d[y / kBits] |= Word(unsigned(_mm256_movemask_epi8(_mm256_slli_epi16(v, 6))) & valid) << shift;
+    k[y / kBits] |= Word(unsigned(_mm256_movemask_epi8(_mm256_slli_epi16(v, 3))) & valid) << shift;
+    f[y / kBits] |= Word(unsigned(_mm256_movemask_epi8(_mm256_slli_epi16(v, 2))) & valid) << shift;
+  }
+  return y < n ? y : n;
+}
 #endif
 
-// kVector: the flags are gathered by SSE2 where the mask search uses popcount.
-template <bool kVector>
-void Pack(const Enc_Encoder& e, MaskSearch& s) {
+// kVector: the flags are gathered by SSE2 where the mask search uses popcount, by AVX2
+// (kVector == 2) for the search in AVX2 lanes.
+template <int kVector>
+void Pack(const Enc_Encoder& e, PackedPlanes& s) {
   const int n = e.moduleCount;
   const int words = (n + kBits - 1) / kBits;
   for (int x = 0; x < n; ++x) {
-    Word* base = s.baseCols.line[x];
-    Word* free = s.freeCols.line[x];
+    Word* base = s.baseCols.line(x);
+    Word* free = s.freeCols.line(x);
     const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     Word d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
     int y = 0;
 #if ENC_HARDWARE_POPCOUNT
-    if constexpr (kVector) y = GatherColumnSse2(col, n, d, f, k);
+    if constexpr (kVector == 2)
+      y = GatherColumnAvx2(col, n, d, f, k);
+    else if constexpr (kVector == 1)
+      y = GatherColumnSse2(col, n, d, f, k);
 #endif
     for (; y + 8 <= n; y += 8) {  // eight modules at a time
       const int shift = y % kBits;
@@ -633,10 +644,13 @@ void Pack(const Enc_Encoder& e, MaskSearch& s) {
   // the transposes read whole blocks: the columns past N are empty
   const int size = words == 1 && n <= kBits / 2 ? kBits / 2 : kBits;
   for (int x = n; x < (words - 1) * kBits + size; ++x)
-    for (int w = 0; w < words; ++w) s.baseCols.line[x][w] = s.freeCols.line[x][w] = 0;
+    for (int w = 0; w < words; ++w) s.baseCols.line(x)[w] = s.freeCols.line(x)[w] = 0;
   TransposePlane(&s.baseCols, &s.baseRows, words, size);
   TransposePlane(&s.freeCols, &s.freeRows, words, size);
-  // the light lines around the symbol
+}
+
+// The light lines around the symbol in the masked matrix.
+void ClearPackedMargins(MaskSearch& s, int n) {
   for (int i = 0; i < ENC_PACK_MARGIN; ++i)
     for (int w = 0; w < ENC_PACK_WORDS; ++w) {
       s.packed.rows[i][w] = s.packed.cols[i][w] = 0;
@@ -653,8 +667,8 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
     const Word* rp = kMasks.row[mask][r];
     const Word* cp = kMasks.col[mask][r];
     for (int w = 0; w < words; ++w) {
-      rows[i][w] = s.baseRows.line[i][w] ^ (rp[w] & s.freeRows.line[i][w]);
-      cols[i][w] = s.baseCols.line[i][w] ^ (cp[w] & s.freeCols.line[i][w]);
+      rows[i][w] = s.baseRows.line(i)[w] ^ (rp[w] & s.freeRows.line(i)[w]);
+      cols[i][w] = s.baseCols.line(i)[w] ^ (cp[w] & s.freeCols.line(i)[w]);
     }
   }
   ForEachFormatModule(n, Enc_FormatWord(e.level, mask), [&](int x, int y, bool dark) {
@@ -668,8 +682,8 @@ void ApplyPackedMask(const Enc_Encoder& e, MaskSearch& s, int mask) {
 // The planes of a small symbol folded as FoldedLines, and its margins cleared.
 void FoldPlanes(MaskSearch& s, int n) {
   for (int i = 0; i < n; ++i) {
-    s.folded.base[i] = s.baseCols.line[i][0] | s.baseRows.line[i][0] << (kBits / 2);
-    s.folded.free[i] = s.freeCols.line[i][0] | s.freeRows.line[i][0] << (kBits / 2);
+    s.folded.base[i] = s.baseCols.line(i)[0] | s.baseRows.line(i)[0] << (kBits / 2);
+    s.folded.free[i] = s.freeCols.line(i)[0] | s.freeRows.line(i)[0] << (kBits / 2);
   }
   for (int i = 0; i < ENC_PACK_MARGIN; ++i)
     s.folded.lines[i][0] = s.folded.lines[ENC_PACK_MARGIN + n + i][0] = 0;
@@ -697,6 +711,7 @@ ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
   MaskSearch s;
   Pack<kHardware>(e, s);
   const int n = e.moduleCount;
+  ClearPackedMargins(s, n);
   const bool folded = 2 * n <= kBits;
   if (folded) FoldPlanes(s, n);
   auto apply = [&](int m) {
@@ -744,30 +759,148 @@ ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
 }
 #endif
 
+// The planes and their light margins for the search in vector lanes, which reads them as
+// 64-bit words: a line of ENC_PACK_WORDS machine words is ENC_LANE_WORDS such words.
+static_assert(sizeof(Word) * ENC_PACK_WORDS == 8 * ENC_LANE_WORDS);
+struct LaneSearch : PackedPlanes {
+  uint64_t foldedBase[ENC_PACK_LINES], foldedFree[ENC_PACK_LINES];  // line t at [4 + t]
+};
+
+int SearchMasksInLanes(const Enc_Encoder& e) {
+  LaneSearch s;
+  Pack<ENC_HARDWARE_POPCOUNT ? 2 : 0>(e, s);
+  const int n = e.moduleCount;
+  Plane* planes[4] = {&s.baseRows, &s.freeRows, &s.baseCols, &s.freeCols};
+  for (Plane* p : planes)
+    for (int i = 0; i < ENC_PACK_MARGIN; ++i)
+      for (int w = 0; w < ENC_PACK_WORDS; ++w) p->line(-1 - i)[w] = p->line(n + i)[w] = 0;
+  Enc_LanePlanes lanes{n,
+                       e.level,
+                       2 * n <= 64,
+                       s.baseRows.line(0),
+                       s.freeRows.line(0),
+                       s.baseCols.line(0),
+                       s.freeCols.line(0)};
+  if (lanes.folded) {
+    for (int t = -ENC_PACK_MARGIN; t < n + ENC_PACK_MARGIN; ++t) {
+      s.foldedBase[ENC_PACK_MARGIN + t] =
+          uint64_t(s.baseCols.line(t)[0]) | uint64_t(s.baseRows.line(t)[0]) << 32;
+      s.foldedFree[ENC_PACK_MARGIN + t] =
+          uint64_t(s.freeCols.line(t)[0]) | uint64_t(s.freeRows.line(t)[0]) << 32;
+    }
+    lanes.baseRows = s.foldedBase + ENC_PACK_MARGIN;
+    lanes.freeRows = s.foldedFree + ENC_PACK_MARGIN;
+  }
+  return Enc_SearchMasksAvx2(lanes);
+}
+
 }  // namespace
 
 int Enc_ChooseMaskPortable(const Enc_Encoder& e) { return SearchMasks<false>(e); }
 
-int Enc_ChooseMask(const Enc_Encoder& e) {
+bool Enc_HasMaskSearch(int form) {
+  switch (form) {
+    case ENC_MASK_SEARCH_PORTABLE:
+      return true;
+    case ENC_MASK_SEARCH_POPCOUNT:
 #if ENC_HARDWARE_POPCOUNT
-  if (__builtin_cpu_supports("popcnt")) return SearchMasksHardware(e);
+      return __builtin_cpu_supports("popcnt");
+#else
+      return false;
 #endif
-  return Enc_ChooseMaskPortable(e);
+    case ENC_MASK_SEARCH_AVX2:
+      return Enc_HasAvx2();
+    default:
+      return false;
+  }
 }
+
+int Enc_ChooseMaskWith(const Enc_Encoder& e, int form) {
+  switch (form) {
+#if ENC_HARDWARE_POPCOUNT
+    case ENC_MASK_SEARCH_POPCOUNT:
+      return SearchMasksHardware(e);
+#endif
+    case ENC_MASK_SEARCH_AVX2:
+      return SearchMasksInLanes(e);
+    default:
+      return Enc_ChooseMaskPortable(e);
+  }
+}
+
+int Enc_ChooseMask(const Enc_Encoder& e) {
+  static const int form = Enc_HasMaskSearch(ENC_MASK_SEARCH_AVX2)       ? ENC_MASK_SEARCH_AVX2
+                          : Enc_HasMaskSearch(ENC_MASK_SEARCH_POPCOUNT) ? ENC_MASK_SEARCH_POPCOUNT
+                                                                        : ENC_MASK_SEARCH_PORTABLE;
+  return Enc_ChooseMaskWith(e, form);
+}
+
+namespace {
+
+#if ENC_HARDWARE_POPCOUNT
+[[gnu::target("sse2")]] void FillSse2(uint8_t* p, uint8_t value, size_t count) {
+  const __m128i v = _mm_set1_epi8(char(value));
+  size_t i = 0;
+  for (; i + 16 <= count; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+  if (count >= 16)  // the last bytes as one more store, overlapping the one before
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + count - 16), v);
+  else
+    for (; i < count; ++i) p[i] = value;
+}
+#endif
+
+}  // namespace
+
+void Enc_FillBytes(void* p, uint8_t value, size_t count) {
+#if ENC_HARDWARE_POPCOUNT
+  if (Enc_HasSse2()) return FillSse2(static_cast<uint8_t*>(p), value, count);
+#endif
+  std::memset(p, value, count);
+}
+
+namespace {
+
+#if ENC_HARDWARE_POPCOUNT
+// The mask applied to a column and every module turned into 1 (dark) or 0 (light),
+// sixteen modules at a time; the modules done, a multiple of 16.
+[[gnu::target("sse2")]] int FinishColumnSse2(uint8_t* col, const uint8_t* pattern, int n) {
+  const __m128i one = _mm_set1_epi8(1), function = _mm_set1_epi8(ENC_FUNCTION);
+  int y = 0;
+  for (; y + 16 <= n; y += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + y));
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + y));
+    const __m128i isFunction = _mm_cmpeq_epi8(_mm_and_si128(v, function), function);
+    const __m128i functionDark = _mm_and_si128(_mm_srli_epi16(v, 4), one);                // 0x10
+    const __m128i dataDark = _mm_and_si128(_mm_xor_si128(_mm_srli_epi16(v, 1), p), one);  // 0x02
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(col + y),
+                     _mm_or_si128(_mm_and_si128(isFunction, functionDark),
+                                  _mm_andnot_si128(isFunction, dataDark)));
+  }
+  return y;
+}
+#endif
+
+}  // namespace
 
 void Enc_BuildSymbol(Enc_Encoder& e) {
   const int n = e.moduleCount;
   // Only the columns of the N x N part are ever read.
-  std::memset(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
+  Enc_FillBytes(e.matrix, 0, size_t(n) * ENC_MAX_MODULES);
   Enc_PlaceFunctionPatterns(e);
   Enc_PlaceCodewords(e);
   if (e.mask < 0) e.mask = Enc_ChooseMask(e);
   Enc_PlaceFormatInfo(e, e.mask);
   // Apply the mask and turn every module into 1 (dark) or 0 (light) in one pass.
+  const bool sse2 = Enc_HasSse2();
   for (int x = 0; x < n; ++x) {
     uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
     int y = 0;
+#if ENC_HARDWARE_POPCOUNT
+    if (sse2) y = FinishColumnSse2(col, pattern, n);
+#else
+    (void)sse2;
+#endif
     for (; y + int(sizeof(Word)) <= n; y += sizeof(Word)) {  // a word of modules at a time
       Word v, p;
       std::memcpy(&v, col + y, sizeof v);

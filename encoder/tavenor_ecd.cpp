@@ -4,6 +4,13 @@
 
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define TAVENOR_ECD_SSE2 1
+#include <emmintrin.h>
+#else
+#define TAVENOR_ECD_SSE2 0
+#endif
+
 #include "enc_encoder.h"
 
 namespace {
@@ -26,37 +33,27 @@ constexpr GreyRows MakeGreyRows() {
 
 constexpr GreyRows kGrey = MakeGreyRows();
 
-HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
+// The palette: entry i is grey level i (blue, green, red, 0).
+struct GreyPalette {
+  uint32_t entry[256];
+};
+
+constexpr GreyPalette MakeGreyPalette() {
+  GreyPalette t{};
+  for (uint32_t i = 0; i < 256; ++i) t.entry[i] = i * 0x010101u;
+  return t;
+}
+
+constexpr GreyPalette kGreyPalette = MakeGreyPalette();
+
+// The modules' pixels, `top` pointing at the pixel of module (0, 0) (bottom-up rows: row y
+// at top - y * stride).
+void WriteModules(const Enc_Encoder& e, BYTE* top, int stride) {
   const int n = e.moduleCount;
-  const int width = n + 2 * kQuietZone;
-  const int stride = ((width * 8 + 31) / 32) * 4;
-  const DWORD size = kHeaderBytes + DWORD(stride) * width;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  if (!block) return nullptr;
-  BYTE* p = static_cast<BYTE*>(GlobalLock(block));
-  if (!p) {
-    GlobalFree(block);
-    return nullptr;
-  }
-  BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
-  h->biSize = sizeof(BITMAPINFOHEADER);
-  h->biWidth = width;
-  h->biHeight = width;  // positive: bottom-up
-  h->biPlanes = 1;
-  h->biBitCount = 8;
-  h->biCompression = BI_RGB;
-  h->biSizeImage = DWORD(stride) * width;
-  h->biClrUsed = 256;
-  uint32_t* palette = reinterpret_cast<uint32_t*>(p + sizeof(BITMAPINFOHEADER));
-  for (uint32_t i = 0; i < 256; ++i) palette[i] = i * 0x010101u;  // blue, green, red, 0
-  BYTE* pixels = p + kHeaderBytes;
-  // Light everywhere first; the padding bytes of each row stay 0.
-  for (int r = 0; r < width; ++r) std::memset(pixels + r * stride, 255, width);
   // The matrix is stored column by column, one byte of 0 or 1 per module: eight columns
   // at a time, four modules down each are read as one word, the eight words merged into
   // one byte per row (bit k from column x + k), and each such byte written as the eight
   // grey pixels of its row from a table.
-  BYTE* top = pixels + (width - 1 - kQuietZone) * stride + kQuietZone;  // row of module y = 0
   int x = 0;
   for (; x + 8 <= n; x += 8) {
     const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
@@ -84,6 +81,87 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
     for (int y = 0; y < n; ++y, out -= stride)
       *out = static_cast<BYTE>(c[y] - 1);  // 1 -> 0, 0 -> 255
   }
+}
+
+#if TAVENOR_ECD_SSE2
+// The same, sixteen columns by sixteen modules at a time: each column's sixteen bytes turned
+// into pixels (0 -> 255, 1 -> 0) and the 16 x 16 block transposed by four rounds of byte
+// interleaving (each round rotates the bits of (column, row) by one place), so that each
+// register then holds sixteen pixels of one row. The last block of a row or column
+// starts at N - 16 and overlaps the one before, writing the same pixels again.
+[[gnu::target("sse2"), gnu::always_inline]] inline void Interleave(const __m128i* from,
+                                                                   __m128i* to) {
+#pragma GCC unroll 8
+  for (int i = 0; i < 8; ++i) {
+    to[2 * i] = _mm_unpacklo_epi8(from[i], from[i + 8]);
+    to[2 * i + 1] = _mm_unpackhi_epi8(from[i], from[i + 8]);
+  }
+}
+
+[[gnu::target("sse2")]] void WriteModulesSse2(const Enc_Encoder& e, BYTE* top, int stride) {
+  const int n = e.moduleCount;  // at least 21
+  const __m128i zero = _mm_setzero_si128();
+  for (int x0 = 0;; x0 += 16) {
+    if (x0 > n - 16) x0 = n - 16;
+    for (int y0 = 0;; y0 += 16) {
+      if (y0 > n - 16) y0 = n - 16;
+      __m128i a[16];
+#pragma GCC unroll 16
+      for (int i = 0; i < 16; ++i)
+        a[i] = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                                  e.matrix + (x0 + i) * ENC_MAX_MODULES + y0)),
+                              zero);
+      __m128i b[16];
+      Interleave(a, b);
+      Interleave(b, a);
+      Interleave(a, b);
+      Interleave(b, a);
+#pragma GCC unroll 16
+      for (int j = 0; j < 16; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(top - (y0 + j) * stride + x0), a[j]);
+      if (y0 == n - 16) break;
+    }
+    if (x0 == n - 16) break;
+  }
+}
+#endif
+
+HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
+  const int n = e.moduleCount;
+  const int width = n + 2 * kQuietZone;
+  const int stride = ((width * 8 + 31) / 32) * 4;
+  const DWORD size = kHeaderBytes + DWORD(stride) * width;
+  // every byte is written below: no zero fill by the allocator
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!block) return nullptr;
+  BYTE* p = static_cast<BYTE*>(GlobalLock(block));
+  if (!p) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  BITMAPINFOHEADER* h = reinterpret_cast<BITMAPINFOHEADER*>(p);
+  *h = BITMAPINFOHEADER{};
+  h->biSize = sizeof(BITMAPINFOHEADER);
+  h->biWidth = width;
+  h->biHeight = width;  // positive: bottom-up
+  h->biPlanes = 1;
+  h->biBitCount = 8;
+  h->biCompression = BI_RGB;
+  h->biSizeImage = DWORD(stride) * width;
+  h->biClrUsed = 256;
+  std::memcpy(p + sizeof(BITMAPINFOHEADER), kGreyPalette.entry, sizeof kGreyPalette.entry);
+  BYTE* pixels = p + kHeaderBytes;
+  // Light everywhere first, the padding bytes at the end of each row 0.
+  Enc_FillBytes(pixels, 255, size_t(stride) * width);
+  for (int r = 0; r < width; ++r)
+    for (int c = width; c < stride; ++c) pixels[r * stride + c] = 0;
+  BYTE* top = pixels + (width - 1 - kQuietZone) * stride + kQuietZone;  // row of module y = 0
+#if TAVENOR_ECD_SSE2
+  if (Enc_HasSse2())
+    WriteModulesSse2(e, top, stride);
+  else
+#endif
+    WriteModules(e, top, stride);
   GlobalUnlock(block);
   return block;
 }
@@ -109,8 +187,12 @@ void ReturnRecord(Enc_Encoder* e) {
 
 }  // namespace
 
-extern "C" HGLOBAL __stdcall TavenorEcd(int level, int version, int autoExtend, int mask,
-                                        const char* data, int length) {
+// Callers on Windows keep the stack aligned to 4 bytes only, the compiler's SSE2 code
+// (16-byte stack slots) wants 16: the entry aligns it.
+extern "C"
+    [[gnu::force_align_arg_pointer]] HGLOBAL __stdcall TavenorEcd(int level, int version,
+                                                                  int autoExtend, int mask,
+                                                                  const char* data, int length) {
   Enc_Encoder* e = TakeRecord();
   if (!e) return nullptr;
   HGLOBAL result = nullptr;

@@ -2,6 +2,7 @@
 // and the mask choice.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -262,8 +263,12 @@ TEST(EncSymbol, PackedScorerEqualsTheReferenceOnRandomMatrices) {
 TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask) {
   std::mt19937 rng(99);
   int ties = 0;
-  // small symbols, then the versions whose rows take two and three 64-bit words
-  const int larger[] = {5, 10, 11, 12, 15, 16, 20, 27, 31, 36, 40};
+  // small symbols, then the versions whose rows take two and three 64-bit words (12, 13
+  // and 28 with modules on the first bit of a word)
+  const int larger[] = {5, 10, 11, 12, 13, 15, 16, 20, 27, 28, 31, 36, 40};
+  const int kForms[] = {ENC_MASK_SEARCH_PORTABLE, ENC_MASK_SEARCH_POPCOUNT, ENC_MASK_SEARCH_AVX2};
+  for (int form : kForms)
+    if (!Enc_HasMaskSearch(form)) std::printf("mask search form %d: not on this processor\n", form);
   const int rounds = 150 + static_cast<int>(sizeof larger / sizeof *larger);
   for (int round = 0; round < rounds; ++round) {
     const int version = round < 150 ? 0 : larger[round - 150];
@@ -281,6 +286,10 @@ TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask) {
     for (int m = best + 1; m < 8; ++m) ties += scores[m] == scores[best];
     EXPECT_EQ(Enc_ChooseMask(*placed), best) << text;
     EXPECT_EQ(Enc_ChooseMaskPortable(*placed), best) << text;
+    for (int form : kForms) {
+      if (!Enc_HasMaskSearch(form)) continue;
+      EXPECT_EQ(Enc_ChooseMaskWith(*placed, form), best) << "form " << form << ": " << text;
+    }
     auto automatic = Encode(text, level, version);
     ASSERT_TRUE(automatic);
     EXPECT_EQ(automatic->mask, best);

@@ -1017,19 +1017,22 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         }
         const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
         // The threshold surface is smooth: the value at the centre serves the module.
-        if (k == 0 || threshold < 0) threshold = bin.Threshold(px, py);
+        // The contrast of its cell comes with it (a point off the centre that needs
+        // the threshold leaves the contrast unused).
+        if (k == 0 || threshold < 0) {
+          const BinaryImage::Levels at = bin.LevelsInside(px, py);
+          threshold = at.threshold;
+          contrast = at.contrast;
+        }
         const int d = sign * (threshold - pixels[static_cast<size_t>(py) * stride + px]);
         // A centre this far from the threshold decides the module whatever the local
-        // contrast (at most 255) makes the margin: no need to look it up.
+        // contrast (at most 255) makes the margin.
         if (k == 0 && std::abs(d) >= kDecisiveMargins * kMostMargin) {
           s = kOff[0][2] * d;
           weight = kOff[0][2];
           break;
         }
-        if (k == 0) {
-          contrast = bin.Contrast(px, py);
-          margin = std::max(kLeastMargin, contrast * kMarginShare);
-        }
+        if (k == 0) margin = std::max(kLeastMargin, contrast * kMarginShare);
         s += kOff[k][2] * d;
         weight += kOff[k][2];
         ++votes;

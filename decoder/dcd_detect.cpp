@@ -2,6 +2,7 @@
 #include "dcd_detect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -966,6 +967,48 @@ double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
         if (static_cast<double>(kModules - (total - match)) / kModules < floor) return 0;
       }
   return static_cast<double>(match) / total;
+}
+
+bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
+                     const AlignmentMesh* mesh, double share) {
+  constexpr int kModules = 3 * 8 * 8;
+  struct Module {
+    int8_t corner, fi, fj;  // fi, fj from the finder's own corner of its 8 x 8 area
+    bool dark;
+  };
+  // The separators and the finders' outer rings first: a map that misplaces the
+  // finders (a wrong module count, clutter) shows there first, while the finder
+  // centres that the map was made from match nearly always.
+  static const auto order = [] {
+    std::array<Module, kModules> m{};
+    int k = 0;
+    for (int ring = 4; ring >= 0; --ring)
+      for (int8_t c = 0; c < 3; ++c)
+        for (int8_t fj = 0; fj < 8; ++fj)
+          for (int8_t fi = 0; fi < 8; ++fi) {
+            const int r = std::min(4, std::max(std::abs(fi - 3), std::abs(fj - 3)));
+            if (r == ring) m[k++] = {c, fi, fj, fi < 7 && fj < 7 && r != 2};
+          }
+    return m;
+  }();
+  int match = 0, misses = 0;
+  for (const Module& md : order) {
+    const int cx = md.corner == 1 ? dim - 8 : 0, cy = md.corner == 2 ? dim - 8 : 0;
+    const int i = cx == 0 ? md.fi : 7 - md.fi, j = cy == 0 ? md.fj : 7 - md.fj;
+    const double u = cx + i + 0.5, v = cy + j + 0.5;
+    Point p = h.Map(u, v);
+    if (mesh) {
+      const Point d = mesh->Shift(u, v);
+      p.x += d.x;
+      p.y += d.y;
+    }
+    if (DarkAt(view, p) == md.dark) {
+      if (static_cast<double>(++match) / kModules >= share) return true;
+    } else if (static_cast<double>(kModules - ++misses) / kModules < share) {
+      return false;
+    }
+  }
+  return static_cast<double>(match) / kModules >= share;
 }
 
 ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv,

@@ -129,6 +129,10 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 // early, with 0, once the share cannot reach `floor`.
 double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
                        const AlignmentMesh* mesh = nullptr, double floor = 0);
+// Whether FinderAreaScore reaches `share`: stops as soon as that is decided either
+// way, the modules likeliest to miss looked at first.
+bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
+                     const AlignmentMesh* mesh, double share);
 
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure, unless so many are

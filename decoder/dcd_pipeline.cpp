@@ -84,10 +84,10 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   if (mmax <= kRoughMapModuleRatio * mmin &&
-      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate, nullptr,
-                      kRoughFinderAreaShare) < kRoughFinderAreaShare &&
-      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective), dimEstimate,
-                      nullptr, kRoughFinderAreaShare) < kRoughFinderAreaShare)
+      !FinderAreaShows(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate, nullptr,
+                       kRoughFinderAreaShare) &&
+      !FinderAreaShows(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective), dimEstimate,
+                       nullptr, kRoughFinderAreaShare))
     return false;
   std::vector<int> dims;
   auto addDim = [&](int d) {
@@ -141,7 +141,7 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
       TimingScore(view, h, dim, &worse, &both, kTimingWorse, kTimingBoth);
       if (worse < kTimingWorse || both < kTimingBoth) return false;
     }
-    if (FinderAreaScore(view, h, dim, mesh, kFinderAreaShare) < kFinderAreaShare) return false;
+    if (!FinderAreaShows(view, h, dim, mesh, kFinderAreaShare)) return false;
     --*budget;
     --left;
     SymbolResult r;

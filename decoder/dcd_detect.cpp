@@ -733,6 +733,23 @@ bool DarkAt(const DetectView& v, Point p) {
   return v.Inside(p.x, p.y) && v.Dark(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
+// A transform for many points: an affine one (the finder-only maps mostly are) maps
+// without the division, which would divide by exactly 1.
+class Mapper {
+ public:
+  explicit Mapper(const Homography& h)
+      : h_(h), affine_(h.m[6] == 0 && h.m[7] == 0 && h.m[8] == 1) {}
+  Point operator()(double u, double v) const {
+    if (!affine_) return h_.Map(u, v);
+    const double* m = h_.m;
+    return {m[0] * u + m[1] * v + m[2], m[3] * u + m[4] * v + m[5]};
+  }
+
+ private:
+  const Homography& h_;
+  bool affine_;
+};
+
 // Middle of the dark run through p along one pixel axis, at most maxRun pixels each way.
 bool RunMiddle(const DetectView& v, int x, int y, int dx, int dy, int maxRun, double* middle) {
   int a = 0, b = 0;
@@ -755,14 +772,15 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
     const int n = dim + delta;
     if (n < 45 || n > 177) continue;
     const Homography h = FinderGuess(f, n);
+    const Mapper map(h);
     // The two 6 x 3 blocks, bit 3i + j as the grid decoder reads them: beside the
     // bottom-left finder at (i, n - 11 + j) and beside the top-right one at (n - 11 + j, i).
     uint32_t w[2] = {0, 0};
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 3; ++j) {
         const int a = n - 11 + j;
-        w[0] |= static_cast<uint32_t>(DarkAt(view, h.Map(i + 0.5, a + 0.5))) << (3 * i + j);
-        w[1] |= static_cast<uint32_t>(DarkAt(view, h.Map(a + 0.5, i + 0.5))) << (3 * i + j);
+        w[0] |= static_cast<uint32_t>(DarkAt(view, map(i + 0.5, a + 0.5))) << (3 * i + j);
+        w[1] |= static_cast<uint32_t>(DarkAt(view, map(a + 0.5, i + 0.5))) << (3 * i + j);
       }
     for (uint32_t raw : w) {
       int dist = 99;
@@ -928,10 +946,11 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
   int row = 0, col = 0;
   const int count = dim - 16, allowedMisses = static_cast<int>((1 - floor) * count);
   const int allowedBoth = static_cast<int>((1 - bothFloor) * 2 * count);
+  const Mapper map(h);
   for (int i = 8; i < dim - 8; ++i) {
     const bool want = i % 2 == 0;
-    row += DarkAt(view, h.Map(i + 0.5, 6.5)) == want;
-    col += DarkAt(view, h.Map(6.5, i + 0.5)) == want;
+    row += DarkAt(view, map(i + 0.5, 6.5)) == want;
+    col += DarkAt(view, map(6.5, i + 0.5)) == want;
     const int seen = i - 7;
     if (seen - row > allowedMisses || seen - col > allowedMisses ||
         2 * seen - row - col > allowedBoth) {
@@ -992,11 +1011,12 @@ bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
     return m;
   }();
   int match = 0, misses = 0;
+  const Mapper map(h);
   for (const Module& md : order) {
     const int cx = md.corner == 1 ? dim - 8 : 0, cy = md.corner == 2 ? dim - 8 : 0;
     const int i = cx == 0 ? md.fi : 7 - md.fi, j = cy == 0 ? md.fj : 7 - md.fj;
     const double u = cx + i + 0.5, v = cy + j + 0.5;
-    Point p = h.Map(u, v);
+    Point p = map(u, v);
     if (mesh) {
       const Point d = mesh->Shift(u, v);
       p.x += d.x;

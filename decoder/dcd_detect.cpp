@@ -992,7 +992,8 @@ bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
                      const AlignmentMesh* mesh, double share) {
   constexpr int kModules = 3 * 8 * 8;
   struct Module {
-    int8_t corner, fi, fj;  // fi, fj from the finder's own corner of its 8 x 8 area
+    double u, v;         // module centre, at the top-left corner
+    bool right, bottom;  // moved by dim - 8 modules: the top-right or bottom-left corner
     bool dark;
   };
   // The separators and the finders' outer rings first: a map that misplaces the
@@ -1002,20 +1003,25 @@ bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
     std::array<Module, kModules> m{};
     int k = 0;
     for (int ring = 4; ring >= 0; --ring)
-      for (int8_t c = 0; c < 3; ++c)
-        for (int8_t fj = 0; fj < 8; ++fj)
-          for (int8_t fi = 0; fi < 8; ++fi) {
-            const int r = std::min(4, std::max(std::abs(fi - 3), std::abs(fj - 3)));
-            if (r == ring) m[k++] = {c, fi, fj, fi < 7 && fj < 7 && r != 2};
+      for (int c = 0; c < 3; ++c)
+        for (int fj = 0; fj < 8; ++fj)
+          for (int fi = 0; fi < 8; ++fi) {
+            // (fi, fj) from the finder's own corner of its 8 x 8 area.
+            if (std::min(4, std::max(std::abs(fi - 3), std::abs(fj - 3))) != ring) continue;
+            const int i = c == 1 ? 7 - fi : fi, j = c == 2 ? 7 - fj : fj;
+            m[k++] = {i + 0.5, j + 0.5, c == 1, c == 2, fi < 7 && fj < 7 && ring != 2};
           }
     return m;
   }();
+  // The share as module counts (the same comparison, made once).
+  int need = std::clamp(static_cast<int>(share * kModules) - 1, 0, kModules + 1);
+  while (need <= kModules && static_cast<double>(need) / kModules < share) ++need;
+  const int mostMisses = kModules - need;
+  const double far = dim - 8;
   int match = 0, misses = 0;
   const Mapper map(h);
   for (const Module& md : order) {
-    const int cx = md.corner == 1 ? dim - 8 : 0, cy = md.corner == 2 ? dim - 8 : 0;
-    const int i = cx == 0 ? md.fi : 7 - md.fi, j = cy == 0 ? md.fj : 7 - md.fj;
-    const double u = cx + i + 0.5, v = cy + j + 0.5;
+    const double u = md.u + (md.right ? far : 0), v = md.v + (md.bottom ? far : 0);
     Point p = map(u, v);
     if (mesh) {
       const Point d = mesh->Shift(u, v);
@@ -1023,12 +1029,12 @@ bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
       p.y += d.y;
     }
     if (DarkAt(view, p) == md.dark) {
-      if (static_cast<double>(++match) / kModules >= share) return true;
-    } else if (static_cast<double>(kModules - ++misses) / kModules < share) {
+      if (++match >= need) return true;
+    } else if (++misses > mostMisses) {
       return false;
     }
   }
-  return static_cast<double>(match) / kModules >= share;
+  return match >= need;
 }
 
 ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv,

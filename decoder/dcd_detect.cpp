@@ -1028,11 +1028,11 @@ bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
       p.x += d.x;
       p.y += d.y;
     }
-    if (DarkAt(view, p) == md.dark) {
-      if (++match >= need) return true;
-    } else if (++misses > mostMisses) {
-      return false;
-    }
+    // Counted without a branch on the outcome, which clutter makes unpredictable.
+    const bool hit = DarkAt(view, p) == md.dark;
+    match += hit;
+    misses += !hit;
+    if (match >= need || misses > mostMisses) break;
   }
   return match >= need;
 }

@@ -1071,11 +1071,31 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       nw0[k] = m[6] * u + m[7] * v + m[8];
     }
     for (int x = 0; x < dim; ++x) {
+      const size_t i = static_cast<size_t>(y) * dim + x;
+      const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
+      // Most modules: a centre inside the picture and far from the threshold decides
+      // the module alone, and it is sure. The rest take the five points below (the
+      // centre again, exactly as here).
+      {
+        const double nw = nw0[0] + x * m6;
+        const double w = std::fabs(nw) < 1e-12 ? 1e-12 : nw;
+        const Point p{(nx0[0] + x * m0) / w + moved.x, (ny0[0] + x * m3) / w + moved.y};
+        if (p.x >= 0 && p.y >= 0 && p.x < width && p.y < height) {
+          const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+          const BinaryImage::Levels at = bin.LevelsInside(px, py);
+          const int d = sign * (at.threshold - pixels[static_cast<size_t>(py) * stride + px]);
+          const int away = std::abs(d);
+          if (away >= kDecisiveMargins * kMostMargin ||
+              away >= kDecisiveMargins * std::max(kLeastMargin, at.contrast * kMarginShare)) {
+            dark[i] = d > 0;
+            continue;
+          }
+        }
+      }
       double s = 0;
       int votesDark = 0, votes = 0, contrast = 0, threshold = -1;
       double weight = 0, margin = kLeastMargin;
       bool outside = false;
-      const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
       for (int k = 0; k < 5; ++k) {
         const double nw = nw0[k] + x * m6;
         const double w = std::fabs(nw) < 1e-12 ? 1e-12 : nw;
@@ -1109,7 +1129,6 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         // A centre far from the threshold decides the module alone.
         if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) break;
       }
-      const size_t i = static_cast<size_t>(y) * dim + x;
       dark[i] = s > 0;
       const bool split = votesDark != 0 && votesDark != votes;
       const double mean = weight > 0 ? std::fabs(s) / weight : 0;

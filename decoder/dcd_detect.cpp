@@ -876,13 +876,20 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
               inside = false;
               break;
             }
-            int g = pixels[static_cast<size_t>(q.y) * stride + static_cast<size_t>(q.x)];
-            if (view.inverted) g = 255 - g;
+            // Inside the picture: the conversions through int give the same pixel.
+            const int g = pixels[static_cast<size_t>(static_cast<int>(q.y)) * stride +
+                                 static_cast<size_t>(static_cast<int>(q.x))];
             sum += g;
             sumSq += g * g;
             sumT += sign[k] * g;
           }
           if (!inside) continue;
+          if (view.inverted) {
+            // The sums of 255 - g, from those of g (the signs add up to -9).
+            sumSq = 25 * 255 * 255 - 2 * 255 * sum + sumSq;
+            sumT = -9 * 255 - sumT;
+            sum = 25 * 255 - sum;
+          }
           // Template: 8 light, 17 dark; its mean is -9/25.
           const double n = 25, mean = sum / n, var = sumSq / n - mean * mean;
           if (var < kGreyVariance) continue;

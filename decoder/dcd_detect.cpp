@@ -1067,7 +1067,12 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   uint8_t* unsure = g.unsure.data();
   const double m0 = h.m[0], m3 = h.m[3], m6 = h.m[6];
   const double* m = h.m;
+  // The mesh cells of the module columns, found once.
+  std::vector<AlignmentMesh::Span> columns;
+  if (mesh)
+    for (int x = 0; x < dim; ++x) columns.push_back(mesh->Along(x + 0.5));
   for (int y = 0; y < dim; ++y) {
+    const AlignmentMesh::Span row = mesh ? mesh->Along(y + 0.5) : AlignmentMesh::Span{};
     // Along a row the numerators and the denominator of the map grow linearly:
     // their values at the row's first module, moved on by x modules.
     double nx0[5], ny0[5], nw0[5];
@@ -1079,7 +1084,7 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
     }
     for (int x = 0; x < dim; ++x) {
       const size_t i = static_cast<size_t>(y) * dim + x;
-      const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
+      const Point moved = mesh ? mesh->ShiftAt(columns[x], row) : Point{0, 0};
       // Most modules: a centre inside the picture and far from the threshold decides
       // the module alone, and it is sure. The rest take the five points below (the
       // centre again, exactly as here).
@@ -1250,19 +1255,19 @@ AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int
   return mesh;
 }
 
-Point AlignmentMesh::Shift(double u, double v) const {
+AlignmentMesh::Span AlignmentMesh::Along(double t) const {
+  const int k = static_cast<int>(centres.size());
+  if (k < 2) return {};
+  int i = 0;
+  while (i + 2 < k && t >= centres[i + 1]) ++i;
+  return {i, std::min(1.0, std::max(0.0, (t - centres[i]) / (centres[i + 1] - centres[i])))};
+}
+
+Point AlignmentMesh::ShiftAt(Span su, Span sv) const {
   const int k = static_cast<int>(centres.size());
   if (k < 2) return {0, 0};
-  auto cell = [&](double t, int* i0, double* w) {
-    int i = 0;
-    while (i + 2 < k && t >= centres[i + 1]) ++i;
-    *i0 = i;
-    *w = std::min(1.0, std::max(0.0, (t - centres[i]) / (centres[i + 1] - centres[i])));
-  };
-  int i, j;
-  double wu, wv;
-  cell(u, &i, &wu);
-  cell(v, &j, &wv);
+  const int i = su.cell, j = sv.cell;
+  const double wu = su.weight, wv = sv.weight;
   const Point a = shift[static_cast<size_t>(j) * k + i],
               b = shift[static_cast<size_t>(j) * k + i + 1];
   const Point c = shift[static_cast<size_t>(j + 1) * k + i],

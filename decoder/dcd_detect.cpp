@@ -2,6 +2,7 @@
 #include "dcd_detect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -732,6 +733,23 @@ bool DarkAt(const DetectView& v, Point p) {
   return v.Inside(p.x, p.y) && v.Dark(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
+// A transform for many points: an affine one (the finder-only maps mostly are) maps
+// without the division, which would divide by exactly 1.
+class Mapper {
+ public:
+  explicit Mapper(const Homography& h)
+      : h_(h), affine_(h.m[6] == 0 && h.m[7] == 0 && h.m[8] == 1) {}
+  Point operator()(double u, double v) const {
+    if (!affine_) return h_.Map(u, v);
+    const double* m = h_.m;
+    return {m[0] * u + m[1] * v + m[2], m[3] * u + m[4] * v + m[5]};
+  }
+
+ private:
+  const Homography& h_;
+  bool affine_;
+};
+
 // Middle of the dark run through p along one pixel axis, at most maxRun pixels each way.
 bool RunMiddle(const DetectView& v, int x, int y, int dx, int dy, int maxRun, double* middle) {
   int a = 0, b = 0;
@@ -754,14 +772,15 @@ int ReadVersionNear(const DetectView& view, const FinderCorners& f, int dim) {
     const int n = dim + delta;
     if (n < 45 || n > 177) continue;
     const Homography h = FinderGuess(f, n);
+    const Mapper map(h);
     // The two 6 x 3 blocks, bit 3i + j as the grid decoder reads them: beside the
     // bottom-left finder at (i, n - 11 + j) and beside the top-right one at (n - 11 + j, i).
     uint32_t w[2] = {0, 0};
     for (int i = 0; i < 6; ++i)
       for (int j = 0; j < 3; ++j) {
         const int a = n - 11 + j;
-        w[0] |= static_cast<uint32_t>(DarkAt(view, h.Map(i + 0.5, a + 0.5))) << (3 * i + j);
-        w[1] |= static_cast<uint32_t>(DarkAt(view, h.Map(a + 0.5, i + 0.5))) << (3 * i + j);
+        w[0] |= static_cast<uint32_t>(DarkAt(view, map(i + 0.5, a + 0.5))) << (3 * i + j);
+        w[1] |= static_cast<uint32_t>(DarkAt(view, map(a + 0.5, i + 0.5))) << (3 * i + j);
       }
     for (uint32_t raw : w) {
       int dist = 99;
@@ -857,13 +876,20 @@ bool FindAlignmentNear(const DetectView& view, const Homography& guess, double c
               inside = false;
               break;
             }
-            int g = pixels[static_cast<size_t>(q.y) * stride + static_cast<size_t>(q.x)];
-            if (view.inverted) g = 255 - g;
+            // Inside the picture: the conversions through int give the same pixel.
+            const int g = pixels[static_cast<size_t>(static_cast<int>(q.y)) * stride +
+                                 static_cast<size_t>(static_cast<int>(q.x))];
             sum += g;
             sumSq += g * g;
             sumT += sign[k] * g;
           }
           if (!inside) continue;
+          if (view.inverted) {
+            // The sums of 255 - g, from those of g (the signs add up to -9).
+            sumSq = 25 * 255 * 255 - 2 * 255 * sum + sumSq;
+            sumT = -9 * 255 - sumT;
+            sum = 25 * 255 - sum;
+          }
           // Template: 8 light, 17 dark; its mean is -9/25.
           const double n = 25, mean = sum / n, var = sumSq / n - mean * mean;
           if (var < kGreyVariance) continue;
@@ -927,10 +953,11 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
   int row = 0, col = 0;
   const int count = dim - 16, allowedMisses = static_cast<int>((1 - floor) * count);
   const int allowedBoth = static_cast<int>((1 - bothFloor) * 2 * count);
+  const Mapper map(h);
   for (int i = 8; i < dim - 8; ++i) {
     const bool want = i % 2 == 0;
-    row += DarkAt(view, h.Map(i + 0.5, 6.5)) == want;
-    col += DarkAt(view, h.Map(6.5, i + 0.5)) == want;
+    row += DarkAt(view, map(i + 0.5, 6.5)) == want;
+    col += DarkAt(view, map(6.5, i + 0.5)) == want;
     const int seen = i - 7;
     if (seen - row > allowedMisses || seen - col > allowedMisses ||
         2 * seen - row - col > allowedBoth) {
@@ -968,6 +995,55 @@ double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
   return static_cast<double>(match) / total;
 }
 
+bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
+                     const AlignmentMesh* mesh, double share) {
+  constexpr int kModules = 3 * 8 * 8;
+  struct Module {
+    double u, v;         // module centre, at the top-left corner
+    bool right, bottom;  // moved by dim - 8 modules: the top-right or bottom-left corner
+    bool dark;
+  };
+  // The separators and the finders' outer rings first: a map that misplaces the
+  // finders (a wrong module count, clutter) shows there first, while the finder
+  // centres that the map was made from match nearly always.
+  static const auto order = [] {
+    std::array<Module, kModules> m{};
+    int k = 0;
+    for (int ring = 4; ring >= 0; --ring)
+      for (int c = 0; c < 3; ++c)
+        for (int fj = 0; fj < 8; ++fj)
+          for (int fi = 0; fi < 8; ++fi) {
+            // (fi, fj) from the finder's own corner of its 8 x 8 area.
+            if (std::min(4, std::max(std::abs(fi - 3), std::abs(fj - 3))) != ring) continue;
+            const int i = c == 1 ? 7 - fi : fi, j = c == 2 ? 7 - fj : fj;
+            m[k++] = {i + 0.5, j + 0.5, c == 1, c == 2, fi < 7 && fj < 7 && ring != 2};
+          }
+    return m;
+  }();
+  // The share as module counts (the same comparison, made once).
+  int need = std::clamp(static_cast<int>(share * kModules) - 1, 0, kModules + 1);
+  while (need <= kModules && static_cast<double>(need) / kModules < share) ++need;
+  const int mostMisses = kModules - need;
+  const double far = dim - 8;
+  int match = 0, misses = 0;
+  const Mapper map(h);
+  for (const Module& md : order) {
+    const double u = md.u + (md.right ? far : 0), v = md.v + (md.bottom ? far : 0);
+    Point p = map(u, v);
+    if (mesh) {
+      const Point d = mesh->Shift(u, v);
+      p.x += d.x;
+      p.y += d.y;
+    }
+    // Counted without a branch on the outcome, which clutter makes unpredictable.
+    const bool hit = DarkAt(view, p) == md.dark;
+    match += hit;
+    misses += !hit;
+    if (match >= need || misses > mostMisses) break;
+  }
+  return match >= need;
+}
+
 ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, double du, double dv,
                       const AlignmentMesh* mesh) {
   ModuleGrid g;
@@ -991,7 +1067,12 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
   uint8_t* unsure = g.unsure.data();
   const double m0 = h.m[0], m3 = h.m[3], m6 = h.m[6];
   const double* m = h.m;
+  // The mesh cells of the module columns, found once.
+  std::vector<AlignmentMesh::Span> columns;
+  if (mesh)
+    for (int x = 0; x < dim; ++x) columns.push_back(mesh->Along(x + 0.5));
   for (int y = 0; y < dim; ++y) {
+    const AlignmentMesh::Span row = mesh ? mesh->Along(y + 0.5) : AlignmentMesh::Span{};
     // Along a row the numerators and the denominator of the map grow linearly:
     // their values at the row's first module, moved on by x modules.
     double nx0[5], ny0[5], nw0[5];
@@ -1002,11 +1083,31 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
       nw0[k] = m[6] * u + m[7] * v + m[8];
     }
     for (int x = 0; x < dim; ++x) {
+      const size_t i = static_cast<size_t>(y) * dim + x;
+      const Point moved = mesh ? mesh->ShiftAt(columns[x], row) : Point{0, 0};
+      // Most modules: a centre inside the picture and far from the threshold decides
+      // the module alone, and it is sure. The rest take the five points below (the
+      // centre again, exactly as here).
+      {
+        const double nw = nw0[0] + x * m6;
+        const double w = std::fabs(nw) < 1e-12 ? 1e-12 : nw;
+        const Point p{(nx0[0] + x * m0) / w + moved.x, (ny0[0] + x * m3) / w + moved.y};
+        if (p.x >= 0 && p.y >= 0 && p.x < width && p.y < height) {
+          const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
+          const BinaryImage::Levels at = bin.LevelsInside(px, py);
+          const int d = sign * (at.threshold - pixels[static_cast<size_t>(py) * stride + px]);
+          const int away = std::abs(d);
+          if (away >= kDecisiveMargins * kMostMargin ||
+              away >= kDecisiveMargins * std::max(kLeastMargin, at.contrast * kMarginShare)) {
+            dark[i] = d > 0;
+            continue;
+          }
+        }
+      }
       double s = 0;
       int votesDark = 0, votes = 0, contrast = 0, threshold = -1;
       double weight = 0, margin = kLeastMargin;
       bool outside = false;
-      const Point moved = mesh ? mesh->Shift(x + 0.5, y + 0.5) : Point{0, 0};
       for (int k = 0; k < 5; ++k) {
         const double nw = nw0[k] + x * m6;
         const double w = std::fabs(nw) < 1e-12 ? 1e-12 : nw;
@@ -1017,19 +1118,22 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         }
         const int px = static_cast<int>(p.x), py = static_cast<int>(p.y);
         // The threshold surface is smooth: the value at the centre serves the module.
-        if (k == 0 || threshold < 0) threshold = bin.Threshold(px, py);
+        // The contrast of its cell comes with it (a point off the centre that needs
+        // the threshold leaves the contrast unused).
+        if (k == 0 || threshold < 0) {
+          const BinaryImage::Levels at = bin.LevelsInside(px, py);
+          threshold = at.threshold;
+          contrast = at.contrast;
+        }
         const int d = sign * (threshold - pixels[static_cast<size_t>(py) * stride + px]);
         // A centre this far from the threshold decides the module whatever the local
-        // contrast (at most 255) makes the margin: no need to look it up.
+        // contrast (at most 255) makes the margin.
         if (k == 0 && std::abs(d) >= kDecisiveMargins * kMostMargin) {
           s = kOff[0][2] * d;
           weight = kOff[0][2];
           break;
         }
-        if (k == 0) {
-          contrast = bin.Contrast(px, py);
-          margin = std::max(kLeastMargin, contrast * kMarginShare);
-        }
+        if (k == 0) margin = std::max(kLeastMargin, contrast * kMarginShare);
         s += kOff[k][2] * d;
         weight += kOff[k][2];
         ++votes;
@@ -1037,7 +1141,6 @@ ModuleGrid SampleGrid(const DetectView& view, const Homography& h, int dim, doub
         // A centre far from the threshold decides the module alone.
         if (k == 0 && std::abs(d) >= kDecisiveMargins * margin) break;
       }
-      const size_t i = static_cast<size_t>(y) * dim + x;
       dark[i] = s > 0;
       const bool split = votesDark != 0 && votesDark != votes;
       const double mean = weight > 0 ? std::fabs(s) / weight : 0;
@@ -1152,19 +1255,19 @@ AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int
   return mesh;
 }
 
-Point AlignmentMesh::Shift(double u, double v) const {
+AlignmentMesh::Span AlignmentMesh::Along(double t) const {
+  const int k = static_cast<int>(centres.size());
+  if (k < 2) return {};
+  int i = 0;
+  while (i + 2 < k && t >= centres[i + 1]) ++i;
+  return {i, std::min(1.0, std::max(0.0, (t - centres[i]) / (centres[i + 1] - centres[i])))};
+}
+
+Point AlignmentMesh::ShiftAt(Span su, Span sv) const {
   const int k = static_cast<int>(centres.size());
   if (k < 2) return {0, 0};
-  auto cell = [&](double t, int* i0, double* w) {
-    int i = 0;
-    while (i + 2 < k && t >= centres[i + 1]) ++i;
-    *i0 = i;
-    *w = std::min(1.0, std::max(0.0, (t - centres[i]) / (centres[i + 1] - centres[i])));
-  };
-  int i, j;
-  double wu, wv;
-  cell(u, &i, &wu);
-  cell(v, &j, &wv);
+  const int i = su.cell, j = sv.cell;
+  const double wu = su.weight, wv = sv.weight;
   const Point a = shift[static_cast<size_t>(j) * k + i],
               b = shift[static_cast<size_t>(j) * k + i + 1];
   const Point c = shift[static_cast<size_t>(j + 1) * k + i],

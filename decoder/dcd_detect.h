@@ -104,7 +104,15 @@ struct AlignmentMesh {
   std::vector<double> centres;  // alignment centre coordinates, 6.5 first, in modules
   std::vector<Point> shift;     // centres x centres picture offsets, row-major
   bool found = false;           // at least one pattern was seen
-  Point Shift(double u, double v) const;
+  // Where a coordinate lies: the cell between two centres and the weight of the
+  // second (a sampler finds them once per row and per column).
+  struct Span {
+    int cell = 0;
+    double weight = 0;
+  };
+  Span Along(double t) const;
+  Point ShiftAt(Span u, Span v) const;
+  Point Shift(double u, double v) const { return ShiftAt(Along(u), Along(v)); }
 };
 AlignmentMesh RefineByAlignment(const DetectView& view, const Homography& h, int dim);
 
@@ -129,6 +137,10 @@ void TimingScore(const DetectView& view, const Homography& h, int dim, double* w
 // early, with 0, once the share cannot reach `floor`.
 double FinderAreaScore(const DetectView& view, const Homography& h, int dim,
                        const AlignmentMesh* mesh = nullptr, double floor = 0);
+// Whether FinderAreaScore reaches `share`: stops as soon as that is decided either
+// way, the modules likeliest to miss looked at first.
+bool FinderAreaShows(const DetectView& view, const Homography& h, int dim,
+                     const AlignmentMesh* mesh, double share);
 
 // Samples every module (several points per module, compared with the local
 // threshold); modules close to the threshold are marked unsure, unless so many are

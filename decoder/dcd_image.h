@@ -62,6 +62,23 @@ struct BinaryImage {
   // of the cell holding it (pixels outside take the nearest edge pixel's).
   int Threshold(int x, int y) const;
   int Contrast(int x, int y) const;
+  // Both at a pixel inside the picture, in one lookup of its cells (the sampler asks
+  // for the two at every module).
+  struct Levels {
+    int threshold, contrast;
+  };
+  Levels LevelsInside(int x, int y) const {
+    if (cellsX == 1 && cellsY == 1) return {threshold[0], contrast[0]};
+    const Place& px = columns[static_cast<size_t>(x)];
+    const Place& py = rows[static_cast<size_t>(y)];
+    const uint8_t* t0 = &threshold[static_cast<size_t>(py.first) * cellsX];
+    const uint8_t* t1 = &threshold[static_cast<size_t>(py.second) * cellsX];
+    const int wx = px.weight, wy = py.weight;
+    const int a = t0[px.first] * (256 - wy) + t1[px.first] * wy,
+              b = t0[px.second] * (256 - wy) + t1[px.second] * wy;
+    return {(a * (256 - wx) + b * wx + 32768) >> 16,
+            contrast[static_cast<size_t>(py.holder) * cellsX + px.holder]};
+  }
   bool At(int x, int y) const { return dark[static_cast<size_t>(y) * width + x] != 0; }
 };
 

@@ -84,10 +84,10 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   const double mmin = std::min({f.tl.module, f.tr.module, f.bl.module});
   const double mmax = std::max({f.tl.module, f.tr.module, f.bl.module});
   if (mmax <= kRoughMapModuleRatio * mmin &&
-      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate, nullptr,
-                      kRoughFinderAreaShare) < kRoughFinderAreaShare &&
-      FinderAreaScore(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective), dimEstimate,
-                      nullptr, kRoughFinderAreaShare) < kRoughFinderAreaShare)
+      !FinderAreaShows(view, LocateSymbol(view, f, dimEstimate, Fit::Affine), dimEstimate, nullptr,
+                       kRoughFinderAreaShare) &&
+      !FinderAreaShows(view, LocateSymbol(view, f, dimEstimate, Fit::Perspective), dimEstimate,
+                       nullptr, kRoughFinderAreaShare))
     return false;
   std::vector<int> dims;
   auto addDim = [&](int d) {
@@ -131,17 +131,33 @@ bool TryTriple(const DetectView& view, const FinderCorners& f, int dimEstimate,
   for (const auto& r : ranked) dims.push_back(r.second);
   const bool skewed = mmax > 1.03 * mmin;
   int left = kTripleBudget;
+  // The tests of a plain transform, remembered: the same map comes back for shifted
+  // or sharpened sampling, and a finder-only map again as the fallback of the
+  // alignment fit.
+  struct Checked {
+    Homography h;
+    int dim;
+    bool shows;
+  };
+  std::vector<Checked> checked;
+  auto showsSymbol = [&](const Homography& h, int dim) {
+    for (const Checked& c : checked)
+      if (c.dim == dim && std::equal(c.h.m, c.h.m + 9, h.m)) return c.shows;
+    // The timing patterns must show through before a whole grid is sampled.
+    double worse = 0, both = 0;
+    TimingScore(view, h, dim, &worse, &both, kTimingWorse, kTimingBoth);
+    const bool shows = worse >= kTimingWorse && both >= kTimingBoth &&
+                       FinderAreaShows(view, h, dim, nullptr, kFinderAreaShare);
+    checked.push_back({h, dim, shows});
+    return shows;
+  };
   auto attempt = [&](const Homography& h, int dim, double du, double dv, double sharpen = 0,
                      const AlignmentMesh* mesh = nullptr) {
     if (*budget <= 0 || left <= 0) return false;
-    // The timing patterns must show through before a whole grid is sampled (a
-    // mesh corrects what the plain transform gets wrong there too).
-    double worse = 0, both = 0;
-    if (!mesh) {
-      TimingScore(view, h, dim, &worse, &both, kTimingWorse, kTimingBoth);
-      if (worse < kTimingWorse || both < kTimingBoth) return false;
-    }
-    if (FinderAreaScore(view, h, dim, mesh, kFinderAreaShare) < kFinderAreaShare) return false;
+    // A mesh corrects what the plain transform gets wrong on the timing patterns too:
+    // only its finder areas are tested.
+    if (mesh ? !FinderAreaShows(view, h, dim, mesh, kFinderAreaShare) : !showsSymbol(h, dim))
+      return false;
     --*budget;
     --left;
     SymbolResult r;

@@ -16,10 +16,14 @@ constexpr int kMaxEc = 68;  // the longest generator the encoder tables hold
 struct Gf {
   uint8_t exp[512];
   uint8_t log[256];
+  // Products with alpha^j for the syndromes: one lookup per codeword and syndrome.
+  uint8_t timesPower[kMaxEc][256];
   Gf() {
     const Enc_GfTables& t = Enc_Gf();
     for (int i = 0; i < 512; ++i) exp[i] = t.exp[i % 255];
     for (int i = 0; i < 256; ++i) log[i] = t.log[i];
+    for (int j = 0; j < kMaxEc; ++j)
+      for (int x = 0; x < 256; ++x) timesPower[j][x] = Mul(static_cast<uint8_t>(x), exp[j]);
   }
   uint8_t Mul(uint8_t a, uint8_t b) const { return a && b ? exp[log[a] + log[b]] : 0; }
   uint8_t Div(uint8_t a, uint8_t b) const {  // b != 0
@@ -40,21 +44,35 @@ uint8_t Eval(const Gf& gf, const uint8_t* p, int len, uint8_t x) {
   return r;
 }
 
-// S_j = sum of block[i] * alpha^(j * (n - 1 - i)); each codeword adds its term to
-// every syndrome, so the syndromes build up side by side.
+// S_j = sum of block[i] * alpha^(j * (n - 1 - i)): the block as a polynomial (first
+// codeword highest) at alpha^j, by Horner's rule through the table of products.
+// Four syndromes at a time: each rule is a chain of dependent lookups, and four
+// chains overlap.
 bool Syndromes(const Gf& gf, const uint8_t* block, int n, int ec, uint8_t* s) {
-  for (int j = 0; j < ec; ++j) s[j] = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!block[i]) continue;
-    const int step = n - 1 - i;  // 0 .. 254
-    int e = gf.log[block[i]];
-    for (int j = 0; j < ec; ++j) {
-      s[j] ^= gf.exp[e];
-      e += step;
-      if (e >= 255) e -= 255;
+  int j = 0;
+  for (; j + 4 <= ec; j += 4) {
+    const uint8_t *t0 = gf.timesPower[j], *t1 = gf.timesPower[j + 1], *t2 = gf.timesPower[j + 2],
+                  *t3 = gf.timesPower[j + 3];
+    uint8_t r0 = 0, r1 = 0, r2 = 0, r3 = 0;
+    for (int i = 0; i < n; ++i) {
+      const uint8_t b = block[i];
+      r0 = t0[r0] ^ b;
+      r1 = t1[r1] ^ b;
+      r2 = t2[r2] ^ b;
+      r3 = t3[r3] ^ b;
     }
+    s[j] = r0;
+    s[j + 1] = r1;
+    s[j + 2] = r2;
+    s[j + 3] = r3;
   }
-  for (int j = 0; j < ec; ++j)
+  for (; j < ec; ++j) {
+    const uint8_t* t = gf.timesPower[j];
+    uint8_t r = 0;
+    for (int i = 0; i < n; ++i) r = t[r] ^ block[i];
+    s[j] = r;
+  }
+  for (j = 0; j < ec; ++j)
     if (s[j]) return true;
   return false;
 }

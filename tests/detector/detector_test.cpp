@@ -379,8 +379,8 @@ TEST(Detector, ModulesNearTheThresholdAreMarkedUnsure) {
 }
 
 // The finder-area and timing tests stop early once their shares cannot reach the
-// floors asked for: that changes no verdict. Maps off the symbol by fractions of a
-// module, turned or scaled give shares on both sides of the floors.
+// floors asked for (the finder-area verdict also once it must): that changes no verdict. Maps off
+// the symbol by fractions of a module, turned or scaled give shares on both sides of the floors.
 TEST(Detector, EarlyStopsKeepTheVerdicts) {
   const Scene sc = CentredSymbol(TextOfLength(120), 1, 320, 320, 5, 10);
   const int n = sc.grid.size;
@@ -402,6 +402,8 @@ TEST(Detector, EarlyStopsKeepTheVerdicts) {
         for (double floor : {0.6, 0.8}) {
           (area >= floor ? above : below) += 1;
           EXPECT_EQ(dcd::FinderAreaScore(view, h, n, nullptr, floor), area >= floor ? area : 0)
+              << shift << " " << turn << " " << scale << " floor " << floor;
+          EXPECT_EQ(dcd::FinderAreaShows(view, h, n, nullptr, floor), area >= floor)
               << shift << " " << turn << " " << scale << " floor " << floor;
         }
         double worse = 0, both = 0;

@@ -573,7 +573,14 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           if (d < kLeastDim || d > kMostDim ||
               std::fabs(d1 - d2) > kDimSpreadShare * d + kDimSpread)
             continue;
-          int version = std::min(40, std::max(1, static_cast<int>(std::lround((d - 17) / 4))));
+          // The nearest version, halves rounded up (as lround does for the positive
+          // values d >= kLeastDim gives), without the library call: a sheet of labels
+          // makes tens of thousands of triples. (The fraction of a positive double
+          // below 2^52 is exact.)
+          const double steps = (d - 17) / 4;
+          int version = static_cast<int>(steps);
+          version += steps - version >= 0.5;
+          version = std::min(40, std::max(1, version));
           FinderTriple t;
           t.tl = tl;
           t.tr = tr;

@@ -558,7 +558,8 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           const double bestCos = cosAt[best];
           if (bestCos > cosLimit) continue;
           if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + kCornerCosMargin) continue;
-          int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
+          int tl = idx[best], tr = idx[best == 2 ? 0 : best + 1],
+              bl = idx[best == 0 ? 2 : best - 1];
           double ux = stepX[L(tl, tr)], uy = stepY[L(tl, tr)], vx = stepX[L(tl, bl)],
                  vy = stepY[L(tl, bl)];
           if (ux * vy - uy * vx < 0) {

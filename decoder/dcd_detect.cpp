@@ -492,12 +492,18 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
   // (versions 1 to 40, with room for perspective) makes no triple.
   std::vector<double> dist(static_cast<size_t>(n) * n, 0);
   std::vector<uint8_t> pairOk(static_cast<size_t>(n) * n, 0);
+  // The step from one finder to another, for the corner angles of every triple.
+  std::vector<double> stepX(static_cast<size_t>(n) * n, 0), stepY(stepX.size(), 0);
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) {
       const double d = std::hypot(f[i].x - f[j].x, f[i].y - f[j].y);
       const double mlo = std::min(f[i].module, f[j].module),
                    mhi = std::max(f[i].module, f[j].module);
       dist[static_cast<size_t>(i) * n + j] = dist[static_cast<size_t>(j) * n + i] = d;
+      stepX[static_cast<size_t>(i) * n + j] = f[j].x - f[i].x;
+      stepX[static_cast<size_t>(j) * n + i] = f[i].x - f[j].x;
+      stepY[static_cast<size_t>(i) * n + j] = f[j].y - f[i].y;
+      stepY[static_cast<size_t>(j) * n + i] = f[i].y - f[j].y;
       pairOk[static_cast<size_t>(i) * n + j] = pairOk[static_cast<size_t>(j) * n + i] =
           mhi <= kTripleModuleRatio * mlo && d >= kPairLeastModules * mlo &&
           d <= kPairMostModules * mhi;
@@ -540,8 +546,7 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
         bool nearRight = false;
         for (int c = 0; c < 3; ++c) {
           const int pi = idx[c], ai = idx[(c + 1) % 3], bi = idx[(c + 2) % 3];
-          const FinderCandidate &p = f[pi], &a = f[ai], &b = f[bi];
-          dot[c] = (a.x - p.x) * (b.x - p.x) + (a.y - p.y) * (b.y - p.y);
+          dot[c] = stepX[L(pi, ai)] * stepX[L(pi, bi)] + stepY[L(pi, ai)] * stepY[L(pi, bi)];
           lengths[c] = D(pi, ai) * D(pi, bi);
           nearRight = nearRight || std::fabs(dot[c]) <= cosLimit * lengths[c] * (1 + 1e-9);
         }
@@ -554,9 +559,10 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           const double bestCos = cosAt[best];
           if (bestCos > cosLimit) continue;
           if (bestCos > std::min({cosAt[0], cosAt[1], cosAt[2]}) + kCornerCosMargin) continue;
-          int tl = idx[best], tr = idx[(best + 1) % 3], bl = idx[(best + 2) % 3];
-          double ux = f[tr].x - f[tl].x, uy = f[tr].y - f[tl].y, vx = f[bl].x - f[tl].x,
-                 vy = f[bl].y - f[tl].y;
+          int tl = idx[best], tr = idx[best == 2 ? 0 : best + 1],
+              bl = idx[best == 0 ? 2 : best - 1];
+          double ux = stepX[L(tl, tr)], uy = stepY[L(tl, tr)], vx = stepX[L(tl, bl)],
+                 vy = stepY[L(tl, bl)];
           if (ux * vy - uy * vx < 0) {
             std::swap(tr, bl);
             std::swap(ux, vx);
@@ -574,7 +580,14 @@ std::vector<FinderTriple> GroupFinders(const std::vector<FinderCandidate>& f, si
           if (d < kLeastDim || d > kMostDim ||
               std::fabs(d1 - d2) > kDimSpreadShare * d + kDimSpread)
             continue;
-          int version = std::min(40, std::max(1, static_cast<int>(std::lround((d - 17) / 4))));
+          // The nearest version, halves rounded up (as lround does for the positive
+          // values d >= kLeastDim gives), without the library call: a sheet of labels
+          // makes tens of thousands of triples. (The fraction of a positive double
+          // below 2^52 is exact.)
+          const double steps = (d - 17) / 4;
+          int version = static_cast<int>(steps);
+          version += steps - version >= 0.5;
+          version = std::min(40, std::max(1, version));
           FinderTriple t;
           t.tl = tl;
           t.tr = tr;

@@ -152,7 +152,6 @@ ENC_LANES_INLINE void Materialize(const Direction& d, int n, int w, int words, L
       // each bit: the module to its right (bit 0 of the next word for bit 63)
       Lanes shifted = v >> 1;
       if (w + 1 < words) shifted |= word(t, r, w + 1, format) << 63;
-      dark += LaneSums(ByteCounts(v, ones));
       if (t > 0) {
         const Lanes unequal = (last ^ v) | (lastShifted ^ shifted) | (last ^ lastShifted);
         blocks += LaneSums(ByteCounts(~unequal & corners, ones));
@@ -165,6 +164,10 @@ ENC_LANES_INLINE void Materialize(const Direction& d, int n, int w, int words, L
   for (; t <= 8; ++t, r = r + 1 == kPeriod ? 0 : r + 1) line(t, r, d.format[t]);
   for (; t < n - 8; ++t, r = r + 1 == kPeriod ? 0 : r + 1) line(t, r, nullptr);
   for (; t < n; ++t, r = r + 1 == kPeriod ? 0 : r + 1) line(t, r, d.format[9 + t - (n - 8)]);
+  // The dark modules in a pass of their own over the lines just written: counted in the
+  // loop above, they leave too few registers for it in the 32-bit build (eight there).
+  if constexpr (kBlocks)
+    for (t = 0; t < n; ++t) dark += LaneSums(ByteCounts(buf[kMargin + t], ones));
 }
 
 // Run penalty (rule 1) of the lines of one word column: a run of k >= 5 modules has

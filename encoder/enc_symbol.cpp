@@ -614,7 +614,10 @@ void Pack(const Enc_Encoder& e, PackedPlanes& s) {
     Word* base = s.baseCols.line(x);
     Word* free = s.freeCols.line(x);
     const uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
-    Word d[ENC_PACK_WORDS] = {}, f[ENC_PACK_WORDS] = {}, k[ENC_PACK_WORDS] = {};
+    // only the symbol's own words are gathered and read: a small symbol clears one word of
+    // each, not the six a line holds in the 32-bit build
+    Word d[ENC_PACK_WORDS], f[ENC_PACK_WORDS], k[ENC_PACK_WORDS];
+    for (int w = 0; w < words; ++w) d[w] = f[w] = k[w] = 0;
     int y = 0;
 #if ENC_HARDWARE_POPCOUNT
     if constexpr (kVector == 2)

@@ -151,10 +151,17 @@ HGLOBAL MakeSymbolDib(const Enc_Encoder& e) {
   h->biClrUsed = 256;
   std::memcpy(p + sizeof(BITMAPINFOHEADER), kGreyPalette.entry, sizeof kGreyPalette.entry);
   BYTE* pixels = p + kHeaderBytes;
-  // Light everywhere first, the padding bytes at the end of each row 0.
-  Enc_FillBytes(pixels, 255, size_t(stride) * width);
-  for (int r = 0; r < width; ++r)
-    for (int c = width; c < stride; ++c) pixels[r * stride + c] = 0;
+  // The light border and the row padding (0), written before the modules: the quiet rows
+  // whole, and on every row its first and last eight bytes (at least 29 bytes a row), of
+  // which the modules then overwrite what lies in the symbol.
+  const uint64_t light = ~uint64_t(0);
+  const uint64_t tail = light >> 8 * (stride - width);  // its last stride - width bytes 0
+  Enc_FillBytes(pixels, 255, size_t(stride) * kQuietZone);
+  Enc_FillBytes(pixels + (width - kQuietZone) * stride, 255, size_t(stride) * kQuietZone);
+  for (BYTE* row = pixels; row != pixels + stride * width; row += stride) {
+    std::memcpy(row, &light, 8);
+    std::memcpy(row + stride - 8, &tail, 8);
+  }
   BYTE* top = pixels + (width - 1 - kQuietZone) * stride + kQuietZone;  // row of module y = 0
 #if TAVENOR_ECD_SSE2
   if (Enc_HasSse2())

@@ -12,6 +12,15 @@ dir="$root/bench"
 jobs="${TAVENOR_JOBS:-$(nproc)}"
 bash "$src/tools/setup.sh"
 
+# The DLL's times and the native core's are taken by two processes at different moments and
+# compared: both run on the same processor (the last this shell may use), so that moving
+# between processors, or processors of different speed, does not fall on one side only.
+pin=()
+if command -v taskset >/dev/null; then
+  cpu="$(taskset -pc $$ | sed 's/.*: *//' | tr ',' '\n' | tail -n 1 | sed 's/.*-//')"
+  [ -n "$cpu" ] && pin=(taskset -c "$cpu")
+fi
+
 bash "$src/tools/build.sh" win
 echo "== bench_encoder_dll (TavenorEcd.dll under Wine)"
 dll_times="$dir/encoder_dll_times.txt"
@@ -23,7 +32,7 @@ mkdir -p "$dir"
   wine_env "$root/win"
   trap wine_session_stop EXIT
   wine_session_start
-  "$src/tools/wine-run" "$root/win" "$root/win/bench/bench_encoder_dll.exe" | tr -d '\r' >"$dll_times"
+  "${pin[@]}" "$src/tools/wine-run" "$root/win" "$root/win/bench/bench_encoder_dll.exe" | tr -d '\r' >"$dll_times"
 )
 cat "$dll_times"
 export TAVENOR_DLL_TIMES="$dll_times"
@@ -36,7 +45,11 @@ found=0
 while IFS= read -r b; do
   found=1
   echo "== $(basename "$b")"
-  (cd "$dir" && "$b" "$@")
+  if [ "$(basename "$b")" = bench_encoder ]; then
+    (cd "$dir" && "${pin[@]}" "$b" "$@")
+  else
+    (cd "$dir" && "$b" "$@")
+  fi
 done < <(find "$dir" -type f -name 'bench_*' -perm -u+x | sort)
 # The framework's benchmarks are Windows programs: the cross tree, under Wine.
 while IFS= read -r b; do

@@ -1,5 +1,8 @@
 // Encoding time of this encoder's core, libqrencode and qrcodegen on the same texts,
-// automatic mask; prints them side by side with the core's lead over the faster peer.
+// automatic mask; prints them side by side with the core's lead over the faster peer. Each
+// figure is the fastest of five repetitions run in random order among all the others (they
+// spread each case over the whole run, so that a slower stretch of the machine does not
+// decide it), as bench_encoder_dll takes the DLL's.
 // With TAVENOR_DLL_TIMES naming the output of bench_encoder_dll (the DLL's exports timed
 // under Wine), the summary also shows the DLL path, its cost over the core and its lead
 // over libqrencode.
@@ -7,6 +10,7 @@
 #include <qrencode.h>
 #include <qrcodegen/qrcodegen.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -58,23 +62,23 @@ void RunQrcodegen(benchmark::State& state, const BenchCase& c) {
 class Reporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> nanos;
-  std::map<std::string, double> medians;
+  std::map<std::string, double> fastest;
 
   double Time(const std::string& name) const {
-    auto m = medians.find(name);
-    if (m != medians.end()) return m->second;
+    auto m = fastest.find(name);
+    if (m != fastest.end()) return m->second;
     auto it = nanos.find(name);
     return it == nanos.end() ? -1 : it->second;
   }
 
   void ReportRuns(const std::vector<Run>& runs) override {
-    // the median of the repetitions when there are several, else the single run
+    // the fastest repetition when there are several, else the single run
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
       const std::string name = r.run_name.str();
       const double t = r.GetAdjustedRealTime() * TimeFactor(r.time_unit);
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        medians[name] = t;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min")
+        fastest[name] = t;
       else if (r.run_type == Run::RT_Iteration)
         nanos[name] = t;
     }
@@ -96,19 +100,32 @@ class Reporter : public benchmark::ConsoleReporter {
   }
 };
 
+double Fastest(const std::vector<double>& v) {
+  return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   static const std::vector<BenchCase> cases = BenchCases();
   for (const BenchCase& c : cases) {
-    benchmark::RegisterBenchmark((std::string(c.name) + "/tavenor").c_str(), RunTavenor, c)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string(c.name) + "/libqrencode").c_str(), RunQrencode, c)
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark((std::string(c.name) + "/qrcodegen").c_str(), RunQrcodegen, c)
-        ->Unit(benchmark::kMicrosecond);
+    const std::pair<const char*, void (*)(benchmark::State&, const BenchCase&)> runs[] = {
+        {"tavenor", RunTavenor}, {"libqrencode", RunQrencode}, {"qrcodegen", RunQrcodegen}};
+    for (const auto& [encoder, run] : runs)
+      benchmark::RegisterBenchmark((std::string(c.name) + "/" + encoder).c_str(), run, c)
+          ->Unit(benchmark::kMicrosecond)
+          ->ComputeStatistics("min", Fastest);
   }
-  benchmark::Initialize(&argc, argv);
+  // five repetitions in random order, the console showing their statistics; flags given on
+  // the command line come later and win
+  std::vector<char*> args(argv, argv + argc);
+  static char repetitions[] = "--benchmark_repetitions=5";
+  static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  static char aggregates[] = "--benchmark_display_aggregates_only=true";
+  args.insert(args.begin() + 1, {repetitions, interleaving, aggregates});
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -1,7 +1,10 @@
 // Encoding time through TavenorEcd.dll, as the main program calls it: the library bound by
 // name, TavenorEcd with automatic mask, the symbol bitmap handed back to TavenorFreeBin.
-// Runs under Wine; prints one line per case, "<case> <microseconds per call>", the median
-// of several timed batches.
+// Runs under Wine; prints one line per case, "<case> <microseconds per call>": the fastest
+// of several rounds over all the cases, each round's figure the median of a few timed
+// batches. The rounds spread each case over several seconds, so that a stretch in which the
+// machine runs slower (another load on the same physical core) does not decide its figure;
+// bench_encoder takes the native core's figures the same way.
 #include <windows.h>
 
 #include <algorithm>
@@ -51,42 +54,47 @@ int main() {
     } while (Seconds(a, b, freq) < 0.5);
   }
   constexpr double kBatchSeconds = 0.1;
-  constexpr int kBatches = 9;
-  for (const BenchCase& c : BenchCases()) {
-    auto once = [&] {
-      HGLOBAL h = encode(c.level, 0, 1, -1, c.text.data(), static_cast<int>(c.text.size()));
-      if (!h) return false;
-      release(h);
-      return true;
-    };
-    if (!once()) {
-      std::fprintf(stderr, "bench_encoder_dll: %s was refused\n", c.name);
+  constexpr int kBatches = 3;
+  constexpr int kRounds = 5;
+  const std::vector<BenchCase> cases = BenchCases();
+  std::vector<long> calls(cases.size(), 1);  // per batch: enough for about kBatchSeconds
+  std::vector<double> best(cases.size(), 0);
+  auto once = [&](const BenchCase& c) {
+    HGLOBAL h = encode(c.level, 0, 1, -1, c.text.data(), static_cast<int>(c.text.size()));
+    if (!h) return false;
+    release(h);
+    return true;
+  };
+  auto batch = [&](const BenchCase& c, long n) {  // microseconds per call
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
+    for (long i = 0; i < n; ++i) once(c);
+    QueryPerformanceCounter(&b);
+    return Seconds(a, b, freq) * 1e6 / double(n);
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    if (!once(cases[k])) {
+      std::fprintf(stderr, "bench_encoder_dll: %s was refused\n", cases[k].name);
       return 1;
     }
-    // calls per batch: enough for about kBatchSeconds
-    long calls = 1;
     for (;;) {
-      LARGE_INTEGER a, b;
-      QueryPerformanceCounter(&a);
-      for (long i = 0; i < calls; ++i) once();
-      QueryPerformanceCounter(&b);
-      const double t = Seconds(a, b, freq);
+      const double t = batch(cases[k], calls[k]) * 1e-6 * double(calls[k]);
       if (t >= kBatchSeconds / 4) {
-        calls = std::max(1L, long(calls * kBatchSeconds / t));
+        calls[k] = std::max(1L, long(calls[k] * kBatchSeconds / t));
         break;
       }
-      calls *= 4;
+      calls[k] *= 4;
     }
-    std::vector<double> perCall;
-    for (int k = 0; k < kBatches; ++k) {
-      LARGE_INTEGER a, b;
-      QueryPerformanceCounter(&a);
-      for (long i = 0; i < calls; ++i) once();
-      QueryPerformanceCounter(&b);
-      perCall.push_back(Seconds(a, b, freq) * 1e6 / double(calls));
-    }
-    std::nth_element(perCall.begin(), perCall.begin() + kBatches / 2, perCall.end());
-    std::printf("%s %.3f\n", c.name, perCall[kBatches / 2]);
   }
+  for (int round = 0; round < kRounds; ++round) {
+    for (size_t k = 0; k < cases.size(); ++k) {
+      std::vector<double> perCall;
+      for (int b = 0; b < kBatches; ++b) perCall.push_back(batch(cases[k], calls[k]));
+      std::nth_element(perCall.begin(), perCall.begin() + kBatches / 2, perCall.end());
+      const double t = perCall[kBatches / 2];
+      if (round == 0 || t < best[k]) best[k] = t;
+    }
+  }
+  for (size_t k = 0; k < cases.size(); ++k) std::printf("%s %.3f\n", cases[k].name, best[k]);
   return 0;
 }

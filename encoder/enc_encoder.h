@@ -110,14 +110,20 @@ void Enc_FillBytes(void* p, uint8_t value, size_t count);
 // ---- symbol construction -------------------------------------------------------------
 //
 // Production: Enc_BuildSymbol, which places the function patterns and the codewords,
-// picks the mask with Enc_ChooseMask (packed scoring) when the record's mask is -1, and
-// masks, adds the format information and turns the flags into 1/0 in one pass of its own.
+// picks the mask with Enc_ChooseMask (packed scoring) when the record's mask is -1, adds
+// the format information, then masks and turns the flags into 1/0 in one pass of its own
+// (Enc_FinishSymbol).
 // Enc_ApplyMask, Enc_PlaceFormatInfo on a flagged matrix and Enc_ScorePenalty are the
 // module-by-module references that tests compare the fast paths with.
 
 // Needs version, level, mask, moduleCount, codewordCount and finalCodewords; sets matrix
 // (1 dark, 0 light per module of the N x N part) and mask (the chosen one when it was -1).
 void Enc_BuildSymbol(Enc_Encoder& e);
+// Its last pass: the record's mask applied and every module of the flagged matrix (format
+// information placed) turned into 1 (dark) or 0 (light), sixteen modules at a time in SSE2
+// when `sse2` (only where Enc_HasSse2()), else a machine word at a time. Needs
+// moduleCount, mask and the flagged matrix; sets matrix.
+void Enc_FinishSymbol(Enc_Encoder& e, bool sse2);
 // Need version and moduleCount; set matrix flags (the matrix cleared beforehand).
 void Enc_PlaceFunctionPatterns(Enc_Encoder& e);
 void Enc_PlaceFinderPattern(Enc_Encoder& e, int x, int y);

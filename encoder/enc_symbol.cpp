@@ -893,8 +893,11 @@ void Enc_BuildSymbol(Enc_Encoder& e) {
   Enc_PlaceCodewords(e);
   if (e.mask < 0) e.mask = Enc_ChooseMask(e);
   Enc_PlaceFormatInfo(e, e.mask);
-  // Apply the mask and turn every module into 1 (dark) or 0 (light) in one pass.
-  const bool sse2 = Enc_HasSse2();
+  Enc_FinishSymbol(e, Enc_HasSse2());
+}
+
+void Enc_FinishSymbol(Enc_Encoder& e, bool sse2) {
+  const int n = e.moduleCount;
   for (int x = 0; x < n; ++x) {
     uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];

@@ -346,3 +346,35 @@ TEST(EncSymbol, CodewordBitsFollowTheTwoColumnWalk) {
         }
   }
 }
+
+TEST(EncSymbol, LastPassEqualsTheReferenceMaskInBothForms) {
+  // sizes leaving every remainder the passes meet: after 16-module steps and after words
+  const int versions[] = {1, 2, 3, 5, 7, 10, 13, 27, 40};
+  for (int version : versions) {
+    auto placed = Placed("the last pass", 2, version);
+    ASSERT_TRUE(placed) << version;
+    const int n = placed->moduleCount;
+    auto reference = NewEncoder();
+    auto fast = NewEncoder();
+    auto masked = NewEncoder();
+    for (int mask = 0; mask < 8; ++mask) {
+      *reference = *placed;
+      reference->mask = mask;
+      Enc_PlaceFormatInfo(*reference, mask);
+      for (bool sse2 : {false, true}) {
+        if (sse2 && !Enc_HasSse2()) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "version " << version << " mask " << mask << " sse2 " << sse2);
+        *fast = *reference;
+        Enc_FinishSymbol(*fast, sse2);
+        *masked = *reference;
+        Enc_ApplyMask(*masked, mask);
+        int wrong = 0;
+        for (int x = 0; x < n; ++x)
+          for (int y = 0; y < n; ++y)
+            wrong += Enc_Module(*fast, x, y) != (Enc_IsDark(Enc_Module(*masked, x, y)) ? 1 : 0);
+        EXPECT_EQ(wrong, 0);
+      }
+    }
+  }
+}

@@ -777,6 +777,15 @@ int SearchMasksInLanes(const Enc_Encoder& e) {
   for (Plane* p : planes)
     for (int i = 0; i < ENC_PACK_MARGIN; ++i)
       for (int w = 0; w < ENC_PACK_WORDS; ++w) p->line(-1 - i)[w] = p->line(n + i)[w] = 0;
+  // The search reads a line in 64-bit words. In the 32-bit build a symbol whose lines take an
+  // odd number of words (65 to 96 or 129 to 160 modules) has one word more in the last of
+  // them than the packing wrote: it holds modules past N and must be 0 like them.
+  const int words = (n + kBits - 1) / kBits;
+  const int laneWords = (n + 63) / 64 * (64 / kBits);
+  if (laneWords > words && 2 * n > 64)
+    for (Plane* p : planes)
+      for (int t = 0; t < n; ++t)
+        for (int w = words; w < laneWords; ++w) p->line(t)[w] = 0;
   Enc_LanePlanes lanes{n,
                        e.level,
                        2 * n <= 64,

@@ -74,6 +74,16 @@ std::unique_ptr<Enc_Encoder> Placed(const std::string& text, int level, int vers
   return e;
 }
 
+// Leaves the stack below the caller full of random bytes (other ones on every call), so
+// that a search that reads a word it never wrote (its planes live on the stack) sees
+// garbage rather than a lucky 0.
+[[gnu::noinline]] void DirtyStack() {
+  static unsigned calls = 0;
+  std::mt19937 rng(++calls);
+  volatile uint8_t junk[96 * 1024];
+  for (size_t i = 0; i < sizeof junk; ++i) junk[i] = static_cast<uint8_t>(rng());
+}
+
 }  // namespace
 
 TEST(EncSymbol, FormatWords) {
@@ -284,12 +294,16 @@ TEST(EncSymbol, MaskChoiceIsTheLowestPenaltyAndTiesKeepTheLowerMask) {
     for (int m = 1; m < 8; ++m)
       if (scores[m] < scores[best]) best = m;
     for (int m = best + 1; m < 8; ++m) ties += scores[m] == scores[best];
+    DirtyStack();
     EXPECT_EQ(Enc_ChooseMask(*placed), best) << text;
+    DirtyStack();
     EXPECT_EQ(Enc_ChooseMaskPortable(*placed), best) << text;
     for (int form : kForms) {
       if (!Enc_HasMaskSearch(form)) continue;
+      DirtyStack();
       EXPECT_EQ(Enc_ChooseMaskWith(*placed, form), best) << "form " << form << ": " << text;
     }
+    DirtyStack();
     auto automatic = Encode(text, level, version);
     ASSERT_TRUE(automatic);
     EXPECT_EQ(automatic->mask, best);

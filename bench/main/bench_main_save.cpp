@@ -122,8 +122,12 @@ void BenchLatency() {
   std::vector<double> latencies;
   for (int key = 0; key < 20; ++key) {
     const std::vector<uint8_t> before = p.PreviewPixels();
-    // Keys at uneven moments against the 500 ms poll.
-    Sleep(137 * (key % 5));
+    // Keys spread evenly over the 500 ms poll period, as a typing user's keys fall: each key
+    // follows the last change seen, which follows a poll by about the same time, so waits
+    // 100 ms apart put the keys 100 ms apart in the period. (Waits of 0, 137, 274, 411 and
+    // 548 ms put them at 0, 137, 274, 411 and 48 ms after that moment: two of five keys
+    // just after a poll, which gave a median of about 360 ms of waiting.)
+    Sleep(50 + 100 * (key % 5));
     const double start = Bench_NowMs();
     PostMessageW(p.Window(), WM_CHAR, 'a' + key, 1);
     double latency = -1;

@@ -328,3 +328,40 @@ TEST(EncData, AppendBitsStopsAtTheLimit) {
   EXPECT_EQ(Enc_AppendBits(*e, ENC_MAX_BITS - 3, 0xF, 4), -1);
   EXPECT_EQ(Enc_AppendBits(*e, -1, 0, 1), -1);
 }
+
+TEST(EncData, ARecordsEarlierContentsNeverShow) {
+  // The DLL keeps one record from call to call, and a new record holds whatever the heap
+  // held: every encoding must come out the same in a record filled with zeros, in one full
+  // of random bytes and in one that just encoded another symbol (version 40 first, so
+  // that a smaller one follows a larger one).
+  std::mt19937 rng(7);
+  auto zeroed = NewEncoder();
+  auto noisy = NewEncoder();
+  auto reused = NewEncoder();
+  const std::string large(2000, 'z');
+  const uint8_t* largeBytes = Bytes(large);
+  for (int round = 0; round < 120; ++round) {
+    std::string text;
+    const int len = 1 + rng() % (round < 60 ? 60 : 1200);
+    for (int i = 0; i < len; ++i) text += static_cast<char>(rng() % 3 ? 'a' + rng() % 26 : rng());
+    const int level = round % 4, mask = round % 3 ? -1 : static_cast<int>(rng() % 8);
+    std::memset(zeroed.get(), 0, sizeof(Enc_Encoder));
+    uint8_t* raw = reinterpret_cast<uint8_t*>(noisy.get());
+    for (size_t i = 0; i < sizeof(Enc_Encoder); ++i) raw[i] = static_cast<uint8_t>(rng());
+    ASSERT_TRUE(Enc_EncodeData(*reused, 0, 40, 0, -1, largeBytes, static_cast<int>(large.size())));
+    const bool ok = Enc_EncodeData(*zeroed, level, 0, 1, mask, Bytes(text), len);
+    ASSERT_EQ(Enc_EncodeData(*noisy, level, 0, 1, mask, Bytes(text), len), ok);
+    ASSERT_EQ(Enc_EncodeData(*reused, level, 0, 1, mask, Bytes(text), len), ok);
+    if (!ok) continue;
+    SCOPED_TRACE(testing::Message() << "round " << round << " version " << zeroed->version);
+    for (const Enc_Encoder* other : {noisy.get(), reused.get()}) {
+      ASSERT_EQ(other->version, zeroed->version);
+      ASSERT_EQ(other->mask, zeroed->mask);
+      const int n = zeroed->moduleCount;
+      int differ = 0;
+      for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) differ += Enc_Module(*other, x, y) != Enc_Module(*zeroed, x, y);
+      EXPECT_EQ(differ, 0);
+    }
+  }
+}

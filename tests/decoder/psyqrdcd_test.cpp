@@ -472,3 +472,33 @@ TEST_F(PsyQrDcd, ResultsLiveUntilFreedAndBadIndexesAreSafe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calls DecodePictureFile with the stack pointer 4 bytes past a 16-byte boundary at the
+// call: 32-bit Windows promises callers only 4-byte alignment, and code built by other
+// compilers calls the DLL so.
+int DecodeOnAStackOfFourByteAlignment(DecodePictureFileFn fn, const char* path) {
+  int result;
+  asm volatile(
+      "movl %%esp, %%esi\n\t"
+      "andl $-16, %%esp\n\t"
+      "subl $8, %%esp\n\t"
+      "pushl %2\n\t"
+      "call *%1\n\t"
+      "movl %%esi, %%esp\n\t"
+      : "=a"(result)
+      : "r"(fn), "r"(path)
+      : "esi", "ecx", "edx", "memory", "cc");
+  return result;
+}
+
+}  // namespace
+
+TEST_F(PsyQrDcd, DecodesWhenTheCallerKeepsFourByteAlignment) {
+  const std::string path = Path("aligned.png");
+  Save({dcdtest::SymbolFromText("four-byte stack", 1)}, 4, L"image/png", path);
+  ASSERT_EQ(DecodeOnAStackOfFourByteAlignment(dll_.decode, path.c_str()), 1);
+  EXPECT_STREQ(dll_.text(0), "four-byte stack");
+  dll_.release();
+}

@@ -467,21 +467,11 @@ void LocalBinary(const GreyImage& img, int cell, int minContrast, BinaryImage& b
 }  // namespace
 
 int BinaryImage::Threshold(int x, int y) const {
-  if (cellsX == 1 && cellsY == 1) return threshold[0];
-  const Place& px = columns[std::clamp(x, 0, width - 1)];
-  const Place& py = rows[std::clamp(y, 0, height - 1)];
-  const uint8_t* t0 = &threshold[static_cast<size_t>(py.first) * cellsX];
-  const uint8_t* t1 = &threshold[static_cast<size_t>(py.second) * cellsX];
-  const int wx = px.weight, wy = py.weight;
-  const int a = t0[px.first] * (256 - wy) + t1[px.first] * wy,
-            b = t0[px.second] * (256 - wy) + t1[px.second] * wy;
-  return (a * (256 - wx) + b * wx + 32768) >> 16;
+  return LevelsInside(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1)).threshold;
 }
 
 int BinaryImage::Contrast(int x, int y) const {
-  if (cellsX == 1 && cellsY == 1) return contrast[0];
-  return contrast[static_cast<size_t>(rows[std::clamp(y, 0, height - 1)].holder) * cellsX +
-                  columns[std::clamp(x, 0, width - 1)].holder];
+  return LevelsInside(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1)).contrast;
 }
 
 int OtsuThreshold(const uint32_t hist[256], int* contrast) {

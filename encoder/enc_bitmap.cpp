@@ -4,11 +4,8 @@
 
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#define ENC_BITMAP_SSE2 1
+#if ENC_X86
 #include <emmintrin.h>
-#else
-#define ENC_BITMAP_SSE2 0
 #endif
 
 namespace {
@@ -65,7 +62,7 @@ void WriteModules(const Enc_Encoder& e, uint8_t* top, int stride) {
   }
 }
 
-#if ENC_BITMAP_SSE2
+#if ENC_X86
 // The same, sixteen columns by sixteen modules at a time: each column's sixteen bytes turned
 // into pixels (0 -> 255, 1 -> 0) and the 16 x 16 block transposed by four rounds of byte
 // interleaving (each round rotates the bits of (column, row) by one place), so that each
@@ -127,7 +124,7 @@ void Enc_WriteBitmap(const Enc_Encoder& e, uint8_t* pixels, bool sse2) {
   }
   // the row of module y = 0
   uint8_t* top = pixels + (width - 1 - ENC_QUIET_ZONE) * stride + ENC_QUIET_ZONE;
-#if ENC_BITMAP_SSE2
+#if ENC_X86
   if (sse2) return WriteModulesSse2(e, top, stride);
 #else
   (void)sse2;

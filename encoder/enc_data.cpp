@@ -2,14 +2,11 @@
 // and interleaving.
 #include <cstring>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#define ENC_ECC_SSE2 1
-#include <emmintrin.h>
-#else
-#define ENC_ECC_SSE2 0
-#endif
-
 #include "enc_encoder.h"
+
+#if ENC_X86
+#include <emmintrin.h>
+#endif
 #include "enc_gf_build.h"
 #include "enc_tables.h"
 
@@ -463,7 +460,7 @@ void EccRemainder(const uint8_t (*products)[kEccRow], const uint8_t* data, int d
 #endif
 }
 
-#if ENC_ECC_SSE2
+#if ENC_X86
 // The same division with the 32-byte remainder in two SSE2 registers: the byte shift and
 // the addition of a row take five instructions where 32-bit words take a dozen pairs.
 [[gnu::target("sse2")]] void EccRemainderSse2(const uint8_t (*products)[kEccRow],
@@ -515,7 +512,7 @@ void InterleaveBlocks(Enc_Encoder& e, const int32_t* row) {
 }  // namespace
 
 bool Enc_HasSse2() {
-#if ENC_ECC_SSE2
+#if ENC_X86
   return __builtin_cpu_supports("sse2");
 #else
   return false;
@@ -525,7 +522,7 @@ bool Enc_HasSse2() {
 bool Enc_EccByTables(const uint8_t* data, int d, int e, uint8_t* out, bool sse2) {
   const int slot = e >= 0 && e <= kEccRow ? kEcc.slot[e] : -1;
   if (slot < 0) return false;
-#if ENC_ECC_SSE2
+#if ENC_X86
   if (sse2) {
     EccRemainderSse2(kEcc.product[slot], data, d, e, out);
     return true;

@@ -7,6 +7,14 @@
 
 #include "enc_tables.h"
 
+// GCC or Clang on x86 (32- or 64-bit): the vector forms (SSE2, popcount, AVX2) are built,
+// each chosen at run time where the processor has it; elsewhere only the portable forms.
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+#define ENC_X86 1
+#else
+#define ENC_X86 0
+#endif
+
 enum {
   ENC_MAX_DATA_CODEWORDS = 2956,  // 40-L
   ENC_MAX_CODEWORDS = 3706,

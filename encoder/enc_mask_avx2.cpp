@@ -8,22 +8,19 @@
 #include "enc_mask_search.h"
 #include "enc_tables.h"
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#define ENC_AVX2_FORM 1
+#if ENC_X86
 #include <immintrin.h>
-#else
-#define ENC_AVX2_FORM 0
 #endif
 
 bool Enc_HasAvx2() {
-#if ENC_AVX2_FORM
+#if ENC_X86
   return __builtin_cpu_supports("avx2");
 #else
   return false;
 #endif
 }
 
-#if ENC_AVX2_FORM
+#if ENC_X86
 
 namespace {
 

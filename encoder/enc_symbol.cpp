@@ -4,12 +4,12 @@
 #include <cstring>
 #include <utility>
 
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#include <immintrin.h>
-#endif
-
 #include "enc_encoder.h"
 #include "enc_mask_search.h"
+
+#if ENC_X86
+#include <immintrin.h>
+#endif
 #include "enc_tables.h"
 
 namespace {
@@ -129,11 +129,9 @@ class BitTally {
 // a sum of counts is cheaper than the carry-save tally, and without it. Each form is
 // inlined whole into its own mask search, so that the instruction is used only where the
 // processor was found to have it.
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-#define ENC_HARDWARE_POPCOUNT 1
+#if ENC_X86
 #define ENC_INLINE [[gnu::always_inline]] inline
 #else
-#define ENC_HARDWARE_POPCOUNT 0
 #define ENC_INLINE inline
 #endif
 
@@ -570,7 +568,7 @@ void TransposePlane(const Plane* cols, Plane* rows, int words, int size) {
     }
 }
 
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
 // The data-bit, function and dark-function flags of a column's modules, sixteen at a time
 // (each flag moved to the top bit of its byte and the bytes' top bits taken as one mask),
 // ORed into d, f and k; the modules done, a multiple of 16. Every processor with the
@@ -619,7 +617,7 @@ void Pack(const Enc_Encoder& e, PackedPlanes& s) {
     Word d[ENC_PACK_WORDS], f[ENC_PACK_WORDS], k[ENC_PACK_WORDS];
     for (int w = 0; w < words; ++w) d[w] = f[w] = k[w] = 0;
     int y = 0;
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
     if constexpr (kVector == 2)
       y = GatherColumnAvx2(col, n, d, f, k);
     else if constexpr (kVector == 1)
@@ -756,7 +754,7 @@ ENC_INLINE int SearchMasks(const Enc_Encoder& e) {
   return best;
 }
 
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
 [[gnu::target("popcnt")]] int SearchMasksHardware(const Enc_Encoder& e) {
   return SearchMasks<true>(e);
 }
@@ -771,7 +769,7 @@ struct LaneSearch : PackedPlanes {
 
 int SearchMasksInLanes(const Enc_Encoder& e) {
   LaneSearch s;
-  Pack<ENC_HARDWARE_POPCOUNT ? 2 : 0>(e, s);
+  Pack<ENC_X86 ? 2 : 0>(e, s);
   const int n = e.moduleCount;
   Plane* planes[4] = {&s.baseRows, &s.freeRows, &s.baseCols, &s.freeCols};
   for (Plane* p : planes)
@@ -815,7 +813,7 @@ bool Enc_HasMaskSearch(int form) {
     case ENC_MASK_SEARCH_PORTABLE:
       return true;
     case ENC_MASK_SEARCH_POPCOUNT:
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
       return __builtin_cpu_supports("popcnt");
 #else
       return false;
@@ -829,7 +827,7 @@ bool Enc_HasMaskSearch(int form) {
 
 int Enc_ChooseMaskWith(const Enc_Encoder& e, int form) {
   switch (form) {
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
     case ENC_MASK_SEARCH_POPCOUNT:
       return SearchMasksHardware(e);
 #endif
@@ -849,7 +847,7 @@ int Enc_ChooseMask(const Enc_Encoder& e) {
 
 namespace {
 
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
 [[gnu::target("sse2")]] void FillSse2(uint8_t* p, uint8_t value, size_t count) {
   const __m128i v = _mm_set1_epi8(char(value));
   size_t i = 0;
@@ -864,7 +862,7 @@ namespace {
 }  // namespace
 
 void Enc_FillBytes(void* p, uint8_t value, size_t count) {
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
   if (Enc_HasSse2()) return FillSse2(static_cast<uint8_t*>(p), value, count);
 #endif
   std::memset(p, value, count);
@@ -872,7 +870,7 @@ void Enc_FillBytes(void* p, uint8_t value, size_t count) {
 
 namespace {
 
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
 // The mask applied to a column and every module turned into 1 (dark) or 0 (light),
 // sixteen modules at a time; the modules done, a multiple of 16.
 [[gnu::target("sse2")]] int FinishColumnSse2(uint8_t* col, const uint8_t* pattern, int n) {
@@ -911,7 +909,7 @@ void Enc_FinishSymbol(Enc_Encoder& e, bool sse2) {
     uint8_t* col = e.matrix + x * ENC_MAX_MODULES;
     const uint8_t* pattern = kColumnPatterns.cell[e.mask][x % kPeriod];
     int y = 0;
-#if ENC_HARDWARE_POPCOUNT
+#if ENC_X86
     if (sse2) y = FinishColumnSse2(col, pattern, n);
 #else
     (void)sse2;

@@ -78,9 +78,9 @@ int main() {
       return 1;
     }
     for (;;) {
-      const double t = batch(cases[k], calls[k]) * 1e-6 * double(calls[k]);
-      if (t >= kBatchSeconds / 4) {
-        calls[k] = std::max(1L, long(calls[k] * kBatchSeconds / t));
+      const double seconds = batch(cases[k], calls[k]) * 1e-6 * double(calls[k]);
+      if (seconds >= kBatchSeconds / 4) {
+        calls[k] = std::max(1L, long(calls[k] * kBatchSeconds / seconds));
         break;
       }
       calls[k] *= 4;
